@@ -1,0 +1,456 @@
+#include "Driver.h"
+
+#include <commctrl.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace vantro::e2e {
+
+namespace {
+
+std::string QuoteArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  // Quoting as the C runtime splits a command line: backslashes double only before a quote.
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+struct TFindWindow {
+  DWORD ProcessId;
+  std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
+  auto* find = reinterpret_cast<TFindWindow*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == find->ProcessId && IsWindowVisible(window)) find->Found.push_back(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> Descendants(HWND window) {
+  std::vector<HWND> found;
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TControl Describe(HWND top, HWND control) {
+  TControl result;
+  result.Handle = control;
+  result.Id = GetDlgCtrlID(control);
+  result.Class = ClassName(control);
+  result.Text = WindowText(control);
+  result.Visible = IsWindowVisible(control);
+  result.Enabled = IsWindowEnabled(control);
+  RECT bounds{};
+  GetWindowRect(control, &bounds);
+  MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&bounds), 2);
+  result.Bounds = bounds;
+  return result;
+}
+
+// Memory inside the process that owns a window, for the common-control messages that carry
+// pointers (the system copies nothing for them across processes).
+class TRemoteBuffer {
+ public:
+  TRemoteBuffer(HWND window, size_t size) : Size(size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    Process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                          processId);
+    if (!Process) throw EDriverError("cannot open the process that owns the window");
+    Address = VirtualAllocEx(Process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!Address) {
+      CloseHandle(Process);
+      throw EDriverError("cannot allocate memory in the process that owns the window");
+    }
+  }
+  ~TRemoteBuffer() {
+    VirtualFreeEx(Process, Address, 0, MEM_RELEASE);
+    CloseHandle(Process);
+  }
+  TRemoteBuffer(const TRemoteBuffer&) = delete;
+  TRemoteBuffer& operator=(const TRemoteBuffer&) = delete;
+
+  char* At(size_t offset) const { return static_cast<char*>(Address) + offset; }
+  void Write(size_t offset, const void* data, size_t size) const {
+    if (!WriteProcessMemory(Process, At(offset), data, size, nullptr))
+      throw EDriverError("cannot write into the process that owns the window");
+  }
+  void Read(size_t offset, void* data, size_t size) const {
+    if (!ReadProcessMemory(Process, At(offset), data, size, nullptr))
+      throw EDriverError("cannot read from the process that owns the window");
+  }
+
+ private:
+  HANDLE Process = nullptr;
+  void* Address = nullptr;
+  size_t Size;
+};
+
+LRESULT SendChecked(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 10000, &result))
+    throw EDriverError("the window did not answer within 10 s");
+  return static_cast<LRESULT>(result);
+}
+
+TTreeItem ReadTreeItem(HWND tree, HTREEITEM handle, int level) {
+  constexpr size_t kTextSize = 1024;
+  TRemoteBuffer remote(tree, sizeof(TVITEMA) + kTextSize);
+  TVITEMA item{};
+  item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE |
+              TVIF_CHILDREN | TVIF_PARAM;
+  item.hItem = handle;
+  item.stateMask = TVIS_STATEIMAGEMASK | TVIS_SELECTED | TVIS_EXPANDED;
+  item.pszText = remote.At(sizeof(TVITEMA));
+  item.cchTextMax = kTextSize;
+  remote.Write(0, &item, sizeof item);
+  if (!SendChecked(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote.At(0))))
+    throw EDriverError("cannot read a tree item");
+  remote.Read(0, &item, sizeof item);
+  std::string text(kTextSize, '\0');
+  remote.Read(sizeof(TVITEMA), text.data(), kTextSize);
+  text.resize(text.find('\0') == std::string::npos ? kTextSize : text.find('\0'));
+
+  TTreeItem result;
+  result.Handle = handle;
+  result.Text = text;
+  result.Level = level;
+  result.Image = item.iImage;
+  result.SelectedImage = item.iSelectedImage;
+  result.StateImage = static_cast<int>((item.state & TVIS_STATEIMAGEMASK) >> 12);
+  result.Selected = (item.state & TVIS_SELECTED) != 0;
+  result.Expanded = (item.state & TVIS_EXPANDED) != 0;
+  result.HasChildren = item.cChildren != 0;
+  result.Data = item.lParam;
+  return result;
+}
+
+void CollectTreeItems(HWND tree, HTREEITEM first, int level, std::vector<TTreeItem>& items) {
+  for (HTREEITEM item = first; item;
+       item = reinterpret_cast<HTREEITEM>(SendChecked(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                       reinterpret_cast<LPARAM>(item)))) {
+    items.push_back(ReadTreeItem(tree, item, level));
+    auto child = reinterpret_cast<HTREEITEM>(
+        SendChecked(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+    CollectTreeItems(tree, child, level + 1, items);
+  }
+}
+
+LPARAM PointParam(POINT point) { return MAKELPARAM(point.x, point.y); }
+
+void AppendChunk(std::string& png, const char* type, const std::string& data) {
+  auto put32 = [&png](uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((value >> shift) & 0xFF);
+  };
+  put32(static_cast<uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  png += body;
+  put32(static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+}  // namespace
+
+std::string WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &length))
+    throw EDriverError("the window did not answer WM_GETTEXTLENGTH");
+  std::string text(length + 1, '\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_NORMAL, 10000, &copied))
+    throw EDriverError("the window did not answer WM_GETTEXT");
+  text.resize(copied);
+  return text;
+}
+
+std::string ClassName(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+TProcess TProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingFolder) {
+  std::string commandLine = QuoteArgument(program);
+  for (const auto& argument : arguments) commandLine += " " + QuoteArgument(argument);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
+    throw EDriverError("cannot start " + program + " (error " + std::to_string(GetLastError()) +
+                       ")");
+  CloseHandle(info.hThread);
+  // Wait until the program reads its input, so that its first window can be looked for.
+  WaitForInputIdle(info.hProcess, 10000);
+  return TProcess(info.hProcess, info.dwProcessId);
+}
+
+TProcess::TProcess(TProcess&& other) noexcept
+    : ProcessHandle(other.ProcessHandle), ProcessId(other.ProcessId) {
+  other.ProcessHandle = nullptr;
+}
+
+TProcess& TProcess::operator=(TProcess&& other) noexcept {
+  if (this != &other) {
+    this->~TProcess();
+    ProcessHandle = other.ProcessHandle;
+    ProcessId = other.ProcessId;
+    other.ProcessHandle = nullptr;
+  }
+  return *this;
+}
+
+TProcess::~TProcess() {
+  if (!ProcessHandle) return;
+  if (Running()) Terminate();
+  CloseHandle(ProcessHandle);
+}
+
+bool TProcess::Running() const {
+  return ProcessHandle && WaitForSingleObject(ProcessHandle, 0) == WAIT_TIMEOUT;
+}
+
+void TProcess::Terminate(UINT exitCode) {
+  TerminateProcess(ProcessHandle, exitCode);
+  WaitForSingleObject(ProcessHandle, 5000);
+}
+
+std::vector<HWND> TProcess::TopLevelWindows() const {
+  TFindWindow find{ProcessId, {}};
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&find));
+  return find.Found;
+}
+
+HWND TProcess::WaitForWindow(const std::string& className, const std::string& caption,
+                             milliseconds timeout) const {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND window : TopLevelWindows()) {
+          if (!className.empty() && ClassName(window) != className) continue;
+          if (!caption.empty() && WindowText(window) != caption) continue;
+          found = window;
+          return true;
+        }
+        return !Running();
+      },
+      timeout);
+  if (!found)
+    throw EDriverError("no window of class '" + className + "' with caption '" + caption +
+                       (Running() ? "' appeared" : "' appeared before the program ended"));
+  return found;
+}
+
+TMessageBox TProcess::WaitForMessageBox(milliseconds timeout) const {
+  HWND dialog = WaitForWindow("#32770", {}, timeout);
+  TMessageBox box;
+  box.Handle = dialog;
+  box.Caption = WindowText(dialog);
+  // The message is the static control that is not an icon; buttons carry the command ids.
+  for (HWND child : Descendants(dialog)) {
+    const std::string kind = ClassName(child);
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    if (_stricmp(kind.c_str(), "Static") == 0) {
+      if ((style & SS_TYPEMASK) == SS_ICON) {
+        HICON shown = reinterpret_cast<HICON>(SendChecked(child, STM_GETICON, 0, 0));
+        box.ErrorIcon = shown && shown == LoadIconA(nullptr, IDI_HAND);
+      } else if (box.Text.empty()) {
+        box.Text = WindowText(child);
+      }
+    } else if (_stricmp(kind.c_str(), "Button") == 0 && IsWindowVisible(child)) {
+      box.Buttons.push_back(GetDlgCtrlID(child));
+    }
+  }
+  return box;
+}
+
+DWORD TProcess::WaitForExit(milliseconds timeout) const {
+  if (WaitForSingleObject(ProcessHandle, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+    throw EDriverError("the program did not end in time");
+  DWORD code = 0;
+  GetExitCodeProcess(ProcessHandle, &code);
+  return code;
+}
+
+std::vector<TControl> Controls(HWND window) {
+  std::vector<TControl> controls;
+  for (HWND child : Descendants(window)) controls.push_back(Describe(window, child));
+  return controls;
+}
+
+TControl Control(HWND window, int id) {
+  for (HWND child : Descendants(window))
+    if (GetDlgCtrlID(child) == id) return Describe(window, child);
+  throw EDriverError("no control with id " + std::to_string(id));
+}
+
+void Click(HWND window, int id) {
+  const TControl button = Control(window, id);
+  if (!button.Visible || !button.Enabled)
+    throw EDriverError("control " + std::to_string(id) + " is hidden or disabled");
+  // Posted, so that a handler that opens a modal box does not hold the driver.
+  PostMessageA(button.Handle, BM_CLICK, 0, 0);
+}
+
+void Press(const TMessageBox& box, int buttonId) {
+  HWND button = GetDlgItem(box.Handle, buttonId);
+  if (!button) throw EDriverError("the message box has no button " + std::to_string(buttonId));
+  PostMessageA(box.Handle, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+void Type(HWND window, int id, const std::string& text) {
+  const TControl edit = Control(window, id);
+  if (!edit.Visible || !edit.Enabled)
+    throw EDriverError("control " + std::to_string(id) + " is hidden or disabled");
+  for (unsigned char c : text) SendChecked(edit.Handle, WM_CHAR, c, 1);
+}
+
+void MoveMouse(HWND control, POINT point) {
+  POINT screen = point;
+  ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
+  PostMessageA(control, WM_MOUSEMOVE, 0, PointParam(point));
+}
+
+void MouseDown(HWND control, POINT point) {
+  MoveMouse(control, point);
+  PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
+}
+
+void MouseUp(HWND control, POINT point) {
+  MoveMouse(control, point);
+  PostMessageA(control, WM_LBUTTONUP, 0, PointParam(point));
+}
+
+void ClickAt(HWND control, POINT point) {
+  MouseDown(control, point);
+  MouseUp(control, point);
+}
+
+void PressKeys(HWND window, const std::vector<WORD>& virtualKeys) {
+  SetForegroundWindow(window);
+  for (WORD key : virtualKeys) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+  }
+}
+
+std::vector<TTreeItem> TreeItems(HWND tree) {
+  std::vector<TTreeItem> items;
+  auto root = reinterpret_cast<HTREEITEM>(SendChecked(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  CollectTreeItems(tree, root, 0, items);
+  return items;
+}
+
+TTreeItem TreeItem(HWND tree, const std::string& text) {
+  for (const auto& item : TreeItems(tree))
+    if (item.Text == text) return item;
+  throw EDriverError("no tree item '" + text + "'");
+}
+
+void SelectTreeItem(HWND tree, HTREEITEM item) {
+  if (!SendChecked(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)))
+    throw EDriverError("cannot select the tree item");
+}
+
+RECT TreeItemLabelBounds(HWND tree, HTREEITEM item) {
+  TRemoteBuffer remote(tree, sizeof(RECT));
+  RECT bounds{};
+  std::memcpy(&bounds, &item, sizeof item);  // the message takes the item in the rectangle
+  remote.Write(0, &bounds, sizeof bounds);
+  if (!SendChecked(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote.At(0))))
+    throw EDriverError("the tree item is not visible");
+  remote.Read(0, &bounds, sizeof bounds);
+  return bounds;
+}
+
+void SaveScreenshot(const std::string& path) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool copied = false;
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    copied = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+  }
+  std::string raw;
+  if (copied) {
+    raw.reserve(static_cast<size_t>(height) * (width * 3 + 1));
+    const auto* pixels = static_cast<const uint8_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+      raw += '\0';  // no filter
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* bgra = pixels + (static_cast<size_t>(y) * width + x) * 4;
+        raw += static_cast<char>(bgra[2]);
+        raw += static_cast<char>(bgra[1]);
+        raw += static_cast<char>(bgra[0]);
+      }
+    }
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (!copied) throw EDriverError("cannot copy the screen");
+
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                6) != Z_OK)
+    throw EDriverError("cannot compress the screenshot");
+  packed.resize(packedSize);
+
+  std::string header;
+  for (uint32_t value : {static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xFF);
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  AppendChunk(png, "IHDR", header);
+  AppendChunk(png, "IDAT", packed);
+  AppendChunk(png, "IEND", {});
+
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path.c_str(), "wb"), fclose);
+  if (!file || fwrite(png.data(), 1, png.size(), file.get()) != png.size())
+    throw EDriverError("cannot write " + path);
+}
+
+}  // namespace vantro::e2e

@@ -1,0 +1,136 @@
+// The end-to-end driver: starts a Windows program under the same Wine prefix and drives it from
+// outside, the way a user or a screen reader sees it (top-level windows, child controls by id,
+// message boxes, tree items, the screen).
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vantro::e2e {
+
+using std::chrono::milliseconds;
+inline constexpr milliseconds kDefaultTimeout{15000};
+
+// Raised when the program under test does not do what the test waits for.
+class EDriverError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TControl {
+  HWND Handle = nullptr;
+  int Id = 0;
+  std::string Class;
+  std::string Text;
+  bool Visible = false;
+  bool Enabled = false;
+  RECT Bounds{};  // in the client coordinates of the top-level window
+};
+
+struct TMessageBox {
+  HWND Handle = nullptr;
+  std::string Caption;
+  std::string Text;
+  std::vector<int> Buttons;  // command ids: IDOK, IDCANCEL, IDYES, IDNO, ...
+  bool ErrorIcon = false;    // detected from the icon shown, when the platform lets us tell
+};
+
+struct TTreeItem {
+  HTREEITEM Handle = nullptr;
+  std::string Text;
+  int Level = 0;        // 0 for a root item
+  int Image = 0;
+  int SelectedImage = 0;
+  int StateImage = 0;   // index of the state picture, 0 when none
+  bool Selected = false;
+  bool Expanded = false;
+  bool HasChildren = false;
+  LPARAM Data = 0;
+};
+
+// One started program. The process handle is closed on destruction; a program still running then
+// is terminated, so that a failing test leaves nothing behind.
+class TProcess {
+ public:
+  static TProcess Start(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder = {});
+  TProcess() = default;
+  TProcess(TProcess&& other) noexcept;
+  TProcess& operator=(TProcess&& other) noexcept;
+  TProcess(const TProcess&) = delete;
+  TProcess& operator=(const TProcess&) = delete;
+  ~TProcess();
+
+  DWORD Id() const { return ProcessId; }
+  HANDLE Handle() const { return ProcessHandle; }
+  bool Running() const;
+
+  // A visible top-level window of this process whose class and caption match (an empty text
+  // matches any). Raises EDriverError after the timeout.
+  HWND WaitForWindow(const std::string& className, const std::string& caption = {},
+                     milliseconds timeout = kDefaultTimeout) const;
+  // The visible top-level windows of this process (message boxes included).
+  std::vector<HWND> TopLevelWindows() const;
+
+  // A message box (dialog class "#32770") of this process, with its caption, text and buttons.
+  TMessageBox WaitForMessageBox(milliseconds timeout = kDefaultTimeout) const;
+
+  // Waits for the process to end and gives its exit code; raises EDriverError on timeout.
+  DWORD WaitForExit(milliseconds timeout = kDefaultTimeout) const;
+
+  void Terminate(UINT exitCode = 1);
+
+ private:
+  TProcess(HANDLE process, DWORD id) : ProcessHandle(process), ProcessId(id) {}
+  HANDLE ProcessHandle = nullptr;
+  DWORD ProcessId = 0;
+};
+
+// Controls of a top-level window, in z-order, with every descendant (not just direct children).
+std::vector<TControl> Controls(HWND window);
+// The control with this id; raises EDriverError when there is none.
+TControl Control(HWND window, int id);
+std::string WindowText(HWND window);
+std::string ClassName(HWND window);
+
+// Clicks a button: raises EDriverError if it is hidden or disabled, as a user could not click it.
+void Click(HWND window, int id);
+// Presses a button of a message box (IDOK, IDYES, ...).
+void Press(const TMessageBox& box, int buttonId);
+// Types text into an edit character by character, as the keyboard would.
+void Type(HWND window, int id, const std::string& text);
+// Moves the mouse over a point of a control (client coordinates of the control).
+void MoveMouse(HWND control, POINT point);
+// Presses and releases the left mouse button over a point of a control.
+void MouseDown(HWND control, POINT point);
+void MouseUp(HWND control, POINT point);
+void ClickAt(HWND control, POINT point);
+// Sends virtual keys through the input queue of the foreground window (brought forward first).
+void PressKeys(HWND window, const std::vector<WORD>& virtualKeys);
+
+// Tree views: all items, depth first; select one; the bounds of an item's label.
+std::vector<TTreeItem> TreeItems(HWND tree);
+TTreeItem TreeItem(HWND tree, const std::string& text);
+void SelectTreeItem(HWND tree, HTREEITEM item);
+RECT TreeItemLabelBounds(HWND tree, HTREEITEM item);
+
+// Waits until a condition holds, polling; false after the timeout.
+template <typename Condition>
+bool WaitUntil(Condition condition, milliseconds timeout = kDefaultTimeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+// Saves the whole screen as a PNG file. Raises EDriverError when it cannot.
+void SaveScreenshot(const std::string& path);
+
+}  // namespace vantro::e2e
