@@ -1,0 +1,47 @@
+# The two commands of the README, and the others. Every target first installs what is missing.
+PRESETS := native win32 win64
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build configure test demo fuzz bench clean
+all: build
+
+deps:
+	@tools/install-deps
+
+# Configures a preset once; later builds let CMake notice changes itself.
+build/%/CMakeCache.txt: | deps
+	@cmake --preset $* >/dev/null
+
+configure: deps $(foreach p,$(PRESETS),build/$(p)/CMakeCache.txt)
+
+build: configure
+	@for preset in $(PRESETS); do \
+	  cmake --build build/$$preset -j $(JOBS) >build/$$preset/build.log 2>&1 \
+	    || { cat build/$$preset/build.log; echo "build of $$preset failed"; exit 1; }; \
+	done
+	@echo "built build/win32/Setup.exe, build/win64/, build/native/vantroit"
+
+test: build
+	@tests/run-tests $(PRESETS)
+
+demo: build
+	@examples/demo/run
+
+# Each fuzzer for FUZZ_SECONDS (make test runs them for a few seconds only).
+FUZZ_SECONDS ?= 300
+fuzz: build
+	@status=0; for fuzzer in build/native/tests/fuzz/fuzz_*; do \
+	  [ -x "$$fuzzer" ] || continue; name=$$(basename $$fuzzer); \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  tests/fuzz/run-fuzzer $$fuzzer build/native/fuzz-corpus/$$name tests/fuzz/corpus/$$name \
+	    $(FUZZ_SECONDS) 2>&1 | tail -n 3 || status=1; \
+	done; exit $$status
+
+bench: deps
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build/bench -j $(JOBS) >/dev/null
+	@bench/run build/bench
+
+clean:
+	rm -rf build
