@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shared/AnsiText.h"
 #include "shared/VantroTypes.h"
 
 namespace vantro {
@@ -18,6 +19,40 @@ TEST(StripBackslash, RemovesExactlyOneTrailingBackslash) {
       {"C:\\Tools\\\\", "C:\\Tools\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(StripBackslash(c.path), c.stripped) << c.path;
+}
+
+TEST(ExtractFilePath, SplitsAtTheLastBackslashOrColon) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Temp\\readme.txt", "C:\\Temp\\"},
+      {"C:\\Temp\\", "C:\\Temp\\"},
+      {"C:readme.txt", "C:"},
+      {"readme.txt", ""},
+      {"", ""},
+      {"\\\\server\\share\\x", "\\\\server\\share\\"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
+    EXPECT_EQ(ExtractFilePath(c.path) + ExtractFileName(c.path), c.path) << c.path;
+  }
+}
+
+// In a double-byte code page the trail byte 0x5C of a character is not a folder separator.
+TEST(ExtractFilePath, SkipsTrailBytesOfDoubleByteCharacters) {
+  class TDoubleByte final : public TAnsiRules {
+    std::string UpperCase(std::string_view text) const override { return std::string(text); }
+    std::string LowerCase(std::string_view text) const override { return std::string(text); }
+    int CompareText(std::string_view a, std::string_view b) const override { return a.compare(b); }
+    bool HasLeadBytes() const override { return true; }
+    bool IsLeadByte(unsigned char byte) const override { return byte >= 0x81 && byte <= 0x9F; }
+  } doubleByte;
+  SetAnsiRules(&doubleByte);
+  EXPECT_EQ(ExtractFilePath("C:\\\x95\\.txt"), "C:\\");
+  EXPECT_EQ(ExtractFileName("C:\\\x95\\.txt"), "\x95\\.txt");
+  SetAnsiRules(nullptr);
+  EXPECT_EQ(ExtractFilePath("C:\\\x95\\.txt"), "C:\\\x95\\");
 }
 
 }  // namespace

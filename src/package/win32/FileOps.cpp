@@ -1,0 +1,203 @@
+#include "package/win32/FileOps.h"
+
+#include <vector>
+
+#include "shared/AnsiText.h"
+#include "shared/Exceptions.h"
+#include "shared/Format.h"
+#include "shared/VantroTypes.h"
+#include "shared/win32/Handles.h"
+#include "shared/win32/SystemError.h"
+
+namespace vantro {
+
+namespace {
+
+TMoveFileExA MoveFileExCall = MoveFileExA;
+
+constexpr char kRenameSection[] = "Rename";
+// The size the "Rename" section is first read with; a section that fills it is read again with
+// a larger buffer, so that appending never drops or cuts a line.
+constexpr size_t kRenameBufferSize = 0x7000;
+// Beyond this a section is not rewritten at all: the entry is skipped rather than risk the file.
+constexpr size_t kRenameBufferLimit = 16 * kRenameBufferSize;
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The 8.3 form of an existing path; the path itself when the system has none for it.
+std::string ShortPath(const std::string& path) {
+  char buffer[261];
+  const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) return path;
+  return std::string(buffer, length);
+}
+
+std::string WindowsFolderWinInit() {
+  char buffer[MAX_PATH + 1];
+  const UINT length = GetWindowsDirectoryA(buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) return {};
+  return StripBackslash(std::string(buffer, length)) + "\\WININIT.INI";
+}
+
+// WinInitPath is set by the system-folder step, which runs only when installing is allowed; a
+// restart operation before it (or without it) looks up the Windows folder itself.
+std::string WinInitFile(const std::string& winInitPath) {
+  return winInitPath.empty() ? WindowsFolderWinInit() : winInitPath;
+}
+
+// The lines of the "Rename" section, each ended by a zero, as the profile API gives them; false
+// when the section is larger than we are prepared to rewrite.
+bool ReadRenameSection(const std::string& iniPath, std::string& lines) {
+  for (size_t size = kRenameBufferSize; size <= kRenameBufferLimit; size *= 2) {
+    std::vector<char> buffer(size);
+    const DWORD length = GetPrivateProfileSectionA(kRenameSection, buffer.data(),
+                                                   static_cast<DWORD>(size), iniPath.c_str());
+    // A section that does not fit comes back cut off, with size - 2 characters.
+    if (length + 2 >= size) continue;
+    lines.assign(buffer.data(), length);
+    while (!lines.empty() && lines.back() == '\0') lines.pop_back();
+    if (!lines.empty()) lines += '\0';
+    return true;
+  }
+  return false;
+}
+
+// Adds the line "NUL=shortPath" to the section. A write by key would replace an earlier "NUL="
+// line, so the whole section is written back with the new line after the existing ones.
+void AppendDeleteLine(const std::string& iniPath, const std::string& shortPath) {
+  std::string lines;
+  if (!ReadRenameSection(iniPath, lines)) return;
+  if (lines.empty()) {
+    WritePrivateProfileStringA(kRenameSection, "NUL", shortPath.c_str(), iniPath.c_str());
+    return;
+  }
+  lines += "NUL=" + shortPath;
+  lines += '\0';
+  lines += '\0';
+  WritePrivateProfileSectionA(kRenameSection, lines.data(), iniPath.c_str());
+}
+
+// The 0-based positions of the "\" characters of a path, skipping trail bytes.
+std::vector<size_t> BackslashPositions(const std::string& path) {
+  const TAnsiRules& rules = AnsiRules();
+  std::vector<size_t> positions;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (rules.IsLeadByte(c))
+      ++i;
+    else if (c == '\\')
+      positions.push_back(i);
+  }
+  return positions;
+}
+
+void MakeFolderLevel(const std::string& folder) {
+  if (SetCurrentDirectoryA(folder.c_str())) return;
+  if (!CreateDirectoryA(folder.c_str(), nullptr)) RaiseLastInOutError();
+}
+
+}  // namespace
+
+TMoveFileExA OverrideMoveFileEx(TMoveFileExA replacement) {
+  const TMoveFileExA previous = MoveFileExCall;
+  MoveFileExCall = replacement ? replacement : MoveFileExA;
+  return previous;
+}
+
+void DeleteAtRestart(const std::string& path, const std::string& winInitPath) {
+  if (!FileExists(path)) return;
+  if (DeleteFileA(path.c_str())) {
+    RemoveEmptyFolders(ExtractFilePath(path));
+    return;
+  }
+  const std::string shortPath = ShortPath(path);
+  if (MoveFileExCall(shortPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return;
+  const std::string iniPath = WinInitFile(winInitPath);
+  if (!iniPath.empty()) AppendDeleteLine(iniPath, shortPath);
+}
+
+void RemoveEmptyFolders(std::string folder) {
+  while (!folder.empty() && folder.back() == '\\' && RemoveDirectoryA(folder.c_str()))
+    folder = ExtractFilePath(folder.substr(0, folder.size() - 1));
+}
+
+void ForceFolders(const std::string& path, std::string_view folderFailedText,
+                  std::string_view closingLine) {
+  try {
+    const std::vector<size_t> separators = BackslashPositions(path);
+    // The first level is the drive: the part up to the first "\" from the third character on.
+    auto next = separators.begin();
+    while (next != separators.end() && *next < 2) ++next;
+    if (next == separators.end()) {
+      if (!SetCurrentDirectoryA(path.c_str())) RaiseLastInOutError();
+      return;
+    }
+    if (!SetCurrentDirectoryA(path.substr(0, *next + 1).c_str())) RaiseLastInOutError();
+    for (++next; next != separators.end(); ++next) MakeFolderLevel(path.substr(0, *next));
+    if (separators.back() != path.size() - 1) MakeFolderLevel(path);
+  } catch (const Exception& error) {
+    throw Exception(Format(folderFailedText, {path}) + "  (" + error.Message() + ")\r\r" +
+                    std::string(closingLine));
+  }
+}
+
+std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath) {
+  std::string folder = ExtractFilePath(target);
+  if (folder.empty()) folder = ".";
+  char buffer[MAX_PATH + 1];
+  if (!GetTempFileNameA(folder.c_str(), "vtr", 0, buffer)) RaiseLastInOutError();
+  const std::string temporary = buffer;
+  const std::string shortTemporary = ShortPath(temporary);
+  const std::string shortTarget = ShortPath(target);
+  // Without the replace flag the delayed move would keep the old target and drop the new file.
+  if (MoveFileExCall(shortTemporary.c_str(), shortTarget.c_str(),
+                     MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING))
+    return temporary;
+  const std::string iniPath = WinInitFile(winInitPath);
+  if (!iniPath.empty())
+    WritePrivateProfileStringA(kRenameSection, shortTarget.c_str(), shortTemporary.c_str(),
+                               iniPath.c_str());
+  return temporary;
+}
+
+std::string CompleteTempFolder(std::string systemTempPath, const std::string& programFolder) {
+  if (systemTempPath.empty()) return programFolder;
+  if (systemTempPath.back() != '\\') systemTempPath += '\\';
+  return systemTempPath;
+}
+
+std::string ProgramPath() {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) RaiseLastInOutError();
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string DetermineTempFolder() {
+  char buffer[260];
+  const DWORD length = GetTempPathA(sizeof buffer, buffer);
+  const bool gotPath = length > 0 && length < sizeof buffer;
+  return CompleteTempFolder(gotPath ? std::string(buffer, length) : std::string(),
+                            ExtractFilePath(ProgramPath()));
+}
+
+bool CheckInstallRights(const std::string& programPath) {
+  constexpr REGSAM kReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
+  TRegistryKey key;
+  DWORD disposition = 0;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBuilderKey, 0, nullptr, 0, kReadWrite, nullptr,
+                      key.Receive(), &disposition) != ERROR_SUCCESS)
+    return false;
+  return RegSetValueExA(key.Get(), "Setup", 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(programPath.c_str()),
+                        static_cast<DWORD>(programPath.size() + 1)) == ERROR_SUCCESS;
+}
+
+}  // namespace vantro

@@ -1,0 +1,56 @@
+// The file-system operations shared by the start-up and the installation run: creating folder
+// paths, removing emptied folders, and deleting or replacing files that are in use at the next
+// restart. The restart operations use the system's delayed-move service and fall back on the
+// "Rename" section of WININIT.INI where the system has none.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace vantro {
+
+// Deletes the file now; a file in use (the running program's own file, say) is deleted at the
+// next restart instead. Nothing happens when no file is there. After a deletion, its folder and
+// every parent that becomes empty are removed. Reports nothing: every failure ends the attempt.
+// winInitPath names WININIT.INI; when empty, the one in the Windows folder is used.
+void DeleteAtRestart(const std::string& path, const std::string& winInitPath);
+
+// Removes the folder (a path ending in "\"), then its parent, and so on up to the first folder
+// that cannot be removed (not empty, in use, or a drive root).
+void RemoveEmptyFolders(std::string folder);
+
+// Makes sure every folder level of path exists, creating the missing ones. The test for an
+// existing folder makes it the current folder, so afterwards the deepest folder of the path is
+// current. A failure raises Exception with folderFailedText (a format string taking the path)
+// + "  (" + the system's reason + ")\r\r" + closingLine.
+void ForceFolders(const std::string& path, std::string_view folderFailedText,
+                  std::string_view closingLine);
+
+// Creates an empty file with a unique name beginning "vtr" in the target's folder and arranges
+// for it to replace the target at the next restart; gives its path. The caller writes the new
+// content into it. Raises EInOutError when no such file can be created.
+std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath);
+
+// The folder for extracted files, ending in "\": the system's temporary folder, else the
+// program's own folder.
+std::string DetermineTempFolder();
+// The rule behind it: a temporary path that the system gave (empty when it gave none) gets a
+// trailing "\"; without one, the program's folder is used.
+std::string CompleteTempFolder(std::string systemTempPath, const std::string& programFolder);
+
+// The full path of the running program's own file.
+std::string ProgramPath();
+
+// The engine's one test of the user's rights: creates or opens the builder key under
+// HKEY_LOCAL_MACHINE for reading and writing and writes the value "Setup" holding programPath.
+// True exactly when both succeeded.
+bool CheckInstallRights(const std::string& programPath);
+
+// The system's delayed-move service. A test swaps it to reach the WININIT.INI fallback, the
+// path of systems without the service; nullptr restores the system's. Gives the previous one.
+using TMoveFileExA = BOOL(WINAPI*)(LPCSTR existing, LPCSTR newName, DWORD flags);
+TMoveFileExA OverrideMoveFileEx(TMoveFileExA replacement);
+
+}  // namespace vantro

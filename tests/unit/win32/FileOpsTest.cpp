@@ -1,0 +1,276 @@
+// The file-system operations against the real file system and registry of the Wine prefix; the
+// only stand-in is a failing delayed-move service, to reach the WININIT.INI path of systems
+// without one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "package/win32/FileOps.h"
+#include "shared/Exceptions.h"
+#include "shared/VantroTypes.h"
+#include "shared/win32/Handles.h"
+
+namespace vantro {
+namespace {
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ShortOf(const std::string& path) {
+  char buffer[261];
+  const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+  return length ? std::string(buffer, length) : path;
+}
+
+// Deletes a folder tree (test scratch only).
+void DeleteTree(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        DeleteTree(path);
+      else
+        DeleteFileA(path.c_str());
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+// The delayed file operations the system has queued for the next restart, as source and target
+// pairs in the system's form ("\??\C:\..."; a target starting "!" replaces an existing file).
+std::vector<std::pair<std::string, std::string>> PendingRenames() {
+  TRegistryKey key;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    return pairs;
+  DWORD size = 0;
+  if (RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, nullptr, nullptr,
+                       &size) != ERROR_SUCCESS)
+    return pairs;
+  std::string data(size, '\0');
+  RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, nullptr,
+                   reinterpret_cast<BYTE*>(data.data()), &size);
+  std::vector<std::string> strings;
+  for (size_t at = 0; at < data.size();) {
+    const size_t end = std::min(data.find('\0', at), data.size());
+    strings.push_back(data.substr(at, end - at));
+    at = end + 1;
+  }
+  for (size_t i = 0; i + 1 < strings.size(); i += 2) pairs.emplace_back(strings[i], strings[i + 1]);
+  return pairs;
+}
+
+bool IsPending(const std::string& source, const std::string& target) {
+  const auto pairs = PendingRenames();
+  return std::find(pairs.begin(), pairs.end(), std::make_pair(source, target)) != pairs.end();
+}
+
+// The lines of the "Rename" section of an INI file, read with a buffer big enough for any test.
+std::vector<std::string> RenameLines(const std::string& iniPath) {
+  std::vector<char> buffer(1 << 20);
+  const DWORD length = GetPrivateProfileSectionA("Rename", buffer.data(),
+                                                 static_cast<DWORD>(buffer.size()), iniPath.c_str());
+  std::vector<std::string> lines;
+  for (DWORD at = 0; at < length;) {
+    const std::string line = buffer.data() + at;
+    if (line.empty()) break;
+    lines.push_back(line);
+    at += static_cast<DWORD>(line.size()) + 1;
+  }
+  return lines;
+}
+
+BOOL WINAPI NoDelayedMoves(LPCSTR, LPCSTR, DWORD) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return FALSE;
+}
+
+class FileOpsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Root = DetermineTempFolder() + "vantro-fileops-" +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    DeleteTree(Root);
+    ASSERT_TRUE(CreateDirectoryA(Root.c_str(), nullptr));
+  }
+  void TearDown() override {
+    OverrideMoveFileEx(nullptr);
+    SetCurrentDirectoryA(DetermineTempFolder().c_str());
+    DeleteTree(Root);
+  }
+  std::string Root;
+};
+
+TEST_F(FileOpsTest, DeleteAtRestartDeletesAFreeFileAndTheFoldersItEmptied) {
+  CreateDirectoryA((Root + "\\a").c_str(), nullptr);
+  CreateDirectoryA((Root + "\\a\\b").c_str(), nullptr);
+  WriteFile(Root + "\\keep.txt", "stays");
+  WriteFile(Root + "\\a\\b\\setup.exe", "x");
+  DeleteAtRestart(Root + "\\a\\b\\setup.exe", {});
+  EXPECT_FALSE(Exists(Root + "\\a"));
+  EXPECT_TRUE(Exists(Root + "\\keep.txt"));
+  // Nothing at the path: nothing happens.
+  DeleteAtRestart(Root + "\\missing.exe", Root + "\\WININIT.INI");
+  EXPECT_FALSE(Exists(Root + "\\WININIT.INI"));
+}
+
+TEST_F(FileOpsTest, DeleteAtRestartSchedulesAFileInUse) {
+  const std::string path = Root + "\\In Use Program.exe";
+  WriteFile(path, "x");
+  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(open);
+  DeleteAtRestart(path, Root + "\\WININIT.INI");
+  EXPECT_TRUE(Exists(path));
+  EXPECT_TRUE(IsPending("\\??\\" + ShortOf(path), ""));
+  EXPECT_FALSE(Exists(Root + "\\WININIT.INI"));
+}
+
+TEST_F(FileOpsTest, DeleteAtRestartAppendsToTheRenameSectionWithoutTheSystemService) {
+  OverrideMoveFileEx(NoDelayedMoves);
+  const std::string ini = Root + "\\WININIT.INI";
+  const std::string path = Root + "\\Setup Engine.exe";
+  WriteFile(path, "x");
+  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(open);
+  const std::string line = "NUL=" + ShortOf(path);
+
+  // No section yet: the single line.
+  DeleteAtRestart(path, ini);
+  EXPECT_EQ(RenameLines(ini), std::vector<std::string>{line});
+
+  // Earlier lines, "NUL=" ones included, all stay; the new line comes after them.
+  WriteFile(ini, "[boot]\r\nshell=x\r\n[Rename]\r\nNUL=C:\\OLD1.TMP\r\nC:\\A.DLL=C:\\VTR1.TMP\r\n"
+                 "NUL=C:\\OLD2.TMP\r\n");
+  DeleteAtRestart(path, ini);
+  EXPECT_EQ(RenameLines(ini), (std::vector<std::string>{"NUL=C:\\OLD1.TMP",
+                                                        "C:\\A.DLL=C:\\VTR1.TMP",
+                                                        "NUL=C:\\OLD2.TMP", line}));
+  char shell[16];
+  GetPrivateProfileStringA("boot", "shell", "", shell, sizeof shell, ini.c_str());
+  EXPECT_STREQ(shell, "x");
+}
+
+TEST_F(FileOpsTest, ARenameSectionLargerThanTheFirstBufferKeepsEveryLine) {
+  OverrideMoveFileEx(NoDelayedMoves);
+  const std::string ini = Root + "\\WININIT.INI";
+  // About 32,000 bytes of lines: more than the 28,672 bytes read at first.
+  std::string content = "[Rename]\r\n";
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1200; ++i) {
+    expected.push_back("NUL=C:\\TEMP\\FILE" + std::to_string(100000 + i) + ".TMP");
+    content += expected.back() + "\r\n";
+  }
+  WriteFile(ini, content);
+  const std::string path = Root + "\\busy.exe";
+  WriteFile(path, "x");
+  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+  DeleteAtRestart(path, ini);
+  expected.push_back("NUL=" + ShortOf(path));
+  EXPECT_EQ(RenameLines(ini), expected);
+}
+
+TEST_F(FileOpsTest, ReplaceAtRestartMakesAnEmptyVtrFileThatReplacesTheTarget) {
+  const std::string target = Root + "\\Shared Library.dll";
+  WriteFile(target, "old");
+  const std::string temporary = ReplaceAtRestart(target, {});
+  EXPECT_EQ(ExtractFilePath(temporary), Root + "\\");
+  EXPECT_EQ(ExtractFileName(temporary).substr(0, 3), "vtr");
+  EXPECT_NE(temporary, target);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExA(temporary.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 0u);
+  EXPECT_TRUE(IsPending("\\??\\" + ShortOf(temporary), "!\\??\\" + ShortOf(target)));
+
+  // Without the system's service: a line target=temporary in the "Rename" section.
+  OverrideMoveFileEx(NoDelayedMoves);
+  const std::string ini = Root + "\\WININIT.INI";
+  const std::string second = ReplaceAtRestart(target, ini);
+  EXPECT_NE(second, temporary);
+  EXPECT_EQ(RenameLines(ini),
+            std::vector<std::string>{ShortOf(target) + "=" + ShortOf(second)});
+
+  EXPECT_THROW(ReplaceAtRestart(Root + "\\no such folder\\x.dll", {}), EInOutError);
+}
+
+TEST_F(FileOpsTest, ForceFoldersCreatesTheMissingLevels) {
+  CreateDirectoryA((Root + "\\A").c_str(), nullptr);
+  ForceFolders(Root + "\\A\\B\\C", "%s", "");
+  EXPECT_TRUE(Exists(Root + "\\A\\B\\C"));
+  // All present, with a trailing "\": nothing to create; the deepest is the current folder.
+  ForceFolders(Root + "\\A\\B\\", "%s", "");
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_EQ(ShortOf(current), ShortOf(Root + "\\A\\B"));
+}
+
+TEST_F(FileOpsTest, ForceFoldersReportsTheFolderWithTheSystemsReason) {
+  WriteFile(Root + "\\file", "in the way");
+  const struct {
+    std::string path;
+  } cases[] = {{Root + "\\file\\sub"}, {"Q:\\Programs\\Tool"}};
+  for (const auto& c : cases) {
+    try {
+      ForceFolders(c.path, "The folder %s could not be created.", "Setup cannot go on.");
+      ADD_FAILURE() << c.path;
+    } catch (const Exception& error) {
+      const std::string head = "The folder " + c.path + " could not be created.  (";
+      const std::string message = error.Message();
+      EXPECT_EQ(message.substr(0, head.size()), head) << message;
+      EXPECT_GT(message.size(), head.size() + std::string(")\r\rSetup cannot go on.").size());
+      EXPECT_EQ(message.substr(message.size() - 22), ")\r\rSetup cannot go on.") << message;
+    }
+  }
+}
+
+TEST_F(FileOpsTest, RemoveEmptyFoldersStopsAtTheFirstFolderThatStays) {
+  CreateDirectoryA((Root + "\\x").c_str(), nullptr);
+  CreateDirectoryA((Root + "\\x\\y").c_str(), nullptr);
+  WriteFile(Root + "\\other.txt", "");
+  RemoveEmptyFolders(Root + "\\x");  // no trailing "\": not a folder path, left alone
+  EXPECT_TRUE(Exists(Root + "\\x\\y"));
+  RemoveEmptyFolders(Root + "\\x\\y\\");
+  EXPECT_FALSE(Exists(Root + "\\x"));
+  EXPECT_TRUE(Exists(Root + "\\other.txt"));
+}
+
+TEST(TempFolder, EndsInOneBackslash) {
+  EXPECT_EQ(CompleteTempFolder("C:\\Temp", "C:\\Setup\\"), "C:\\Temp\\");
+  EXPECT_EQ(CompleteTempFolder("C:\\Temp\\", "C:\\Setup\\"), "C:\\Temp\\");
+  EXPECT_EQ(CompleteTempFolder("", "C:\\Setup\\"), "C:\\Setup\\");
+  const std::string folder = DetermineTempFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '\\');
+  EXPECT_TRUE(Exists(folder));
+}
+
+TEST(CheckInstallRights, WritesTheSetupValueWithItsTerminatingZero) {
+  ASSERT_TRUE(CheckInstallRights("C:\\Temp\\Setup.exe"));
+  TRegistryKey key;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kBuilderKey, 0, KEY_QUERY_VALUE, key.Receive()),
+            ERROR_SUCCESS);
+  char data[64] = {};
+  DWORD size = sizeof data, type = 0;
+  ASSERT_EQ(RegQueryValueExA(key.Get(), "Setup", nullptr, &type, reinterpret_cast<BYTE*>(data),
+                             &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, DWORD(REG_SZ));
+  EXPECT_EQ(size, sizeof "C:\\Temp\\Setup.exe");
+  EXPECT_STREQ(data, "C:\\Temp\\Setup.exe");
+}
+
+}  // namespace
+}  // namespace vantro
