@@ -1,0 +1,47 @@
+// A support DLL whose routine raises or faults: the user sees the error box with the setup's
+// caption, and after it is dismissed the engine goes on with the routine's fallback.
+#include <gtest/gtest.h>
+
+#include "E2E.h"
+
+using namespace vantro::e2e;
+
+namespace {
+
+// Runs the host on one DLL and checks both boxes; GetSystemFolders gives what the routine wrote
+// before it failed.
+void ExpectErrorBoxesAndFallbacks(const std::string& dll, const std::string& folderText,
+                                  const std::string& allowMessage) {
+  TProcess host = TProcess::Start(BuildFile("tests/e2e/supporthost.exe"),
+                                  {BuildFile("tests/fixtures/supportdll/" + dll), folderText});
+  TMessageBox box = host.WaitForMessageBox();
+  EXPECT_EQ(box.Caption, "Quarvell Setup");
+  EXPECT_EQ(box.Text.rfind("An error occurred while calling the routine AllowInstallation() in "
+                           "the support DLL: \r" + allowMessage,
+                           0),
+            0u)
+      << box.Text;
+  EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});  // the error icon shows; Wine does not tell
+  Press(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.Handle); }));
+
+  box = host.WaitForMessageBox();
+  EXPECT_EQ(box.Text.rfind("An error occurred while calling the routine GetSystemFolders() in "
+                           "the support DLL: \r",
+                           0),
+            0u)
+      << box.Text;
+  Press(box, IDOK);
+  // Allowed despite the failure (11), and the folder text as written (+2).
+  EXPECT_EQ(host.WaitForExit(), 13u);
+}
+
+TEST(SupportDllErrorBox, ARaisingRoutine) {
+  ExpectErrorBoxesAndFallbacks("RaisingSupport.dll", "%A%C:\\A", "External exception E0001234");
+}
+
+TEST(SupportDllErrorBox, AFaultingRoutine) {
+  ExpectErrorBoxesAndFallbacks("FaultingSupport.dll", "%B%C:\\B", "Access violation at address ");
+}
+
+}  // namespace
