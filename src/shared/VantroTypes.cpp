@@ -1,6 +1,7 @@
 #include "shared/VantroTypes.h"
 
 #include "shared/AnsiText.h"
+#include "shared/Exceptions.h"
 
 namespace vantro {
 
@@ -34,6 +35,30 @@ std::string ExtractFilePath(std::string_view path) {
 
 std::string ExtractFileName(std::string_view path) {
   return std::string(path.substr(FolderPartLength(path)));
+}
+
+TFontDescription TFontDescription::Decode(const unsigned char* bytes) {
+  TFontDescription font;
+  size_t length = bytes[0];
+  if (length > MaxNameLength) length = MaxNameLength;
+  font.Name.assign(reinterpret_cast<const char*>(bytes + 1), length);
+  font.Color = uint32_t(bytes[32]) | uint32_t(bytes[33]) << 8 | uint32_t(bytes[34]) << 16 |
+               uint32_t(bytes[35]) << 24;
+  font.Size = bytes[36];
+  font.Style = bytes[37];
+  return font;
+}
+
+void TFontDescription::Encode(std::string& out) const {
+  if (Name.size() > MaxNameLength)
+    throw EConvertError("Font name '" + Name + "' is longer than 31 characters");
+  std::string bytes(EncodedSize, '\0');
+  bytes[0] = static_cast<char>(Name.size());
+  Name.copy(bytes.data() + 1, Name.size());
+  for (int i = 0; i < 4; ++i) bytes[32 + i] = static_cast<char>(Color >> (8 * i));
+  bytes[36] = static_cast<char>(Size);
+  bytes[37] = static_cast<char>(Style);
+  out += bytes;
 }
 
 }  // namespace vantro

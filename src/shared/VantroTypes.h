@@ -1,6 +1,8 @@
 // Types and small routines shared by every area of the engine.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,28 @@ std::string StripBackslash(std::string_view path);
 std::string ExtractFilePath(std::string_view path);
 // The part after the folder part.
 std::string ExtractFileName(std::string_view path);
+// A font as the package stores it, 38 bytes:
+//   0  32  name: 1 length byte, then up to 31 characters (the rest is filler)
+//   32  4  colour (red in the low byte)
+//   36  1  size in points, unsigned
+//   37  1  style bits: 0 bold, 1 italic, 2 underline, 3 strike-out
+struct TFontDescription {
+  static constexpr size_t EncodedSize = 38;
+  static constexpr size_t MaxNameLength = 31;
+  enum TStyleBit : uint8_t { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+
+  std::string Name;
+  uint32_t Color = 0;
+  uint8_t Size = 0;  // points
+  uint8_t Style = 0;
+
+  // Reads exactly EncodedSize bytes. A length byte above 31 is taken as 31, so the name never reaches
+  // beyond its 32 bytes.
+  static TFontDescription Decode(const unsigned char* bytes);
+  // Appends the EncodedSize bytes; a name longer than 31 characters raises EConvertError.
+  void Encode(std::string& out) const;
+
+  bool operator==(const TFontDescription&) const = default;
+};
 
 }  // namespace vantro
