@@ -1,0 +1,54 @@
+// The settings script: a run of text fields, each ended by the byte 12 (form feed), with one
+// flag character (no terminator) after the folder group, or after the background group when the
+// package uses the background:
+//   PublisherName, publisher web address, ProductName, product web address, ProductVersion,
+//   ReleaseDate (days since 30 December 1899, decimal), information line,
+//   icon file, readme file, licence file, support DLL file,
+//   application folder, common application folder, application menu folder,
+//   [background image file, top caption, bottom caption]   only with UseBackground
+//   IdentityFlags                                          one character
+// Several parts of the start-up read it in this order through one read position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantro {
+
+inline constexpr char ScriptFieldTerminator = '\x0c';
+
+class TSettingsScript {
+ public:
+  TSettingsScript() = default;
+  explicit TSettingsScript(std::string script) : Script(std::move(script)) {}
+
+  // Returns the next field and leaves ScriptPos on its terminator. A field without a terminator
+  // ends with the script; past the end every field is empty. Nothing beyond the script is read.
+  std::string ReadScriptField();
+  // Returns the next single character as the byte IdentityFlags; 0 past the end of the script.
+  uint8_t ReadScriptFlags();
+
+  std::string Script;
+  // 1-based index of the last character consumed; 0 before the first read.
+  size_t ScriptPos = 0;
+};
+
+// Every field of a script in one record, read in the engine's order (vantroit inspect, tests).
+struct TScriptFields {
+  std::string PublisherName, PublisherURL, ProductName, ProductURL, ProductVersion, ReleaseDate,
+      InfoLine, IconFile, ReadmeFile, LicenseFile, SupportDllFile, AppFolder, AppCommonFolder,
+      AppMenuFolder, BackImageFile, TopCaption, BottomCaption;
+  uint8_t IdentityFlags = 0;
+
+  bool operator==(const TScriptFields&) const = default;
+};
+
+TScriptFields ReadScriptFields(TSettingsScript& script, bool useBackground);
+
+// Returns the text without its access-key markers. Through the active ANSI rules: a double-byte
+// character is passed over whole; on a system with double-byte support, a parenthesised access
+// key "(&K)" goes as a whole, elsewhere only its "&".
+std::string StripAccelerators(std::string_view text);
+
+}  // namespace vantro

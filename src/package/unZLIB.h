@@ -1,0 +1,93 @@
+// Inflating the package's zlib data: whole blocks in memory (DecompressBuffer and the compressed
+// block readers) and stored files as a stream (TDecompressionStream).
+//
+// A compressed block, as it lies in the package at the current position:
+//   4                int32  CompressedSize: the number of bytes that follow
+//   CompressedSize          one complete zlib stream (header, deflate data, Adler-32 trailer)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <zlib.h>
+
+#include "package/PlainReader.h"
+#include "shared/Exceptions.h"
+#include "shared/Stream.h"
+
+namespace vantro {
+
+// Every zlib failure raises one of these with the message "error".
+class EZlibError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class ECompressionError : public EZlibError {
+ public:
+  using EZlibError::EZlibError;
+};
+class EDecompressionError : public EZlibError {
+ public:
+  using EZlibError::EZlibError;
+};
+
+// Inflates one whole zlib stream. The output starts at estimate bytes (at the growth step when
+// estimate is 0) and grows by the growth step, the smallest multiple of 256 not below the input
+// size. Returns exactly the bytes produced.
+std::string DecompressBuffer(std::string_view input, size_t estimate);
+
+// Reads one compressed block and returns its inflated bytes (any byte values). A CompressedSize
+// below 1 is the empty string: only its 4 bytes are consumed.
+std::string ReadCompressedString(TPlainReader& reader);
+
+// Reads one compressed block that must hold data (the background record, support files): a
+// CompressedSize below 1 is damaged data and raises EDecompressionError.
+std::string ReadCompressedBlock(TPlainReader& reader, size_t estimate = 0);
+
+// Common part of the zlib streams: the source, the inflate state and the input buffer.
+class TCustomZlibStream : public TStream {
+ public:
+  static constexpr int32_t BufferSize = 65536;
+  TCustomZlibStream(const TCustomZlibStream&) = delete;
+  TCustomZlibStream& operator=(const TCustomZlibStream&) = delete;
+
+ protected:
+  explicit TCustomZlibStream(TStream& source);
+
+  TStream& Source;
+  int64_t SourcePos;  // the source's position after the last read from it
+  z_stream ZStream{};
+  unsigned char Buffer[BufferSize];
+};
+
+// Inflates a zlib stream pulled from a source stream (a stored file through the package stream),
+// 64 KB of input at a time. The zlib stream must end exactly where the source runs dry: a stream
+// that is not complete when the source has no more bytes, or that ends while the source still
+// has bytes, is damaged data and raises EDecompressionError, so a truncated file never passes for
+// a whole one.
+class TDecompressionStream final : public TCustomZlibStream {
+ public:
+  explicit TDecompressionStream(TStream& source);
+  ~TDecompressionStream() override;
+
+  // Returns the bytes produced: count, or fewer (0 at last) once the zlib stream has ended.
+  int32_t Read(void* buffer, int32_t count) override;
+  // Raises EDecompressionError "Invalid stream operation".
+  int32_t Write(const void* buffer, int32_t count) override;
+  // Offset 0 from the beginning restarts (the source must allow moving to 0); a forward move
+  // from the current position, or to a position ahead from the beginning, reads and discards;
+  // anything else raises EDecompressionError "Invalid stream operation". Returns the number of
+  // bytes produced so far.
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+ private:
+  // Reads the next input from the source into the buffer; false when the source is dry.
+  bool FillBuffer();
+  void CheckSourceIsDry();
+
+  bool StreamEnded = false;
+  int64_t Produced = 0;
+};
+
+}  // namespace vantro
