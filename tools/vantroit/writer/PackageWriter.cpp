@@ -1,0 +1,382 @@
+#include "vantroit/writer/PackageWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <utility>
+#include <system_error>
+
+#include <zlib.h>
+
+#include "package/CrcUnit.h"
+#include "package/PackageFile.h"
+#include "shared/Exceptions.h"
+
+namespace vantroit {
+
+namespace {
+
+using vantro::Exception;
+
+constexpr int64_t MaxLogicalSize = INT32_MAX;
+
+struct TFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TFile = std::unique_ptr<std::FILE, TFileCloser>;
+
+[[noreturn]] void RaiseFileError(const std::string& path, const char* what) {
+  throw Exception(path + ": cannot " + what + " (" + std::strerror(errno) + ")");
+}
+
+TFile OpenFile(const std::string& path, const char* mode) {
+  TFile file(std::fopen(path.c_str(), mode));
+  if (!file) RaiseFileError(path, mode[0] == 'r' ? "open" : "create");
+  return file;
+}
+
+uint32_t CrcOf(std::string_view data, uint32_t crc = 0) {
+  while (!data.empty()) {
+    const uint16_t piece = static_cast<uint16_t>(std::min<size_t>(data.size(), 32768));
+    crc = vantro::UpdateCrc32(data.data(), piece, crc);
+    data.remove_prefix(piece);
+  }
+  return crc;
+}
+
+// Deletes a temporary file when the writer is done with it, also after a failure.
+struct TTempFile {
+  std::string Path;
+  TTempFile() = default;
+  TTempFile(TTempFile&& other) noexcept : Path(std::exchange(other.Path, {})) {}
+  TTempFile& operator=(TTempFile&& other) noexcept {
+    std::swap(Path, other.Path);
+    return *this;
+  }
+  ~TTempFile() {
+    if (!Path.empty()) std::remove(Path.c_str());
+  }
+};
+
+// Deflates a file into another as a stream, counting its size and CRC on the way.
+int64_t CompressFile(const std::string& source, const std::string& target, int level,
+                     int64_t& size, uint32_t& crc) {
+  TFile in = OpenFile(source, "rb");
+  TFile out = OpenFile(target, "wb");
+  z_stream stream{};
+  if (deflateInit(&stream, level) != Z_OK) throw Exception("zlib could not start deflating");
+  struct TEnd {
+    z_stream& Stream;
+    ~TEnd() { deflateEnd(&Stream); }
+  } end{stream};
+  std::vector<unsigned char> input(65536), output(65536);
+  int64_t compressed = 0;
+  size = 0;
+  crc = 0;
+  int flush = Z_NO_FLUSH;
+  do {
+    const size_t got = std::fread(input.data(), 1, input.size(), in.get());
+    if (std::ferror(in.get())) RaiseFileError(source, "read");
+    if (got < input.size()) flush = Z_FINISH;
+    size += static_cast<int64_t>(got);
+    crc = CrcOf(std::string_view(reinterpret_cast<const char*>(input.data()), got), crc);
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<uInt>(got);
+    do {
+      stream.next_out = output.data();
+      stream.avail_out = static_cast<uInt>(output.size());
+      if (deflate(&stream, flush) == Z_STREAM_ERROR) throw Exception("zlib failed on " + source);
+      const size_t produced = output.size() - stream.avail_out;
+      if (std::fwrite(output.data(), 1, produced, out.get()) != produced)
+        RaiseFileError(target, "write");
+      compressed += static_cast<int64_t>(produced);
+    } while (stream.avail_out == 0);
+  } while (flush != Z_FINISH);
+  if (std::fclose(out.release()) != 0) RaiseFileError(target, "write");
+  return compressed;
+}
+
+}  // namespace
+
+namespace detail {
+
+// Receives the package as one logical byte sequence and cuts it into volumes.
+class TPackageSink {
+ public:
+  explicit TPackageSink(int32_t volumeSize) : VolumeSize(volumeSize) {}
+  virtual ~TPackageSink() = default;
+
+  int64_t Position() const { return Pos; }
+
+  void Write(const char* data, size_t count) {
+    while (count > 0) {
+      if (Pos + static_cast<int64_t>(count) > MaxLogicalSize)
+        throw Exception("the package would be larger than 2 GB, which its offsets cannot address");
+      size_t piece = count;
+      int volume = 1;
+      if (VolumeSize > 0) {
+        volume = static_cast<int>(Pos / VolumeSize) + 1;
+        piece = std::min<size_t>(count, static_cast<size_t>(VolumeSize - Pos % VolumeSize));
+      }
+      if (volume != OpenVolume) {
+        StartVolume(volume);
+        OpenVolume = volume;
+      }
+      WriteToVolume(data, piece);
+      Pos += static_cast<int64_t>(piece);
+      data += piece;
+      count -= piece;
+    }
+  }
+  void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+  void WriteZeros(int64_t count) {
+    const std::string zeros(65536, '\0');
+    while (count > 0) {
+      const size_t piece = static_cast<size_t>(std::min<int64_t>(count, 65536));
+      Write(zeros.data(), piece);
+      count -= static_cast<int64_t>(piece);
+    }
+  }
+  virtual void Finish() {}
+
+ protected:
+  virtual void StartVolume(int volume) = 0;
+  virtual void WriteToVolume(const char* data, size_t count) = 0;
+
+ private:
+  int32_t VolumeSize;
+  int64_t Pos = 0;
+  int OpenVolume = 0;
+};
+
+}  // namespace detail
+
+namespace {
+
+class TMemorySink final : public detail::TPackageSink {
+ public:
+  using TPackageSink::TPackageSink;
+  std::vector<std::string> Volumes;
+
+ protected:
+  void StartVolume(int) override { Volumes.emplace_back(); }
+  void WriteToVolume(const char* data, size_t count) override { Volumes.back().append(data, count); }
+};
+
+class TFileSink final : public detail::TPackageSink {
+ public:
+  TFileSink(int32_t volumeSize, std::string path) : TPackageSink(volumeSize), Path(std::move(path)) {}
+  std::vector<std::string> Written;
+
+  void Finish() override { Close(); }
+
+ protected:
+  void StartVolume(int volume) override {
+    Close();
+    CurrentPath = vantro::VolumeName(Path, volume);
+    File = OpenFile(CurrentPath, "wb");
+    Written.push_back(CurrentPath);
+  }
+  void WriteToVolume(const char* data, size_t count) override {
+    if (std::fwrite(data, 1, count, File.get()) != count) RaiseFileError(CurrentPath, "write");
+  }
+
+ private:
+  void Close() {
+    if (File && std::fclose(File.release()) != 0) RaiseFileError(CurrentPath, "write");
+  }
+
+  std::string Path;
+  std::string CurrentPath;
+  TFile File;
+};
+
+class TRawSection final : public TCatalogSection {
+ public:
+  explicit TRawSection(std::string bytes) : Bytes(std::move(bytes)) {}
+  std::string Encode(const TPackageLayout&) const override { return Bytes; }
+
+ private:
+  std::string Bytes;
+};
+
+}  // namespace
+
+struct TPackageWriter::TStoredFile {
+  std::string Content;
+  std::string SourcePath;  // when given by path
+  // After compression: the zlib stream in memory, or in a temporary file.
+  std::string Compressed;
+  TTempFile CompressedFile;
+  TStoredFileInfo Info;
+};
+
+TPackageWriter::TPackageWriter() = default;
+TPackageWriter::~TPackageWriter() = default;
+TPackageWriter::TPackageWriter(TPackageWriter&&) noexcept = default;
+TPackageWriter& TPackageWriter::operator=(TPackageWriter&&) noexcept = default;
+
+void TPackageWriter::SetSupportFile(TSupportFileRole role, std::string content) {
+  SupportFiles[static_cast<int>(role)] = std::move(content);
+  SupportFileSet[static_cast<int>(role)] = true;
+}
+
+void TPackageWriter::AddCatalogSection(std::string bytes) {
+  Sections.push_back(std::make_unique<TRawSection>(std::move(bytes)));
+}
+
+void TPackageWriter::AddCatalogSection(std::unique_ptr<TCatalogSection> section) {
+  Sections.push_back(std::move(section));
+}
+
+int TPackageWriter::AddStoredFile(std::string content) {
+  StoredFiles.emplace_back();
+  StoredFiles.back().Content = std::move(content);
+  return static_cast<int>(StoredFiles.size()) - 1;
+}
+
+int TPackageWriter::AddStoredFileFromPath(std::string path) {
+  StoredFiles.emplace_back();
+  StoredFiles.back().SourcePath = std::move(path);
+  return static_cast<int>(StoredFiles.size()) - 1;
+}
+
+std::string TPackageWriter::HeaderBytes() const {
+  std::string out;
+  AppendInt32(out, VolumeSize);
+  out += CompressedString(UITexts, CompressionLevel);
+  out += CompressedString(EncodeScript(Script, UseBackground != 0), CompressionLevel);
+  AppendByte(out, PaintGradient);
+  AppendByte(out, UseBackground);
+  if (UseBackground != 0) out += CompressedBlock(BackgroundRecord.Encode(), CompressionLevel);
+
+  const std::string* names[SupportFileRoleCount] = {&Script.IconFile, &Script.ReadmeFile,
+                                                    &Script.LicenseFile, &Script.SupportDllFile,
+                                                    &Script.BackImageFile};
+  static const char* const roles[SupportFileRoleCount] = {"icon", "readme", "licence",
+                                                          "support DLL", "background image"};
+  for (int role = 0; role < SupportFileRoleCount; ++role) {
+    const bool named = !names[role]->empty() && (role != 4 || UseBackground != 0);
+    if (named && !SupportFileSet[role])
+      throw Exception(std::string("the ") + roles[role] + " file " + *names[role] +
+                      " is named but has no content");
+    if (!named && SupportFileSet[role])
+      throw Exception(std::string("a ") + roles[role] + " file is given but the script names none");
+    if (named) out += CompressedBlock(SupportFiles[role], CompressionLevel);
+  }
+  return out;
+}
+
+TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::string& tempStem) {
+  if (Prefix.size() > vantro::TPackageReader::DataStartOffset)
+    throw Exception("the prefix is longer than 144 bytes");
+  if (DataGap < 0) throw Exception("the data gap is negative");
+  if (VolumeSize > 0 && VolumeSize < 4)
+    throw Exception("a volume must hold at least 4 bytes");
+
+  TPackageLayout layout;
+  const std::string* names[] = {&Script.IconFile, &Script.ReadmeFile, &Script.LicenseFile,
+                                &Script.SupportDllFile};
+  for (const std::string* name : names) layout.SupportFileCount += name->empty() ? 0 : 1;
+  if (UseBackground != 0 && !Script.BackImageFile.empty()) ++layout.SupportFileCount;
+
+  // 1. Compress the stored files: the offsets of the later ones depend on the earlier sizes.
+  int tempNumber = 0;
+  for (TStoredFile& file : StoredFiles) {
+    if (file.SourcePath.empty()) {
+      file.Compressed = ZlibCompress(file.Content, CompressionLevel);
+      file.Info.Size = static_cast<int64_t>(file.Content.size());
+      file.Info.Crc = CrcOf(file.Content);
+      file.Info.CompressedSize = static_cast<int32_t>(
+          std::min<size_t>(file.Compressed.size(), size_t(INT32_MAX)));
+    } else {
+      file.CompressedFile.Path = tempStem + std::to_string(tempNumber++) + ".tmp";
+      const int64_t compressed = CompressFile(file.SourcePath, file.CompressedFile.Path,
+                                              CompressionLevel, file.Info.Size, file.Info.Crc);
+      if (compressed > INT32_MAX)
+        throw Exception(file.SourcePath + ": compressed, the file is larger than 2 GB");
+      file.Info.CompressedSize = static_cast<int32_t>(compressed);
+    }
+    layout.StoredFiles.push_back(file.Info);
+  }
+
+  // 2. Measure the header and the catalog, then place the stored files after them.
+  const std::string header = HeaderBytes();
+  int64_t catalogSize = 0;
+  for (const auto& section : Sections) catalogSize += section->Encode(layout).size();
+  const int64_t dataStart = vantro::TPackageReader::DataStartOffset + 4 + DataGap;
+  const int64_t headerEnd = dataStart + static_cast<int64_t>(header.size()) + catalogSize;
+  if (VolumeSize > 0 && headerEnd > VolumeSize)
+    throw Exception("the volume size " + std::to_string(VolumeSize) +
+                    " is too small: the header and catalog take " + std::to_string(headerEnd) +
+                    " bytes, and they must lie in the first volume");
+  std::vector<int64_t> gaps;
+  int64_t position = headerEnd;
+  for (TStoredFileInfo& info : layout.StoredFiles) {
+    int64_t gap = 0;
+    if (VolumeSize > 0 && position % VolumeSize > VolumeSize - 4)
+      gap = VolumeSize - position % VolumeSize;
+    position += gap;
+    if (position + 4 + info.CompressedSize > MaxLogicalSize)
+      throw Exception("the package would be larger than 2 GB, which its offsets cannot address");
+    info.Offset = static_cast<int32_t>(position);
+    gaps.push_back(gap);
+    position += 4 + info.CompressedSize;
+  }
+
+  // 3. Write it all.
+  std::string start = Prefix;
+  start.resize(vantro::TPackageReader::DataStartOffset, '\0');
+  AppendInt32(start, static_cast<int32_t>(dataStart));
+  start.append(static_cast<size_t>(DataGap), '\0');
+  sink.Write(start);
+  sink.Write(header);
+  for (const auto& section : Sections) {
+    const std::string bytes = section->Encode(layout);
+    sink.Write(bytes);
+  }
+  if (sink.Position() != headerEnd)
+    throw Exception("a catalog section changed its length when given the final offsets");
+  for (size_t i = 0; i < StoredFiles.size(); ++i) {
+    const TStoredFile& file = StoredFiles[i];
+    sink.WriteZeros(gaps[i]);
+    std::string size;
+    AppendInt32(size, file.Info.CompressedSize);
+    sink.Write(size);
+    if (file.SourcePath.empty()) {
+      sink.Write(file.Compressed);
+    } else {
+      TFile in = OpenFile(file.CompressedFile.Path, "rb");
+      std::vector<char> buffer(65536);
+      for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        if (std::ferror(in.get())) RaiseFileError(file.CompressedFile.Path, "read");
+        if (got == 0) break;
+        sink.Write(buffer.data(), got);
+      }
+    }
+  }
+  sink.Finish();
+  return layout;
+}
+
+TPackageLayout TPackageWriter::Write(const std::string& path) {
+  TFileSink sink(VolumeSize, path);
+  return WriteTo(sink, path + ".stored-");
+}
+
+std::vector<std::string> TPackageWriter::WriteToMemory(TPackageLayout* layout) {
+  TMemorySink sink(VolumeSize);
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) folder = ".";
+  const std::string stem = "vantroit-" + std::to_string(std::random_device{}()) + "-";
+  TPackageLayout result = WriteTo(sink, (folder / stem).string());
+  if (layout) *layout = std::move(result);
+  return std::move(sink.Volumes);
+}
+
+}  // namespace vantroit
