@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "package/CrcUnit.h"
+#include "package/HeaderBlocks.h"
+#include "package/PackageFile.h"
+#include "package/unZLIB.h"
+#include "vantroit/writer/PackageWriter.h"
+
+namespace vantro {
+namespace {
+
+using vantroit::TCatalogSection;
+using vantroit::TPackageLayout;
+using vantroit::TPackageWriter;
+using vantroit::TSupportFileRole;
+
+// Stored file i: i * 977 bytes that barely compress, so the files span several volumes.
+std::string StoredContent(size_t i) {
+  std::string data(i * 977, '\0');
+  uint32_t x = static_cast<uint32_t>(i) + 1;
+  for (char& c : data) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  return data;
+}
+
+TBackgroundRecord SampleBackground() {
+  TBackgroundRecord record;
+  record.BackColorTop = 0x00800000;
+  record.BackColorBottom = 0x00000080;
+  record.TopShadowColor = 0x00101010;
+  record.BottomShadowColor = 0x00FFFFFF;
+  record.ImageTransparent = 1;
+  record.TopShadow = 1;
+  record.TopFont = {"Times New Roman", 0x00FFFFFF, 24, TFontDescription::Bold | TFontDescription::Italic};
+  record.BottomFont = {std::string(31, 'W'), 0x0000FFFF, 255, TFontDescription::StrikeOut};
+  return record;
+}
+
+// A section holding the stored files' offsets, as the file table does.
+class TOffsetSection final : public TCatalogSection {
+ public:
+  std::string Encode(const TPackageLayout& layout) const override {
+    std::string out;
+    vantroit::AppendByte(out, static_cast<uint8_t>(layout.SupportFileCount));
+    for (const auto& file : layout.StoredFiles) vantroit::AppendInt32(out, file.Offset);
+    return out;
+  }
+};
+
+TPackageWriter SampleWriter(int32_t volumeSize) {
+  TPackageWriter writer;
+  writer.Prefix = "MZ any program";
+  writer.DataGap = 3;
+  writer.VolumeSize = volumeSize;
+  writer.UITexts = "Setup of %s\r\nBy\r\n";
+  writer.Script.PublisherName = "Bexlow";
+  writer.Script.ProductName = "Vantro \xE9";
+  writer.Script.ReleaseDate = "46000";
+  writer.Script.ReadmeFile = "readme.txt";
+  writer.Script.LicenseFile = "license.txt";
+  writer.Script.AppFolder = "%PROGRAMFILES%\\Vantro";
+  writer.Script.BackImageFile = "back.bmp";
+  writer.Script.TopCaption = "Top & more";
+  writer.Script.IdentityFlags = 9;
+  writer.PaintGradient = 1;
+  writer.UseBackground = 1;
+  writer.BackgroundRecord = SampleBackground();
+  writer.SetSupportFile(TSupportFileRole::Readme, "Read me\r\n");
+  writer.SetSupportFile(TSupportFileRole::License, "");
+  writer.SetSupportFile(TSupportFileRole::BackImage, std::string("BM\0\0", 4));
+  writer.AddCatalogSection(std::string("\x02\xFF", 2));
+  writer.AddCatalogSection(std::make_unique<TOffsetSection>());
+  for (size_t i = 0; i < 6; ++i) writer.AddStoredFile(StoredContent(i));
+  return writer;
+}
+
+TEST(PackageWriter, WritesWhatTheReadersRead) {
+  for (const int32_t volumeSize : {0, 1500}) {
+    TPackageWriter writer = SampleWriter(volumeSize);
+    TPackageLayout layout;
+    const std::vector<std::string> volumes = writer.WriteToMemory(&layout);
+    TMemoryFileSystem files;
+    for (size_t i = 0; i < volumes.size(); ++i)
+      files.Files[VolumeName("demo.pkg", int(i) + 1)] = volumes[i];
+    if (volumeSize > 0) {
+      ASSERT_GT(volumes.size(), 1u);
+      for (size_t i = 0; i + 1 < volumes.size(); ++i) EXPECT_EQ(volumes[i].size(), 1500u);
+    }
+
+    TPackageReader reader(files);
+    reader.OpenPackage("demo.pkg");
+    EXPECT_EQ(volumes[0].substr(0, 14), "MZ any program");
+    EXPECT_EQ(reader.DataStart, 151);
+    EXPECT_EQ(reader.VolumeSize, volumeSize);
+    const THeaderBlocks header = ReadHeaderBlocks(reader);
+    EXPECT_EQ(header.UITexts.Strings(), (std::vector<std::string>{"Setup of %s", "By"}));
+    EXPECT_EQ(header.PaintGradient, 1);
+    EXPECT_EQ(header.UseBackground, 1);
+    EXPECT_EQ(header.BackgroundRecord, SampleBackground());
+    TSettingsScript script(header.Script);
+    EXPECT_EQ(ReadScriptFields(script, true), writer.Script);
+    EXPECT_EQ(ReadCompressedBlock(reader), "Read me\r\n");
+    EXPECT_EQ(ReadCompressedBlock(reader), "");
+    EXPECT_EQ(ReadCompressedBlock(reader), std::string("BM\0\0", 4));
+    EXPECT_EQ(reader.ReadUInt16(), 0xFF02);
+    EXPECT_EQ(reader.ReadByte(), 3);  // the support files' count
+    ASSERT_EQ(layout.StoredFiles.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+      const int32_t offset = reader.ReadInt32();
+      EXPECT_EQ(offset, layout.StoredFiles[i].Offset);
+      if (volumeSize > 0) EXPECT_LE(offset % volumeSize, volumeSize - 4) << i;
+      const std::string content = StoredContent(i);
+      EXPECT_EQ(layout.StoredFiles[i].Size, int64_t(content.size()));
+      EXPECT_EQ(layout.StoredFiles[i].Crc, UpdateCrc32(content.data(), uint16_t(content.size()), 0));
+    }
+    for (size_t i : {5, 0, 3}) {
+      reader.SeekPackage(layout.StoredFiles[i].Offset);
+      TSetupDataFileStream source(reader);
+      source.Remaining = reader.ReadInt32();
+      EXPECT_EQ(source.Remaining, layout.StoredFiles[i].CompressedSize);
+      TDecompressionStream stream(source);
+      std::string out(7000, '\0');
+      out.resize(static_cast<size_t>(stream.Read(out.data(), 7000)));
+      EXPECT_EQ(out, StoredContent(i));
+    }
+  }
+}
+
+// Over a range of volume sizes, some stored file's CompressedSize would cross a boundary: the
+// writer starts the next volume for it, and every file still reads back.
+TEST(PackageWriter, NoCompressedSizeCrossesAVolumeBoundary) {
+  int gaps = 0;
+  for (int32_t volumeSize = 1400; volumeSize < 1600; ++volumeSize) {
+    TPackageWriter writer;
+    writer.VolumeSize = volumeSize;
+    writer.CompressionLevel = 1;
+    for (size_t i = 0; i < 6; ++i) writer.AddStoredFile(StoredContent(i));
+    TPackageLayout layout;
+    const std::vector<std::string> volumes = writer.WriteToMemory(&layout);
+    TMemoryFileSystem files;
+    for (size_t i = 0; i < volumes.size(); ++i)
+      files.Files[VolumeName("p.exe", int(i) + 1)] = volumes[i];
+    TPackageReader reader(files);
+    reader.OpenPackage("p.exe");
+    int32_t end = 0;
+    for (size_t i = 0; i < 6; ++i) {
+      const int32_t offset = layout.StoredFiles[i].Offset;
+      ASSERT_LE(offset % volumeSize, volumeSize - 4) << volumeSize;
+      if (i > 0 && offset != end) ++gaps;
+      end = offset + 4 + layout.StoredFiles[i].CompressedSize;
+      reader.SeekPackage(offset);
+      TSetupDataFileStream source(reader);
+      source.Remaining = reader.ReadInt32();
+      TDecompressionStream stream(source);
+      std::string out(7000, '\0');
+      out.resize(static_cast<size_t>(stream.Read(out.data(), 7000)));
+      ASSERT_EQ(out, StoredContent(i)) << volumeSize << " " << i;
+    }
+  }
+  EXPECT_GT(gaps, 0);
+}
+
+TEST(PackageWriter, SameInputSameBytes) {
+  EXPECT_EQ(SampleWriter(1500).WriteToMemory(), SampleWriter(1500).WriteToMemory());
+}
+
+TEST(PackageWriter, RefusesWhatTheReaderCouldNotRead) {
+  const struct {
+    const char* what;
+    void (*change)(TPackageWriter&);
+  } cases[] = {
+      {"named file without content", [](TPackageWriter& w) { w.Script.IconFile = "setup.ico"; }},
+      {"content without a name",
+       [](TPackageWriter& w) { w.SetSupportFile(TSupportFileRole::SupportDll, "MZ"); }},
+      {"header beyond volume 1", [](TPackageWriter& w) { w.VolumeSize = 200; }},
+      {"prefix too long", [](TPackageWriter& w) { w.Prefix = std::string(145, 'x'); }},
+      {"terminator in a field", [](TPackageWriter& w) { w.Script.InfoLine = "a\x0c" "b"; }},
+      {"font name too long",
+       [](TPackageWriter& w) { w.BackgroundRecord.TopFont.Name = std::string(32, 'x'); }},
+  };
+  for (const auto& c : cases) {
+    TPackageWriter writer = SampleWriter(0);
+    c.change(writer);
+    EXPECT_THROW(writer.WriteToMemory(), Exception) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vantro
