@@ -110,7 +110,9 @@ TEST(PackageWriter, WritesWhatTheReadersRead) {
     for (size_t i = 0; i < 6; ++i) {
       const int32_t offset = reader.ReadInt32();
       EXPECT_EQ(offset, layout.StoredFiles[i].Offset);
-      if (volumeSize > 0) EXPECT_LE(offset % volumeSize, volumeSize - 4) << i;
+      if (volumeSize > 0) {
+        EXPECT_LE(offset % volumeSize, volumeSize - 4) << i;
+      }
       const std::string content = StoredContent(i);
       EXPECT_EQ(layout.StoredFiles[i].Size, int64_t(content.size()));
       EXPECT_EQ(layout.StoredFiles[i].Crc, UpdateCrc32(content.data(), uint16_t(content.size()), 0));
