@@ -60,4 +60,11 @@ bool BuilderKeyExists() {
   return true;
 }
 
+void RestartSystem() {
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, sizeof system);
+  TProcess boot = TProcess::Start(std::string(system) + "\\wineboot.exe", {"-r"});
+  if (boot.WaitForExit(std::chrono::seconds(120)) != 0) throw EDriverError("wineboot -r failed");
+}
+
 }  // namespace vantro::e2e

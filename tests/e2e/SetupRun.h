@@ -25,4 +25,8 @@ std::vector<std::string> FilesIn(const std::string& folder);
 // HKEY_LOCAL_MACHINE\Software\Bexlow\VantroIT.
 bool BuilderKeyExists();
 
+// Restarts the Wine prefix as far as files are concerned: wineboot carries out the renames and
+// deletions scheduled for the next restart.
+void RestartSystem();
+
 }  // namespace vantro::e2e

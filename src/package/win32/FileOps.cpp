@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "package/ExtractionRules.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
-#include "shared/Format.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
-#include "shared/win32/SystemError.h"
+#include "shared/win32/LastError.h"
 
 namespace vantro {
 
@@ -124,8 +124,7 @@ void RemoveEmptyFolders(std::string folder) {
     folder = ExtractFilePath(folder.substr(0, folder.size() - 1));
 }
 
-void ForceFolders(const std::string& path, std::string_view folderFailedText,
-                  std::string_view closingLine) {
+void ForceFolders(const std::string& path, const TUITexts& texts) {
   try {
     const std::vector<size_t> separators = BackslashPositions(path);
     // The first level is the drive: the part up to the first "\" from the third character on.
@@ -139,8 +138,7 @@ void ForceFolders(const std::string& path, std::string_view folderFailedText,
     for (++next; next != separators.end(); ++next) MakeFolderLevel(path.substr(0, *next));
     if (separators.back() != path.size() - 1) MakeFolderLevel(path);
   } catch (const Exception& error) {
-    throw Exception(Format(folderFailedText, {path}) + "  (" + error.Message() + ")\r\r" +
-                    std::string(closingLine));
+    throw Exception(FolderError(texts, path, error.Message()));
   }
 }
 

@@ -7,7 +7,8 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
+
+#include "package/UITexts.h"
 
 namespace vantro {
 
@@ -22,11 +23,9 @@ void DeleteAtRestart(const std::string& path, const std::string& winInitPath);
 void RemoveEmptyFolders(std::string folder);
 
 // Makes sure every folder level of path exists, creating the missing ones. The test for an
-// existing folder makes it the current folder, so afterwards the deepest folder of the path is
-// current. A failure raises Exception with folderFailedText (a format string taking the path)
-// + "  (" + the system's reason + ")\r\r" + closingLine.
-void ForceFolders(const std::string& path, std::string_view folderFailedText,
-                  std::string_view closingLine);
+// existing folder makes it the current folder. A failure raises Exception with UI text 74
+// (the path) + "  (" + the reason + ")\r\r" + UI text 70.
+void ForceFolders(const std::string& path, const TUITexts& texts);
 
 // Creates an empty file with a unique name beginning "vtr" in the target's folder and arranges
 // for it to replace the target at the next restart; gives its path. The caller writes the new

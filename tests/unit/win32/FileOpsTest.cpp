@@ -96,6 +96,16 @@ BOOL WINAPI NoDelayedMoves(LPCSTR, LPCSTR, DWORD) {
   return FALSE;
 }
 
+// A text table whose line 74 is the folder message and line 70 its closing line.
+TUITexts FolderTexts() {
+  std::string table;
+  for (int i = 0; i < 75; ++i)
+    table += (i == 74 ? std::string("The folder %s could not be created.")
+              : i == 70 ? std::string("Setup cannot go on.")
+                        : "text") + "\n";
+  return TUITexts(table);
+}
+
 class FileOpsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -208,10 +218,10 @@ TEST_F(FileOpsTest, ReplaceAtRestartMakesAnEmptyVtrFileThatReplacesTheTarget) {
 
 TEST_F(FileOpsTest, ForceFoldersCreatesTheMissingLevels) {
   CreateDirectoryA((Root + "\\A").c_str(), nullptr);
-  ForceFolders(Root + "\\A\\B\\C", "%s", "");
+  ForceFolders(Root + "\\A\\B\\C", FolderTexts());
   EXPECT_TRUE(Exists(Root + "\\A\\B\\C"));
   // All present, with a trailing "\": nothing to create; the deepest is the current folder.
-  ForceFolders(Root + "\\A\\B\\", "%s", "");
+  ForceFolders(Root + "\\A\\B\\", FolderTexts());
   char current[MAX_PATH];
   GetCurrentDirectoryA(sizeof current, current);
   EXPECT_EQ(ShortOf(current), ShortOf(Root + "\\A\\B"));
@@ -224,7 +234,7 @@ TEST_F(FileOpsTest, ForceFoldersReportsTheFolderWithTheSystemsReason) {
   } cases[] = {{Root + "\\file\\sub"}, {"Q:\\Programs\\Tool"}};
   for (const auto& c : cases) {
     try {
-      ForceFolders(c.path, "The folder %s could not be created.", "Setup cannot go on.");
+      ForceFolders(c.path, FolderTexts());
       ADD_FAILURE() << c.path;
     } catch (const Exception& error) {
       const std::string head = "The folder " + c.path + " could not be created.  (";

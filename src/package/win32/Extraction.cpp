@@ -1,0 +1,113 @@
+#include "package/win32/Extraction.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "package/ExtractionRules.h"
+#include "package/unZLIB.h"
+#include "package/win32/FileOps.h"
+#include "shared/Exceptions.h"
+#include "shared/win32/Handles.h"
+#include "shared/win32/LastError.h"
+
+namespace vantro {
+
+namespace {
+
+constexpr int32_t kPieceSize = 65536;
+
+bool PathTaken(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TFileHandle CreateForWriting(const std::string& path) {
+  return TFileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+void WriteAll(const TFileHandle& file, const void* data, size_t count) {
+  const char* at = static_cast<const char*>(data);
+  while (count > 0) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), at, piece, &written, nullptr)) RaiseLastInOutError();
+    if (written == 0) throw EInOutError(101);  // the framework's code for a short write: disk full
+    at += written;
+    count -= written;
+  }
+}
+
+// The message of any error, also of one from outside the engine's own classes.
+std::string ReasonOf(const std::exception& error) { return error.what(); }
+
+}  // namespace
+
+int TExtractor::ExtractSupportFile(const std::string& name) {
+  const std::string path = SupportFilePath(TempFolder, name, PathTaken);
+  const int number = static_cast<int>(ExtractedNames.size());
+  ExtractedNames.push_back(name);
+  ExtractedPaths.push_back(path);
+  ExtractCompressedFile(path);
+  return number;
+}
+
+void TExtractor::ExtractCompressedFile(const std::string& path) {
+  try {
+    const std::string content = ReadCompressedBlock(Package);
+    TFileHandle file = CreateForWriting(path);
+    if (!file) RaiseLastInOutError();
+    WriteAll(file, content.data(), content.size());
+  } catch (const std::exception& error) {
+    throw Exception(SupportFileError(path, ReasonOf(error)));
+  }
+}
+
+std::string TExtractor::ExtractStoredFile(const std::string& target,
+                                          const TProgressEvent& progress) {
+  TSetupDataFileStream source(Package);
+  std::unique_ptr<TDecompressionStream> stream;
+  try {
+    const int32_t compressedSize = Package.ReadInt32();
+    if (compressedSize < 0)
+      throw EPackageError("negative CompressedSize " + std::to_string(compressedSize));
+    source.Remaining = compressedSize;
+    stream = std::make_unique<TDecompressionStream>(source);
+  } catch (const std::exception&) {
+    throw Exception(StoredFileReadError(Texts, target, PublisherLine));
+  }
+
+  std::string actualPath = target;
+  TFileHandle file = CreateForWriting(target);
+  if (!file) {
+    actualPath = ReplaceAtRestart(target, WinInitPath);
+    file = CreateForWriting(actualPath);
+    if (!file) RaiseLastInOutError();
+  }
+
+  std::vector<char> piece(kPieceSize);
+  auto readPiece = [&] {
+    try {
+      return stream->Read(piece.data(), kPieceSize);
+    } catch (const std::exception&) {
+      throw Exception(StoredFileReadError(Texts, target, PublisherLine));
+    }
+  };
+  for (int32_t count = readPiece(); count > 0; count = readPiece()) {
+    try {
+      WriteAll(file, piece.data(), static_cast<size_t>(count));
+      if (progress) progress(count);
+    } catch (const std::exception&) {
+      throw Exception(StoredFileWriteError(Texts, target));
+    }
+  }
+  return actualPath;
+}
+
+void TExtractor::DeleteExtractedFiles() const {
+  for (auto path = ExtractedPaths.rbegin(); path != ExtractedPaths.rend(); ++path)
+    DeleteFileA(path->c_str());
+}
+
+}  // namespace vantro

@@ -1,0 +1,62 @@
+// Files leaving the package: support files extracted at once into the temporary folder and
+// recorded in the extracted file list (deleted again at exit), and stored files streamed from
+// any volume to their targets during the installation run, 64 KB at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "package/PackageFile.h"
+#include "package/UITexts.h"
+
+namespace vantro {
+
+// Told the number of bytes of each piece written to a stored file's target.
+using TProgressEvent = std::function<void(int32_t bytes)>;
+
+class TExtractor {
+ public:
+  // The package and texts must outlive the extractor.
+  TExtractor(TPackageReader& package, const TUITexts& texts) : Package(package), Texts(texts) {}
+
+  // Extracts the next compressed block of the package into TempFolder under the file name part
+  // of name (numbered when that name is taken) and gives its file number, its index in the
+  // extracted file list. The entry is recorded before the extraction, so a file that fails
+  // half-way is still deleted at exit. Errors as ExtractCompressedFile.
+  int ExtractSupportFile(const std::string& name);
+
+  // Reads the next compressed block and writes its decompressed bytes to path (created or
+  // overwritten). Any failure raises Exception "An error occurred while trying to extract
+  // <path> from the setup package:\r" + the reason.
+  void ExtractCompressedFile(const std::string& path);
+
+  // With the package positioned at a stored file (SeekPackage), streams it to target and gives
+  // the path actually written: target, or, when target cannot be created (a file in use), a
+  // "vtr" file beside it that replaces target at the next restart (ReplaceAtRestart). Each
+  // piece written is reported to progress. A failure to read or inflate raises UI text 72
+  // (file name, PublisherLine) + "\r\r" + UI text 70; a failure to write or report raises UI text
+  // 73 (target) + "\r\r" + UI text 70. A partly written file stays.
+  std::string ExtractStoredFile(const std::string& target, const TProgressEvent& progress = {});
+
+  // Deletes every extracted file, the last extracted first; a file that cannot be deleted is left
+  // without a word.
+  void DeleteExtractedFiles() const;
+
+  // The folder for support files, ending in "\".
+  std::string TempFolder;
+  // The extracted file list: names from the settings script and the paths of their copies, in
+  // step; the index is the file number.
+  std::vector<std::string> ExtractedNames;
+  std::vector<std::string> ExtractedPaths;
+  // For the stored-file messages and the restart replacement, set as they become known.
+  std::string PublisherLine;
+  std::string WinInitPath;
+
+ private:
+  TPackageReader& Package;
+  const TUITexts& Texts;
+};
+
+}  // namespace vantro

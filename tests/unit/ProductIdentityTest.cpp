@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "pages/ProductIdentity.h"
+#include "shared/Exceptions.h"
+
+namespace vantro {
+namespace {
+
+TSettingsScript Script(std::initializer_list<const char*> fields) {
+  std::string text;
+  for (const char* field : fields) text += std::string(field) + '\x0c';
+  return TSettingsScript(text);
+}
+
+TEST(ProductIdentity, JoinsTheTitleAndPublisherLineFromThePresentParts) {
+  const struct {
+    const char *publisher, *publisherURL, *product, *version;
+    const char *nameAndVersion, *title, *publisherLine;
+  } cases[] = {
+      {"Bexlow", "http://bexlow.example", "Quill", "2.1", "Quill 2.1", "Bexlow Quill 2.1",
+       "Bexlow (http://bexlow.example)"},
+      {"", "", "Quill", "2.1", "Quill 2.1", "Quill 2.1", ""},
+      {"Bexlow", "", "Quill", "", "Quill", "Bexlow Quill", "Bexlow"},
+      {"", "", "Quill", "", "Quill", "Quill", ""},
+  };
+  for (const auto& c : cases) {
+    TSettingsScript script =
+        Script({c.publisher, c.publisherURL, c.product, "", c.version, "36526", "info"});
+    const TProductIdentity identity = ReadProductIdentity(script);
+    EXPECT_EQ(identity.NameAndVersion(), c.nameAndVersion);
+    EXPECT_EQ(identity.ProductTitle(), c.title);
+    EXPECT_EQ(identity.PublisherLine(), c.publisherLine);
+    EXPECT_EQ(identity.ReleaseDate, 36526);
+    EXPECT_EQ(script.ReadScriptField(), "info");  // fields 1 to 6 consumed, no more
+  }
+}
+
+TEST(ProductIdentity, ARelaseDateThatIsNoIntegerIsAConversionError) {
+  for (const char* date : {"", "12a", "1.5", " 7", "2147483648", "-"}) {
+    TSettingsScript script = Script({"P", "", "Q", "", "1", date});
+    EXPECT_THROW(ReadProductIdentity(script), EConvertError) << date;
+  }
+  EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+  EXPECT_EQ(StrToInt("+42"), 42);
+  try {
+    StrToInt("soon");
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(), "'soon' is not a valid integer value");
+  }
+}
+
+TEST(DateOfDayNumber, CountsDaysFromTheEndOf1899) {
+  const struct {
+    int32_t day;
+    TCalendarDate date;
+  } cases[] = {
+      {0, {1899, 12, 30}},     {2, {1900, 1, 1}},     {60, {1900, 2, 28}},
+      {61, {1900, 3, 1}},      {36585, {2000, 2, 29}}, {46376, {2026, 12, 20}},
+      {-109205, {1601, 1, 1}}, {2958465, {9999, 12, 31}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateOfDayNumber(c.day), c.date) << c.day;
+  for (int32_t outside : {-109206, 2958466, -2147483647 - 1, 2147483647})
+    EXPECT_THROW(DateOfDayNumber(outside), EConvertError) << outside;
+}
+
+}  // namespace
+}  // namespace vantro
