@@ -35,7 +35,7 @@ TEST(ProductIdentity, JoinsTheTitleAndPublisherLineFromThePresentParts) {
   }
 }
 
-TEST(ProductIdentity, ARelaseDateThatIsNoIntegerIsAConversionError) {
+TEST(ProductIdentity, AReleaseDateThatIsNoIntegerIsAConversionError) {
   for (const char* date : {"", "12a", "1.5", " 7", "2147483648", "-"}) {
     TSettingsScript script = Script({"P", "", "Q", "", "1", date});
     EXPECT_THROW(ReadProductIdentity(script), EConvertError) << date;
