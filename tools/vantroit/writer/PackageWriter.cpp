@@ -365,7 +365,17 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
 
 TPackageLayout TPackageWriter::Write(const std::string& path) {
   TFileSink sink(VolumeSize, path);
-  return WriteTo(sink, path + ".stored-");
+  try {
+    return WriteTo(sink, path + ".stored-");
+  } catch (...) {
+    // A half-written package must not pass for a whole one.
+    try {
+      sink.Finish();
+    } catch (...) {
+    }
+    for (const std::string& volume : sink.Written) std::remove(volume.c_str());
+    throw;
+  }
 }
 
 std::vector<std::string> TPackageWriter::WriteToMemory(TPackageLayout* layout) {
