@@ -1,0 +1,323 @@
+#include "vantroit/writer/Project.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "package/UITexts.h"
+#include "shared/Format.h"
+#include "shared/TextLines.h"
+#include "vantroit/writer/Windows1252.h"
+
+namespace vantroit {
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path, const std::string& mentionedIn) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EProjectError(mentionedIn + ": cannot read the file " + path);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw EProjectError(mentionedIn + ": cannot read the file " + path);
+  return content.str();
+}
+
+std::string LineOf(const toml::node* node) {
+  if (!node || !node->source().begin) return "";
+  return ":" + std::to_string(node->source().begin.line);
+}
+
+// Days since 30 December 1899 of a calendar date (the civil-from-days reckoning).
+int64_t DaysSince1899(int year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yearOfEra = year - era * 400;
+  const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t unixDays = era * 146097 + dayOfEra - 719468;
+  return unixDays + 25569;  // 1970-01-01 is day 25569
+}
+
+// The placeholders the engine passes to each UI text it formats, in order; texts that are not
+// listed are used as they are. Texts 60 to 64 and 67 are left to their users.
+struct TPlaceholderRule {
+  int Line;
+  const char* Kinds;
+};
+constexpr TPlaceholderRule PlaceholderRules[] = {
+    {0, "s"},  {3, "s"},  {5, "s"},  {37, "sd"}, {40, "s"}, {41, "s"},  {45, "s"},  {50, "d"},
+    {51, "s"}, {59, "s"}, {65, "s"}, {66, "s"},  {69, "s"}, {72, "ss"}, {73, "s"}, {74, "s"},
+};
+
+std::string KindsOf(std::string_view text) {
+  std::string kinds;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (text[i + 1] == 's' || text[i + 1] == 'd') kinds += text[i + 1];
+    ++i;
+  }
+  return kinds;
+}
+
+std::string Describe(const char* kinds) {
+  if (!*kinds) return "no placeholder";
+  std::string out;
+  for (const char* k = kinds; *k; ++k) out += std::string(out.empty() ? "" : ", ") + "%" + *k;
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// A support file's name in the package: its file name, in Windows-1252.
+std::string PackageName(const TProjectTable& table, std::string_view key, const std::string& file) {
+  try {
+    return Windows1252FromUtf8(std::filesystem::path(file).filename().string());
+  } catch (const vantro::EConvertError& error) {
+    table.Fail(key, error.what());
+  }
+}
+
+}  // namespace
+
+TProjectTable::TProjectTable(std::string file, std::string name, const toml::table* table)
+    : FilePath(std::move(file)), Name(std::move(name)), Data(table) {}
+
+void TProjectTable::Fail(std::string_view key, const std::string& problem) const {
+  const toml::node* node = Node(key);
+  if (!node && Data) node = Data;
+  const std::string where = Name.empty() ? std::string(key) : Name + (key.empty() ? "" : "." + std::string(key));
+  throw EProjectError(FilePath + LineOf(node) + ": " + where + ": " + problem);
+}
+
+const toml::node* TProjectTable::Node(std::string_view key) const {
+  return Data ? Data->get(key) : nullptr;
+}
+
+bool TProjectTable::Has(std::string_view key) const { return Node(key) != nullptr; }
+
+std::string TProjectTable::StringUtf8(std::string_view key, std::string_view fallback) const {
+  const toml::node* node = Node(key);
+  if (!node) return std::string(fallback);
+  if (!node->is_string()) Fail(key, "must be a string");
+  return node->as_string()->get();
+}
+
+std::string TProjectTable::String(std::string_view key, std::string_view fallback) const {
+  const std::string text = StringUtf8(key, fallback);
+  try {
+    return Windows1252FromUtf8(text);
+  } catch (const vantro::EConvertError& error) {
+    Fail(key, error.what());
+  }
+}
+
+int64_t TProjectTable::Integer(std::string_view key, int64_t fallback, int64_t min,
+                               int64_t max) const {
+  const toml::node* node = Node(key);
+  if (!node) return fallback;
+  if (!node->is_integer()) Fail(key, "must be an integer");
+  const int64_t value = node->as_integer()->get();
+  if (value < min || value > max)
+    Fail(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
+  return value;
+}
+
+bool TProjectTable::Bool(std::string_view key, bool fallback) const {
+  const toml::node* node = Node(key);
+  if (!node) return fallback;
+  if (!node->is_boolean()) Fail(key, "must be true or false");
+  return node->as_boolean()->get();
+}
+
+uint32_t TProjectTable::Color(std::string_view key, uint32_t fallback) const {
+  if (!Has(key)) return fallback;
+  const std::string text = StringUtf8(key);
+  uint32_t rgb = 0;
+  bool valid = text.size() == 7 && text[0] == '#';
+  for (size_t i = 1; valid && i < 7; ++i) {
+    const char c = text[i];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    valid = digit >= 0;
+    rgb = rgb << 4 | static_cast<uint32_t>(digit);
+  }
+  if (!valid) Fail(key, "must be a colour written #RRGGBB");
+  return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+
+TProjectTable TProjectTable::Table(std::string_view key) const {
+  const toml::node* node = Node(key);
+  if (node && !node->is_table()) Fail(key, "must be a table");
+  return TProjectTable(FilePath, Name.empty() ? std::string(key) : Name + "." + std::string(key),
+                       node ? node->as_table() : nullptr);
+}
+
+void TProjectTable::AllowOnly(std::initializer_list<std::string_view> keys) const {
+  if (!Data) return;
+  for (const auto& [key, node] : *Data) {
+    bool known = false;
+    for (const std::string_view allowed : keys) known = known || key.str() == allowed;
+    if (!known) {
+      const std::string where = Name.empty() ? std::string(key.str()) : Name + "." + std::string(key.str());
+      throw EProjectError(FilePath + LineOf(&node) + ": " + where + ": unknown key");
+    }
+  }
+}
+
+void CheckUITexts(const std::string& file, const std::string& table) {
+  const std::vector<std::string> lines = vantro::SplitTextLines(table);
+  if (lines.size() < size_t(vantro::UITextCount))
+    throw EProjectError(file + ": the UI text table has " + std::to_string(lines.size()) +
+                        " lines; the engine needs " + std::to_string(vantro::UITextCount));
+  for (const TPlaceholderRule& rule : PlaceholderRules) {
+    const std::string& text = lines[size_t(rule.Line)];
+    if (vantro::CountPlaceholders(text) < 0 || KindsOf(text) != rule.Kinds)
+      throw EProjectError(file + ":" + std::to_string(rule.Line + 1) + ": UI text " +
+                          std::to_string(rule.Line) + " must hold " + Describe(rule.Kinds) +
+                          " (a percent sign itself is written %%)");
+  }
+}
+
+TProject LoadProject(const std::string& path) {
+  TProject project;
+  project.Path = path;
+  project.Folder = std::filesystem::path(path).parent_path().string();
+  const auto resolve = [&project](const std::string& relative) {
+    return relative.empty() ? relative
+                            : (std::filesystem::path(project.Folder) / relative).string();
+  };
+
+  toml::table document;
+  try {
+    document = toml::parse_file(path);
+  } catch (const toml::parse_error& error) {
+    std::string where = path;
+    if (error.source().begin) where += ":" + std::to_string(error.source().begin.line);
+    throw EProjectError(where + ": " + std::string(error.description()));
+  }
+  const TProjectTable root(path, "", &document);
+  root.AllowOnly({"package", "product", "support_files", "folders", "identity", "background"});
+
+  const TProjectTable package = root.Table("package");
+  package.AllowOnly({"ui_texts", "volume_size", "paint_gradient"});
+  const std::string uiFile = package.StringUtf8("ui_texts");
+  if (uiFile.empty()) package.Fail("ui_texts", "the UI text file must be given");
+  std::string uiText = ReadWholeFile(resolve(uiFile), path + LineOf(package.Node("ui_texts")));
+  if (uiText.rfind("\xEF\xBB\xBF", 0) == 0) uiText.erase(0, 3);
+  try {
+    uiText = Windows1252FromUtf8(uiText);
+  } catch (const vantro::EConvertError& error) {
+    throw EProjectError(resolve(uiFile) + ": " + error.what());
+  }
+  std::string table;
+  for (const std::string& line : vantro::SplitTextLines(uiText)) table += line + "\r\n";
+  CheckUITexts(resolve(uiFile), table);
+  project.UITexts = table;
+  project.VolumeSize = static_cast<int32_t>(package.Integer("volume_size", 0, 0, INT32_MAX));
+  project.PaintGradient = package.Bool("paint_gradient", false);
+
+  const TProjectTable product = root.Table("product");
+  product.AllowOnly({"publisher", "publisher_url", "name", "url", "version", "release_date", "info"});
+  vantro::TScriptFields& s = project.Script;
+  s.PublisherName = product.String("publisher");
+  s.PublisherURL = product.String("publisher_url");
+  s.ProductName = product.String("name");
+  if (s.ProductName.empty()) product.Fail("name", "the product must have a name");
+  s.ProductURL = product.String("url");
+  s.ProductVersion = product.String("version");
+  s.InfoLine = product.String("info");
+  if (const toml::node* date = product.Node("release_date")) {
+    if (const auto* value = date->as_date())
+      s.ReleaseDate = std::to_string(DaysSince1899(value->get().year, value->get().month,
+                                                   value->get().day));
+    else if (date->is_integer())
+      s.ReleaseDate = std::to_string(product.Integer("release_date", 0, 0, 2958465));
+    else
+      product.Fail("release_date", "must be a date (2026-12-20) or a number of days");
+  } else {
+    product.Fail("release_date", "the release date must be given");
+  }
+
+  const TProjectTable support = root.Table("support_files");
+  support.AllowOnly({"icon", "readme", "license", "support_dll"});
+  const char* const supportKeys[] = {"icon", "readme", "license", "support_dll"};
+  std::string* supportNames[] = {&s.IconFile, &s.ReadmeFile, &s.LicenseFile, &s.SupportDllFile};
+  for (int role = 0; role < 4; ++role) {
+    const std::string file = support.StringUtf8(supportKeys[role]);
+    if (file.empty()) continue;
+    project.SupportFiles[role] = resolve(file);
+    *supportNames[role] = PackageName(support, supportKeys[role], file);
+    if (!std::filesystem::is_regular_file(project.SupportFiles[role]))
+      support.Fail(supportKeys[role], "no file " + project.SupportFiles[role]);
+  }
+
+  const TProjectTable folders = root.Table("folders");
+  folders.AllowOnly({"app", "app_common", "app_menu"});
+  s.AppFolder = folders.String("app");
+  s.AppCommonFolder = folders.String("app_common");
+  s.AppMenuFolder = folders.String("app_menu");
+
+  const TProjectTable identity = root.Table("identity");
+  identity.AllowOnly({"fields"});
+  s.IdentityFlags = static_cast<uint8_t>(identity.Integer("fields", 0, 0, 15));
+
+  const TProjectTable background = root.Table("background");
+  project.UseBackground = background.Raw() != nullptr;
+  if (project.UseBackground) {
+    background.AllowOnly({"image", "top_caption", "bottom_caption", "color_top", "color_bottom",
+                          "top_shadow_color", "bottom_shadow_color", "image_transparent",
+                          "top_shadow", "bottom_shadow", "top_font", "bottom_font"});
+    const std::string image = background.StringUtf8("image");
+    if (!image.empty()) {
+      project.SupportFiles[4] = resolve(image);
+      s.BackImageFile = PackageName(background, "image", image);
+      if (!std::filesystem::is_regular_file(project.SupportFiles[4]))
+        background.Fail("image", "no file " + project.SupportFiles[4]);
+    }
+    s.TopCaption = background.String("top_caption");
+    s.BottomCaption = background.String("bottom_caption");
+    vantro::TBackgroundRecord& b = project.Background;
+    b.BackColorTop = background.Color("color_top", 0x800000);
+    b.BackColorBottom = background.Color("color_bottom", 0);
+    b.TopShadowColor = background.Color("top_shadow_color", 0);
+    b.BottomShadowColor = background.Color("bottom_shadow_color", 0);
+    b.ImageTransparent = background.Bool("image_transparent");
+    b.TopShadow = background.Bool("top_shadow");
+    b.BottomShadow = background.Bool("bottom_shadow");
+    for (const auto& [key, font] :
+         {std::pair{"top_font", &b.TopFont}, std::pair{"bottom_font", &b.BottomFont}}) {
+      const TProjectTable table = background.Table(key);
+      table.AllowOnly({"name", "color", "size", "bold", "italic", "underline", "strikeout"});
+      font->Name = table.String("name", "Arial");
+      if (font->Name.size() > vantro::TFontDescription::MaxNameLength)
+        table.Fail("name", "a font name has at most 31 characters");
+      font->Color = table.Color("color", 0xFFFFFF);
+      font->Size = static_cast<uint8_t>(table.Integer("size", 24, 1, 255));
+      font->Style = static_cast<uint8_t>(
+          (table.Bool("bold") ? vantro::TFontDescription::Bold : 0) |
+          (table.Bool("italic") ? vantro::TFontDescription::Italic : 0) |
+          (table.Bool("underline") ? vantro::TFontDescription::Underline : 0) |
+          (table.Bool("strikeout") ? vantro::TFontDescription::StrikeOut : 0));
+    }
+  }
+  return project;
+}
+
+void ApplyProject(const TProject& project, TPackageWriter& writer) {
+  writer.VolumeSize = project.VolumeSize;
+  writer.UITexts = project.UITexts;
+  writer.Script = project.Script;
+  writer.PaintGradient = project.PaintGradient ? 1 : 0;
+  writer.UseBackground = project.UseBackground ? 1 : 0;
+  writer.BackgroundRecord = project.Background;
+  for (int role = 0; role < SupportFileRoleCount; ++role)
+    if (!project.SupportFiles[role].empty())
+      writer.SetSupportFile(static_cast<TSupportFileRole>(role),
+                            ReadWholeFile(project.SupportFiles[role], project.Path));
+}
+
+}  // namespace vantroit

@@ -1,0 +1,96 @@
+// The project file of `vantroit build`: a TOML file naming what goes into a package. Paths in it
+// are relative to the project file's folder; texts are UTF-8 and go into the package as
+// Windows-1252.
+//
+//   [package]        ui_texts (file, one UI text per line), volume_size (bytes per volume, 0 =
+//                    one file), paint_gradient (bool)
+//   [product]        publisher, publisher_url, name, url, version, release_date (a TOML date or
+//                    the days since 30 December 1899), info
+//   [support_files]  icon, readme, license, support_dll (files; absent or "" = none)
+//   [folders]        app, app_common, app_menu
+//   [identity]       fields (the identity page's fields: bits 1, 2, 4 and 8)
+//   [background]     optional; when present the background window is used: image, top_caption,
+//                    bottom_caption, color_top, color_bottom, top_shadow_color,
+//                    bottom_shadow_color ("#RRGGBB"), image_transparent, top_shadow,
+//                    bottom_shadow (bool), top_font and bottom_font (tables: name, color, size,
+//                    bold, italic, underline, strikeout)
+//
+// Every error names the file, the line and the key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "package/HeaderBlocks.h"
+#include "package/SettingsScript.h"
+#include "shared/Exceptions.h"
+#include "vantroit/writer/PackageWriter.h"
+
+namespace vantroit {
+
+class EProjectError : public vantro::Exception {
+ public:
+  using vantro::Exception::Exception;
+};
+
+// Reads typed values from one table of a project file, with errors that say where.
+class TProjectTable {
+ public:
+  // name is the table's dotted path ("product", "background.top_font"); table may be null for
+  // an absent table, whose keys then all read as absent.
+  TProjectTable(std::string file, std::string name, const toml::table* table);
+
+  bool Has(std::string_view key) const;
+  // Absent keys give the fallback; a value of another type is an error. Strings are converted
+  // to Windows-1252 (StringUtf8 leaves them as they are, for paths).
+  std::string String(std::string_view key, std::string_view fallback = "") const;
+  std::string StringUtf8(std::string_view key, std::string_view fallback = "") const;
+  int64_t Integer(std::string_view key, int64_t fallback, int64_t min, int64_t max) const;
+  bool Bool(std::string_view key, bool fallback = false) const;
+  // A colour "#RRGGBB" as the package stores it (red in the low byte).
+  uint32_t Color(std::string_view key, uint32_t fallback = 0) const;
+  TProjectTable Table(std::string_view key) const;
+  const toml::node* Node(std::string_view key) const;
+  // Raises an error for any key not in the list (catches misspelt keys).
+  void AllowOnly(std::initializer_list<std::string_view> keys) const;
+
+  [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
+
+  const std::string& File() const { return FilePath; }
+  const toml::table* Raw() const { return Data; }
+
+ private:
+  std::string FilePath;
+  std::string Name;
+  const toml::table* Data;
+};
+
+struct TProject {
+  std::string Path;    // of the project file
+  std::string Folder;  // that paths are relative to
+  int32_t VolumeSize = 0;
+  bool PaintGradient = false;
+  std::string UITexts;  // Windows-1252, lines ended by CR LF
+  vantro::TScriptFields Script;
+  bool UseBackground = false;
+  vantro::TBackgroundRecord Background;
+  // Files for the support file roles (icon, readme, licence, support DLL, background image);
+  // empty = none. Their package names are their file names.
+  std::string SupportFiles[SupportFileRoleCount];
+};
+
+// Reads and checks a project file (raises EProjectError).
+TProject LoadProject(const std::string& path);
+
+// Checks a UI text table: at least 75 lines, and the lines the engine formats hold exactly its
+// placeholders. Raises EProjectError naming file and line.
+void CheckUITexts(const std::string& file, const std::string& table);
+
+// Sets up a writer from a project: header, script and support files.
+void ApplyProject(const TProject& project, TPackageWriter& writer);
+
+}  // namespace vantroit
