@@ -1,6 +1,15 @@
 // vantroit: builds setup packages from a project file and inspects them.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "package/ByteSource.h"
+#include "vantroit/writer/PackageInspector.h"
+#include "vantroit/writer/PackageWriter.h"
+#include "vantroit/writer/Project.h"
 
 namespace {
 
@@ -11,10 +20,51 @@ int Usage() {
   return 2;
 }
 
+int Build(int argc, char** argv) {
+  std::string project, output;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
+      output = argv[++i];
+    else if (project.empty() && argv[i][0] != '-')
+      project = argv[i];
+    else
+      return Usage();
+  }
+  if (project.empty()) return Usage();
+  if (output.empty()) output = std::filesystem::path(project).replace_extension(".pkg").string();
+  const vantroit::TProject loaded = vantroit::LoadProject(project);
+  vantroit::TPackageWriter writer;
+  vantroit::ApplyProject(loaded, writer);
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder);
+  writer.Write(output);
+  std::printf("vantroit: wrote %s\n", output.c_str());
+  return 0;
+}
+
+int Inspect(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  vantro::TStdioFileSystem files;
+  const vantroit::TJson json = vantroit::InspectPackage(argv[2], files);
+  std::cout << json.dump(2) << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return Usage();
-  std::fprintf(stderr, "vantroit: unknown command '%s'\n", argv[1]);
+  const std::string command = argv[1];
+  try {
+    if (command == "build") return Build(argc, argv);
+    if (command == "inspect") return Inspect(argc, argv);
+  } catch (const std::exception& error) {
+    // A damaged package or a bad project file: say what and where, never a partial success.
+    std::fprintf(stderr, "vantroit %s: %s%s%s\n", command.c_str(),
+                 command == "inspect" && argc > 2 ? argv[2] : "",
+                 command == "inspect" && argc > 2 ? ": " : "", error.what());
+    return 1;
+  }
+  std::fprintf(stderr, "vantroit: unknown command '%s'\n", command.c_str());
   return Usage();
 }

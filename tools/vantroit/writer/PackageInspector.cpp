@@ -1,0 +1,123 @@
+#include "vantroit/writer/PackageInspector.h"
+
+#include <charconv>
+
+#include "package/CrcUnit.h"
+#include "package/HeaderBlocks.h"
+#include "package/SettingsScript.h"
+#include "package/unZLIB.h"
+#include "vantroit/writer/Windows1252.h"
+
+namespace vantroit {
+
+namespace {
+
+std::string Text(const std::string& ansi) { return Utf8FromWindows1252(ansi); }
+
+TJson FontJson(const vantro::TFontDescription& font) {
+  return TJson{{"Name", Text(font.Name)},
+               {"Color", font.Color},
+               {"Size", font.Size},
+               {"Style", font.Style}};
+}
+
+uint32_t CrcOf(std::string_view data) {
+  uint32_t crc = 0;
+  while (!data.empty()) {
+    const uint16_t piece = static_cast<uint16_t>(std::min<size_t>(data.size(), 32768));
+    crc = vantro::UpdateCrc32(data.data(), piece, crc);
+    data.remove_prefix(piece);
+  }
+  return crc;
+}
+
+// Runs one reading step; an error says which part of the package was being read.
+template <typename TStep>
+auto Reading(const char* part, TStep step) {
+  try {
+    return step();
+  } catch (const vantro::Exception& error) {
+    throw vantro::EPackageError(std::string(part) + ": " + error.what());
+  }
+}
+
+}  // namespace
+
+TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files) {
+  vantro::TPackageReader reader(files);
+  Reading("the package's DataStart and VolumeSize", [&] {
+    reader.OpenPackage(path);
+    return 0;
+  });
+  const vantro::THeaderBlocks header =
+      Reading("the header blocks", [&] { return vantro::ReadHeaderBlocks(reader); });
+  vantro::TSettingsScript script(header.Script);
+  const bool useBackground = header.UseBackground != 0;
+  const vantro::TScriptFields f = vantro::ReadScriptFields(script, useBackground);
+
+  int64_t releaseDate = 0;
+  const auto [end, error] =
+      std::from_chars(f.ReleaseDate.data(), f.ReleaseDate.data() + f.ReleaseDate.size(), releaseDate);
+  if (f.ReleaseDate.empty() || error != std::errc() || end != f.ReleaseDate.data() + f.ReleaseDate.size())
+    throw vantro::EConvertError("'" + Text(f.ReleaseDate) +
+                                "' is not a valid integer value (the script's ReleaseDate)");
+
+  TJson json;
+  json["DataStart"] = reader.DataStart;
+  json["VolumeSize"] = reader.VolumeSize;
+  TJson texts = TJson::array();
+  for (const std::string& line : header.UITexts.Strings()) texts.push_back(Text(line));
+  json["UITexts"] = texts;
+
+  TJson s;
+  s["PublisherName"] = Text(f.PublisherName);
+  s["PublisherURL"] = Text(f.PublisherURL);
+  s["ProductName"] = Text(f.ProductName);
+  s["ProductURL"] = Text(f.ProductURL);
+  s["ProductVersion"] = Text(f.ProductVersion);
+  s["ReleaseDate"] = releaseDate;
+  s["InfoLine"] = Text(f.InfoLine);
+  s["IconFile"] = Text(f.IconFile);
+  s["ReadmeFile"] = Text(f.ReadmeFile);
+  s["LicenseFile"] = Text(f.LicenseFile);
+  s["SupportDllFile"] = Text(f.SupportDllFile);
+  s["AppFolder"] = Text(f.AppFolder);
+  s["AppCommonFolder"] = Text(f.AppCommonFolder);
+  s["AppMenuFolder"] = Text(f.AppMenuFolder);
+  if (useBackground) {
+    s["BackImageFile"] = Text(f.BackImageFile);
+    s["TopCaption"] = Text(f.TopCaption);
+    s["BottomCaption"] = Text(f.BottomCaption);
+  }
+  s["IdentityFlags"] = f.IdentityFlags;
+  json["Script"] = s;
+  json["PaintGradient"] = header.PaintGradient;
+  json["UseBackground"] = header.UseBackground;
+  if (useBackground) {
+    const vantro::TBackgroundRecord& b = header.BackgroundRecord;
+    json["BackgroundRecord"] = TJson{{"BackColorTop", b.BackColorTop},
+                                     {"BackColorBottom", b.BackColorBottom},
+                                     {"TopShadowColor", b.TopShadowColor},
+                                     {"BottomShadowColor", b.BottomShadowColor},
+                                     {"ImageTransparent", b.ImageTransparent},
+                                     {"TopShadow", b.TopShadow},
+                                     {"BottomShadow", b.BottomShadow},
+                                     {"TopFont", FontJson(b.TopFont)},
+                                     {"BottomFont", FontJson(b.BottomFont)}};
+  } else {
+    json["BackgroundRecord"] = nullptr;
+  }
+
+  // The support files lie in the order the script names them, each one compressed block.
+  TJson support = TJson::array();
+  for (const std::string* name : {&f.IconFile, &f.ReadmeFile, &f.LicenseFile, &f.SupportDllFile,
+                                  useBackground ? &f.BackImageFile : nullptr}) {
+    if (!name || name->empty()) continue;
+    const std::string content = Reading("the support files", [&] { return vantro::ReadCompressedBlock(reader); });
+    support.push_back(TJson{{"Name", Text(*name)}, {"Size", content.size()}, {"Crc", CrcOf(content)}});
+  }
+  json["SupportFiles"] = support;
+  return json;
+}
+
+}  // namespace vantroit

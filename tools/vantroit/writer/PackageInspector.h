@@ -1,0 +1,25 @@
+// `vantroit inspect`: everything the engine's readers decode from a package, as one JSON
+// document. Strings are converted from Windows-1252 to UTF-8. The keys are fixed, so tools can
+// rely on them:
+//   DataStart, VolumeSize, UITexts[], Script{PublisherName ... AppMenuFolder, [BackImageFile,
+//   TopCaption, BottomCaption], IdentityFlags}, PaintGradient, UseBackground,
+//   BackgroundRecord{... TopFont{Name, Color, Size, Style}, BottomFont}, SupportFiles[{Name,
+//   Size, Crc}]
+// The catalog sections follow the support files in the package and in this reading.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "package/PackageFile.h"
+
+namespace vantroit {
+
+using TJson = nlohmann::ordered_json;
+
+// Reads the package at path (volumes beside it) with the given files; a damaged package raises
+// the readers' errors (vantro::Exception and its kinds).
+TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files);
+
+}  // namespace vantroit
