@@ -4,7 +4,7 @@
 
 #include "shared/Exceptions.h"
 #include "shared/win32/Handles.h"
-#include "shared/win32/SystemError.h"
+#include "shared/win32/LastError.h"
 
 #include <algorithm>
 
