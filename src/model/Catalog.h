@@ -1,0 +1,188 @@
+// The package catalog: what a package installs. Seven sections follow the support files, with
+// no headers and no offsets, each read by its reader in this order from the package's current
+// position (integers little-endian; "string" is a compressed string, package/unZLIB.h):
+//
+// 1 ReadComponents       1       N, the number of components
+//                        N x     string: flags (bit 0 Selected, bit 1 Optional), name length n,
+//                                n bytes name, dependency count d, d component numbers,
+//                                description (the rest)
+// 2 ReadFileTable        string  names of the stored files, one per line
+//                        F x 4   FileOffsets (signed; -1 = already in the temporary folder)
+//                        F x 4   FileDates (DOS date high 16 bits, DOS time low 16 bits)
+//                        F x 8   FileVersions: low word, then high word; low B669FD2E = none
+//                        F x 4   FileSizes
+//                        F x 4   FileCrcs
+//                        (F = the support files already extracted + the names read here)
+// 3 ReadComponentFolders per component, its root folder's content:
+//                        content = subfolders, each: 1 byte n (0..253), n bytes name, its
+//                        content; then FF (no entries) or FE + string (the entries,
+//                        model/CatalogEntries.h)
+// 4 ReadRegistryData     string  kept whole
+// 5 ReadFileTypes        string: byte 1 the Register flag of all types, then per type:
+//                        description ended by byte 12, extension ended by 12,
+//                        2 IconFile, 1 IconIndex, 1 action count, per action: verb ended by
+//                        12, 2 Program, arguments ended by 12
+// 6 ReadFinishOptions    1 CompletionFlags; only with bit 2: 2 RunFile, string RunParams
+// 7 ReadLogOptions       2 LogCommandFile (0 = none); only when not 0: string
+//                        LogCommandParams; then 1 UninstallShortcut
+//
+// The readers check every limit that later steps rely on (dependency numbers below the number
+// of components, file numbers below F, records complete within their strings, entries of known
+// kinds, F at most 65535) and reject a package that breaks one with EPackageError naming it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/CatalogEntries.h"
+#include "model/Folders.h"
+#include "package/PlainReader.h"
+
+namespace vantro::ui {
+class TCheckBox;
+}
+
+namespace vantro {
+
+// A folder of a component's tree: its lines are the names of its subfolders in package order,
+// each with the subfolder as its object. A top-level line holds the expanded name, RawName the
+// stored one; deeper lines and RawNames hold the stored name.
+class TComponentFolder {
+ public:
+  struct TLine {
+    std::string Text;
+    std::unique_ptr<TComponentFolder> Folder;
+  };
+
+  std::vector<TLine> Lines;
+  std::string RawName;
+  bool Shared = false;
+  std::string Entries;  // the entry bytes; empty when the folder has none
+
+  size_t Count() const { return Lines.size(); }
+  const std::string& Line(size_t index) const { return Lines.at(index).Text; }
+  TComponentFolder& Folder(size_t index) { return *Lines.at(index).Folder; }
+  const TComponentFolder& Folder(size_t index) const { return *Lines.at(index).Folder; }
+};
+
+struct TComponentData {
+  bool Optional = false;         // the user may change the selection
+  bool Selected = false;         // to be installed
+  bool Required = false;         // needed by a selected or required component
+  bool SavedSelected = false;    // Selected when the components page opened
+  bool InstalledBefore = false;  // the earlier installation had it
+  std::string Name;
+  std::string Description;
+  std::array<uint8_t, 256> Dependencies{};  // the first DependencyCount are used
+  uint8_t DependencyCount = 0;
+  TComponentFolder RootFolder;
+};
+
+// A file's version as its version resource's fixed information holds it.
+struct TFileVersion {
+  static constexpr uint32_t NoVersion = 0xB669FD2E;  // as the low word: no version information
+  uint32_t Low = NoVersion;   // dwFileVersionLS
+  uint32_t High = 0;          // dwFileVersionMS
+  bool HasVersion() const { return Low != NoVersion; }
+  bool operator==(const TFileVersion&) const = default;
+};
+
+struct TFileTypeAction {
+  bool EarlierOnly = false;
+  std::string Verb;  // as stored
+  uint16_t Program = kNoFile;
+  std::string Arguments;
+  bool EarlierRegistered = false;
+  std::string PriorCommand;
+  std::string EarlierLines;
+};
+
+struct TFileType {
+  struct TAction {
+    std::string Key;  // the verb in ANSI lower case
+    std::unique_ptr<TFileTypeAction> Action;
+  };
+
+  ui::TCheckBox* CheckBox = nullptr;  // exists only while the advanced page shows it
+  bool Register = false;
+  bool EarlierOnly = false;
+  std::string Description;
+  std::string Extension;  // with its leading dot
+  uint16_t IconFile = kNoFile;
+  uint8_t IconIndex = 0;
+  std::vector<TAction> Actions;  // in package order
+  bool EarlierRegistered = false;
+  std::string PriorDescription;
+  std::string PriorIcon;
+  std::string EarlierLines;
+
+  // Extension + " -> " + Description, and the action keys in parentheses when it has actions.
+  std::string DisplayText() const;
+  // The first action under this key (compared in ANSI lower case), or null.
+  TFileTypeAction* FindAction(std::string_view verb);
+};
+
+// CompletionFlags bits.
+enum TCompletionFlag : uint8_t {
+  cfRestart = 0x01,        // a restart is needed
+  cfOpenMenuFolder = 0x02, // open the folder of "%APPMENU%" on Done
+  cfRunFile = 0x04,        // start RunFile on Done
+  cfKeepPage = 0x80,       // keep the completion page until Done
+};
+
+class TCatalog {
+ public:
+  struct TFileTypeLine {
+    std::string Text;  // the display text
+    std::unique_ptr<TFileType> Type;
+  };
+
+  std::vector<std::unique_ptr<TComponentData>> Components;
+  std::vector<std::string> FileNames;
+  // Per file number, support files first (F slots each).
+  std::vector<int32_t> FileOffsets;
+  std::vector<uint32_t> FileDates;
+  std::vector<TFileVersion> FileVersions;
+  std::vector<uint32_t> FileSizes;
+  std::vector<uint32_t> FileCrcs;
+  std::vector<std::string> InstalledPaths;  // the run fills slot n when it places file n
+  std::string RegistryData;
+  std::vector<TFileTypeLine> FileTypes;
+  uint8_t CompletionFlags = 0;
+  uint16_t RunFile = 0;
+  std::string RunParams;
+  uint16_t LogCommandFile = 0;
+  std::string LogCommandParams;
+  uint8_t UninstallShortcut = 0;
+
+  // The number of files, F; 0 until ReadFileTable.
+  size_t FileCount() const { return FileOffsets.size(); }
+  // The support files extracted before the catalog, whose numbers come first.
+  size_t ExtractedCount = 0;
+
+  // The seven readers, to be called in this order.
+  void ReadComponents(TPlainReader& package);
+  void ReadFileTable(TPlainReader& package, size_t extractedCount);
+  void ReadComponentFolders(TPlainReader& package, const TInstallFolders& folders);
+  void ReadRegistryData(TPlainReader& package);
+  void ReadFileTypes(TPlainReader& package);
+  void ReadFinishOptions(TPlainReader& package);
+  void ReadLogOptions(TPlainReader& package);
+  // All seven in order.
+  void Read(TPlainReader& package, size_t extractedCount, const TInstallFolders& folders);
+
+  // Expands every top-level folder line again from its RawName; Shared stays as it was.
+  void ReexpandComponentFolders(const TInstallFolders& folders);
+
+ private:
+  void CheckFileNumber(uint16_t number, const std::string& where) const;
+  void CheckEntries(const std::string& entries, const std::string& where) const;
+  void ReadFolderContent(TPlainReader& package, TComponentFolder& folder, bool topLevel,
+                         const TInstallFolders& folders, const std::string& where, int depth);
+};
+
+}  // namespace vantro

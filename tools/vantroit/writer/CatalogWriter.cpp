@@ -1,0 +1,214 @@
+#include "vantroit/writer/CatalogWriter.h"
+
+#include "shared/Exceptions.h"
+
+namespace vantroit {
+
+namespace {
+
+using vantro::EConvertError;
+
+void AppendShortText(std::string& out, const std::string& text, const std::string& field) {
+  if (text.size() > 255)
+    throw EConvertError("The " + field + " \"" + text + "\" is longer than 255 bytes");
+  AppendByte(out, static_cast<uint8_t>(text.size()));
+  out += text;
+}
+
+void AppendMarkedText(std::string& out, const std::string& text, const std::string& field) {
+  if (text.find('\x0C') != std::string::npos)
+    throw EConvertError("The " + field + " \"" + text + "\" holds the character 12, which ends it");
+  out += text;
+  out += '\x0C';
+}
+
+void AppendIconIndex(std::string& out, uint8_t index, const std::string& field) {
+  if (index > 15) throw EConvertError("The icon index of " + field + " is above 15");
+  AppendByte(out, index);
+}
+
+void AppendFolderContent(std::string& out, const TFolderSpec& folder) {
+  for (const TFolderSpec& subfolder : folder.Folders) {
+    if (subfolder.Name.size() > 253)
+      throw EConvertError("The folder name \"" + subfolder.Name + "\" is longer than 253 bytes");
+    AppendByte(out, static_cast<uint8_t>(subfolder.Name.size()));
+    out += subfolder.Name;
+    AppendFolderContent(out, subfolder);
+  }
+  if (folder.Entries.empty()) {
+    AppendByte(out, 0xFF);
+  } else {
+    AppendByte(out, 0xFE);
+    out += CompressedString(EncodeEntries(folder.Entries));
+  }
+}
+
+class TFileTableSection : public TCatalogSection {
+ public:
+  explicit TFileTableSection(const TCatalogSpec& catalog) : Catalog(catalog) {}
+  std::string Encode(const TPackageLayout& layout) const override {
+    return EncodeFileTable(Catalog, layout);
+  }
+
+ private:
+  TCatalogSpec Catalog;
+};
+
+}  // namespace
+
+std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries) {
+  using vantro::TEntryKind;
+  std::string out;
+  for (const vantro::TFolderEntry& entry : entries) {
+    switch (entry.Kind) {
+      case TEntryKind::File:
+        if (entry.Overwrite > 3) throw EConvertError("An entry's overwrite mode is above 3");
+        AppendByte(out, static_cast<uint8_t>(0x80 | entry.Overwrite | (entry.SelfRegister ? 4 : 0)));
+        AppendUInt16(out, entry.FileNumber);
+        break;
+      case TEntryKind::Shortcut:
+        AppendByte(out, 0x40);
+        AppendUInt16(out, entry.Target);
+        AppendShortText(out, entry.LinkName, "shortcut name");
+        AppendShortText(out, entry.Description, "shortcut description");
+        AppendShortText(out, entry.Arguments, "shortcut arguments");
+        AppendIconIndex(out, entry.IconIndex, "a shortcut");
+        AppendUInt16(out, entry.IconFile);
+        break;
+      case TEntryKind::Url:
+        AppendByte(out, 0x20);
+        AppendShortText(out, entry.URL, "Internet shortcut address");
+        AppendShortText(out, entry.Name, "Internet shortcut name");
+        AppendIconIndex(out, entry.IconIndex, "an Internet shortcut");
+        AppendUInt16(out, entry.IconFile);
+        break;
+    }
+  }
+  return out;
+}
+
+std::string EncodeComponents(const std::vector<TComponentSpec>& components) {
+  if (components.size() > 255) throw EConvertError("A package holds at most 255 components");
+  std::string out;
+  AppendByte(out, static_cast<uint8_t>(components.size()));
+  for (const TComponentSpec& component : components) {
+    std::string record;
+    AppendByte(record, static_cast<uint8_t>((component.Selected ? 1 : 0) |
+                                            (component.Optional ? 2 : 0)));
+    AppendShortText(record, component.Name, "component name");
+    if (component.Dependencies.size() > 255)
+      throw EConvertError("The component " + component.Name + " has more than 255 dependencies");
+    AppendByte(record, static_cast<uint8_t>(component.Dependencies.size()));
+    for (uint8_t dependency : component.Dependencies) AppendByte(record, dependency);
+    record += component.Description;
+    out += CompressedString(record);
+  }
+  return out;
+}
+
+std::string EncodeFileTable(const TCatalogSpec& catalog, const TPackageLayout& layout) {
+  if (catalog.FileNames.size() != catalog.StoredFiles.size() ||
+      catalog.FileNames.size() != layout.StoredFiles.size())
+    throw vantro::Exception("The file table names " + std::to_string(catalog.FileNames.size()) +
+                            " files, but the package stores " +
+                            std::to_string(layout.StoredFiles.size()));
+  if (catalog.SupportFiles.size() != size_t(layout.SupportFileCount))
+    throw vantro::Exception("The file table has " + std::to_string(catalog.SupportFiles.size()) +
+                            " support file rows, but the package has " +
+                            std::to_string(layout.SupportFileCount) + " support files");
+  std::string names;
+  for (const std::string& name : catalog.FileNames) {
+    if (name.find_first_of("\r\n") != std::string::npos || name.empty())
+      throw EConvertError("The stored file name \"" + name + "\" is empty or holds a line break");
+    names += name + "\r\n";
+  }
+  std::string out = CompressedString(names);
+  const size_t support = catalog.SupportFiles.size();
+  const size_t count = support + catalog.FileNames.size();
+  const auto each = [&](auto supportValue, auto storedValue) {
+    for (size_t i = 0; i < count; ++i)
+      i < support ? supportValue(catalog.SupportFiles[i]) : storedValue(i - support);
+  };
+  each([&](const TSupportFileRow&) { AppendInt32(out, -1); },
+       [&](size_t i) { AppendInt32(out, layout.StoredFiles[i].Offset); });
+  each([&](const TSupportFileRow& row) { AppendInt32(out, int32_t(row.Metadata.Date)); },
+       [&](size_t i) { AppendInt32(out, int32_t(catalog.StoredFiles[i].Date)); });
+  const auto version = [&](const vantro::TFileVersion& v) {
+    AppendInt32(out, int32_t(v.Low));
+    AppendInt32(out, int32_t(v.High));
+  };
+  each([&](const TSupportFileRow& row) { version(row.Metadata.Version); },
+       [&](size_t i) { version(catalog.StoredFiles[i].Version); });
+  each([&](const TSupportFileRow& row) { AppendInt32(out, int32_t(row.Size)); },
+       [&](size_t i) { AppendInt32(out, int32_t(layout.StoredFiles[i].Size)); });
+  each([&](const TSupportFileRow& row) { AppendInt32(out, int32_t(row.Crc)); },
+       [&](size_t i) { AppendInt32(out, int32_t(layout.StoredFiles[i].Crc)); });
+  return out;
+}
+
+std::string EncodeComponentFolders(const std::vector<TFolderSpec>& roots) {
+  std::string out;
+  for (const TFolderSpec& root : roots) AppendFolderContent(out, root);
+  return out;
+}
+
+std::string EncodeRegistryData(const std::string& data) { return CompressedString(data); }
+
+std::string EncodeFileTypes(bool registerTypes, const std::vector<TFileTypeSpec>& types) {
+  std::string text;
+  AppendByte(text, registerTypes ? 1 : 0);
+  for (const TFileTypeSpec& type : types) {
+    AppendMarkedText(text, type.Description, "file type description");
+    AppendMarkedText(text, type.Extension, "file type extension");
+    AppendUInt16(text, type.IconFile);
+    AppendByte(text, type.IconIndex);
+    if (type.Actions.size() > 255)
+      throw EConvertError("The file type " + type.Extension + " has more than 255 verbs");
+    AppendByte(text, static_cast<uint8_t>(type.Actions.size()));
+    for (const TFileTypeActionSpec& action : type.Actions) {
+      AppendMarkedText(text, action.Verb, "verb");
+      AppendUInt16(text, action.Program);
+      AppendMarkedText(text, action.Arguments, "verb arguments");
+    }
+  }
+  return CompressedString(text);
+}
+
+std::string EncodeFinishOptions(uint8_t completionFlags, uint16_t runFile,
+                                const std::string& runParams) {
+  std::string out;
+  AppendByte(out, completionFlags);
+  if (completionFlags & vantro::cfRunFile) {
+    AppendUInt16(out, runFile);
+    out += CompressedString(runParams);
+  }
+  return out;
+}
+
+std::string EncodeLogOptions(uint16_t logCommandFile, const std::string& logCommandParams,
+                             uint8_t uninstallShortcut) {
+  std::string out;
+  AppendUInt16(out, logCommandFile);
+  if (logCommandFile != 0) out += CompressedString(logCommandParams);
+  AppendByte(out, uninstallShortcut);
+  return out;
+}
+
+void AddCatalog(TPackageWriter& writer, TCatalogSpec catalog) {
+  writer.AddCatalogSection(EncodeComponents(catalog.Components));
+  const std::string folders = EncodeComponentFolders(catalog.Folders);
+  const std::string registry = EncodeRegistryData(catalog.RegistryData);
+  const std::string types = EncodeFileTypes(catalog.RegisterFileTypes, catalog.FileTypes);
+  const std::string finish =
+      EncodeFinishOptions(catalog.CompletionFlags, catalog.RunFile, catalog.RunParams);
+  const std::string log = EncodeLogOptions(catalog.LogCommandFile, catalog.LogCommandParams,
+                                           catalog.UninstallShortcut);
+  writer.AddCatalogSection(std::make_unique<TFileTableSection>(catalog));
+  writer.AddCatalogSection(folders);
+  writer.AddCatalogSection(registry);
+  writer.AddCatalogSection(types);
+  writer.AddCatalogSection(finish);
+  writer.AddCatalogSection(log);
+}
+
+}  // namespace vantroit
