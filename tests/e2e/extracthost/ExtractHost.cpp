@@ -11,12 +11,13 @@
 
 #include "package/HeaderBlocks.h"
 #include "package/win32/Extraction.h"
+#include "package/win32/Win32FileSystem.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (__argc != 5) return 2;
   std::ofstream report(__argv[4], std::ios::binary);
   try {
-    vantro::TStdioFileSystem files;
+    vantro::TWin32FileSystem files;
     vantro::TPackageReader package(files);
     package.OpenPackage(__argv[1]);
     const vantro::THeaderBlocks header = vantro::ReadHeaderBlocks(package);

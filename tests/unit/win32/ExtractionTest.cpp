@@ -6,6 +6,7 @@
 
 #include "package/ExtractionRules.h"
 #include "package/win32/Extraction.h"
+#include "package/win32/Win32FileSystem.h"
 #include "package/win32/FileOps.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/Handles.h"
@@ -106,7 +107,7 @@ class ExtractionTest : public testing::Test {
   std::string Folder;
   TPackageWriter Writer;
   vantroit::TPackageLayout Layout;
-  TStdioFileSystem Files;
+  TWin32FileSystem Files;
   TPackageReader Package{Files};
   THeaderBlocks Header;
   std::unique_ptr<TExtractor> Extractor;
