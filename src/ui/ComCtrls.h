@@ -1,0 +1,174 @@
+// The common controls: image list, tree view with its nodes, and the rich edit.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/Controls.h"
+
+namespace vantro::ui {
+
+// A list of same-sized pictures (16 x 16 unless told), for tree views. Not a window.
+class TImageList {
+ public:
+  explicit TImageList(int width = 16, int height = 16);
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  int Count() const;
+  HIMAGELIST Handle() const { return FHandle.Get(); }
+  // Adds a bitmap resource of the program cut into pictures of the list's width, left to
+  // right; the colour of its lower-left pixel is transparent. Raises vantro::Exception when
+  // the program has no such resource.
+  void AddResourceBitmap(const std::string& name);
+  void AddMasked(HBITMAP bitmap, COLORREF transparent);
+  void Draw(HDC dc, int x, int y, int index) const;
+
+ private:
+  int FWidth;
+  int FHeight;
+  TImageListHandle FHandle;
+};
+
+class TTreeView;
+
+// One item of a tree view, owned by it: valid until it (or an ancestor) is deleted or the tree
+// is cleared. Picture indices refer to the tree's Images; StateIndex to its StateImages, where
+// 0 means no state picture.
+class TTreeNode {
+ public:
+  TTreeNode(TTreeView& tree, HTREEITEM item) : FTree(tree), FItem(item) {}
+  TTreeNode(const TTreeNode&) = delete;
+  TTreeNode& operator=(const TTreeNode&) = delete;
+
+  HTREEITEM Handle() const { return FItem; }
+  TTreeView& Tree() const { return FTree; }
+  const std::string& Text() const { return FText; }
+  void SetText(const std::string& text);
+  void* Data() const { return FData; }
+  void SetData(void* data) { FData = data; }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int index);
+  int SelectedIndex() const { return FSelectedIndex; }
+  void SetSelectedIndex(int index);
+  int StateIndex() const { return FStateIndex; }
+  void SetStateIndex(int index);
+
+  TTreeNode* Parent() const;
+  TTreeNode* FirstChild() const;
+  TTreeNode* NextSibling() const;
+  std::vector<TTreeNode*> Children() const;
+  int Level() const;  // 0 for a top-level node
+  bool Expanded() const;
+  bool Selected() const;
+  // Opens or closes the node; with recurse also every descendant.
+  void Expand(bool recurse);
+  void Collapse(bool recurse);
+  // Deletes the node with its descendants; the object is gone afterwards.
+  void Delete();
+
+ private:
+  friend class TTreeView;
+  void Update(UINT mask);
+  TTreeView& FTree;
+  HTREEITEM FItem;
+  std::string FText;
+  void* FData = nullptr;
+  int FImageIndex = 0;
+  int FSelectedIndex = 0;
+  int FStateIndex = 0;
+};
+
+// Where a point lies on a tree view, combined with |.
+enum THitTest : unsigned {
+  htNowhere = TVHT_NOWHERE,
+  htOnIcon = TVHT_ONITEMICON,
+  htOnLabel = TVHT_ONITEMLABEL,
+  htOnIndent = TVHT_ONITEMINDENT,
+  htOnButton = TVHT_ONITEMBUTTON,
+  htOnRight = TVHT_ONITEMRIGHT,
+  htOnStateIcon = TVHT_ONITEMSTATEICON,
+  htOnItem = TVHT_ONITEM,
+};
+using THitTests = unsigned;
+
+using TTVChangedEvent = std::function<void(TObject& sender, TTreeNode* node)>;
+using TTVExpandingEvent =
+    std::function<void(TObject& sender, TTreeNode& node, bool& allowExpansion)>;
+
+// A tree view ("SysTreeView32") with lines and buttons. ShowRoot draws lines at the top
+// level; ReadOnly forbids editing labels; with HideSelection the selection disappears while
+// the tree has no focus. OnChange fires when the selected node changes (nullptr when none);
+// OnExpanding before a node opens (set allowExpansion to false to keep it closed); OnClick on
+// a click; OnMouseDown and OnKeyDown as for every control.
+class TTreeView : public TControl {
+ public:
+  explicit TTreeView(TForm& form, int id = 0);
+  ~TTreeView() override;
+
+  // Appends a node under parent (nullptr: at the top level).
+  TTreeNode& AddChild(TTreeNode* parent, const std::string& text, void* data = nullptr);
+  std::vector<TTreeNode*> TopLevelNodes() const;
+  int Count() const;
+  // Deletes every node.
+  void Clear();
+  TTreeNode* Selected() const;
+  void SetSelected(TTreeNode* node);
+  TTreeNode* NodeFromHandle(HTREEITEM item) const;
+  TTreeNode* GetNodeAt(int x, int y) const;
+  THitTests GetHitTestInfoAt(int x, int y) const;
+  void FullExpand();
+  void FullCollapse();
+
+  // Drawing stops between BeginUpdate and the matching EndUpdate (calls nest).
+  void BeginUpdate();
+  void EndUpdate();
+
+  void SetImages(const TImageList* images);
+  void SetStateImages(const TImageList* images);
+  bool ShowRoot() const { return FShowRoot; }
+  void SetShowRoot(bool showRoot);
+  void SetIndent(int indent);
+  void SetReadOnly(bool readOnly);
+  void SetHideSelection(bool hide);
+
+  TTVChangedEvent OnChange;
+  TTVExpandingEvent OnExpanding;
+
+ protected:
+  bool Notify(NMHDR& header, LRESULT& result) override;
+
+ private:
+  friend class TTreeNode;
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return SendMessageA(Handle(), message, wParam, lParam);
+  }
+  std::unordered_map<HTREEITEM, std::unique_ptr<TTreeNode>> FNodes;
+  int FUpdateCount = 0;
+  bool FShowRoot = true;
+};
+
+// A read-only-capable rich edit ("RichEdit20A") with a vertical scroll bar, showing a file as
+// formatted rich text when it starts with "{\rtf", else as plain text.
+class TRichEdit : public TControl {
+ public:
+  explicit TRichEdit(TForm& form, int id = 0);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool readOnly);
+  // Raises vantro::EInOutError with the system's code when the file cannot be read.
+  void LoadFromFile(const std::string& path);
+  // The lines as shown (wrapped at the control's width), without line ends.
+  std::vector<std::string> Lines() const;
+
+ protected:
+  UINT DialogCode(UINT code, const MSG* message) override;
+
+ private:
+  bool FReadOnly = false;
+};
+
+}  // namespace vantro::ui

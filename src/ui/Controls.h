@@ -1,0 +1,195 @@
+// The base of every control: a C++ object that owns one real child window of a form, so that
+// screen readers and the test driver see it (class, text, id, visible, enabled, bounds).
+//
+// A control is created on a form, either as a named field (with the fixed id the form declares)
+// or at run time with id 0, which takes the lowest free id of the reserved range (IdRange.h).
+// Destroying the object destroys its window. All coordinates are pixels in the form's client
+// area. Event handlers are plain std::function values, bound and rebound at run time; an
+// exception leaving a handler reaches the application's error box (TApplication).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/Graphics.h"
+#include "ui/Handles.h"
+
+namespace vantro::ui {
+
+class TForm;
+
+// The common base of forms and controls: what an event handler receives as its sender.
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Keys and mouse buttons held during an event, combined with |.
+enum TShiftFlag : unsigned {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+};
+using TShiftState = unsigned;
+
+enum class TCursor { crDefault, crArrow, crHandPoint, crHourGlass };
+HCURSOR CursorHandle(TCursor cursor);
+// The shift state of the keyboard now.
+TShiftState KeyShift();
+
+using TNotifyEvent = std::function<void(TObject& sender)>;
+using TMouseEvent =
+    std::function<void(TObject& sender, TMouseButton button, TShiftState shift, int x, int y)>;
+// The handler may set key to 0: the key is then consumed and nothing else sees it.
+using TKeyEvent = std::function<void(TObject& sender, WORD& key, TShiftState shift)>;
+
+// Binds a method of a form as a handler: Btn.OnClick = Bind(this, &TFormX::BtnClick).
+template <typename T, typename R, typename... Args>
+auto Bind(T* self, R (T::*method)(Args...)) {
+  return [self, method](Args... args) { return (self->*method)(args...); };
+}
+
+class TControl : public TObject {
+ public:
+  ~TControl() override;
+
+  TForm& Form() const { return FForm; }
+  HWND Handle() const { return FHandle.Get(); }
+  int Id() const { return FId; }
+
+  int Left() const { return FBounds.left; }
+  int Top() const { return FBounds.top; }
+  int Width() const { return FBounds.right - FBounds.left; }
+  int Height() const { return FBounds.bottom - FBounds.top; }
+  int Right() const { return FBounds.right; }    // Left + Width
+  int Bottom() const { return FBounds.bottom; }  // Top + Height
+  RECT BoundsRect() const { return FBounds; }
+  virtual void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+
+  bool Visible() const;
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+
+  // The window text: a caption, or the text of an edit.
+  std::string Caption() const;
+  virtual void SetCaption(const std::string& caption);
+  std::string Text() const { return Caption(); }
+  void SetText(const std::string& text) { SetCaption(text); }
+
+  // Shown by the application's hint event while the mouse is over the control; may hold a
+  // line break.
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& hint);
+
+  // The control's font. While ParentFont is set it follows the form's font; changing the font
+  // clears ParentFont, and setting ParentFont again takes the form's font back.
+  TFont& Font() { return FFont; }
+  const TFont& Font() const { return FFont; }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool parentFont);
+
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor cursor) { FCursor = cursor; }
+
+  bool CanFocus() const;
+  bool Focused() const;
+  void SetFocus();
+
+  // Marks the control for painting; Repaint paints it (and what lies under it) at once,
+  // without processing messages, so that long handlers can show progress.
+  void Invalidate();
+  void Repaint();
+
+  // Runs the click handler, as a click of the user would.
+  virtual void Click();
+
+  TNotifyEvent OnClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  // Fires before the control or the form handles the key (Tab, Enter and Escape included).
+  TKeyEvent OnKeyDown;
+
+  // The control that owns a window of this process, or nullptr.
+  static TControl* FromHandle(HWND window);
+
+ protected:
+  // id 0: the lowest free id of the reserved run-time range.
+  TControl(TForm& form, int id);
+
+  // Creates the window (hidden unless style has WS_VISIBLE) at the current bounds.
+  void CreateHandle(const char* className, DWORD style, DWORD exStyle = 0);
+
+  // Labels and images: drawn by the library over the form's background and the graphic
+  // controls created before them; never tab stops; always below the windowed controls.
+  virtual bool IsGraphic() const { return false; }
+  // Draws a graphic control's content at (0, 0) of dc.
+  virtual void PaintContent(HDC dc) { (void)dc; }
+
+  // Notifications the form reflects to the control that sent them.
+  virtual void Command(WORD code) { (void)code; }
+  virtual bool Notify(NMHDR& header, LRESULT& result) {
+    (void)header;
+    (void)result;
+    return false;
+  }
+  // WM_CTLCOLOR*: a brush for the background, or nullptr for the system's default.
+  virtual HBRUSH ControlColor(HDC dc) {
+    (void)dc;
+    return nullptr;
+  }
+  // What the control tells the dialog manager it wants (WM_GETDLGCODE).
+  virtual UINT DialogCode(UINT code, const MSG* message) {
+    (void)message;
+    return code;
+  }
+  virtual void FontChanged();
+  virtual void TextChanged() {}
+  // The window procedure of the control; the default passes to the class's own procedure.
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Mouse button messages: calls the default procedure, then the mouse events.
+  virtual LRESULT MouseButton(UINT message, WPARAM wParam, LPARAM lParam);
+  void ApplyFont();
+  void AddStyle(DWORD style, bool on);
+
+ private:
+  friend class TForm;
+  friend class TApplication;
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR subclassId, DWORD_PTR refData);
+  void PaintGraphic();
+  void MouseEntered();
+  void MouseLeft();
+  void FireMouse(UINT message, WPARAM wParam, LPARAM lParam);
+
+  TForm& FForm;
+  int FId;
+  TWindowHandle FHandle;
+  RECT FBounds{0, 0, 0, 0};
+  std::string FHint;
+  TFont FFont;
+  bool FParentFont = true;
+  bool FTakingParentFont = false;
+  TCursor FCursor = TCursor::crDefault;
+};
+
+}  // namespace vantro::ui

@@ -1,0 +1,279 @@
+// Forms (top-level windows holding controls), the application object and the screen object.
+//
+// A form class derives from TForm, passes its window class name (the C++ class name, which the
+// test driver looks for) and declares its controls as fields, each constructed with *this and
+// its fixed id; design settings go in the constructor body. Create forms through
+// Application.CreateForm<T>(), which fires OnCreate once the object is complete; the first form
+// created becomes the main form, and closing it ends the program.
+//
+// Keyboard handling is the dialog manager's: Tab and Shift+Tab walk the tab order, Enter clicks
+// the default button (the focused button, else the first visible and enabled button marked
+// Default), Escape clicks the visible and enabled Cancel button, Space presses the focused
+// button or check box, and access keys ("&" in captions) click a button or focus a label's
+// FocusControl.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/Controls.h"
+#include "ui/IdRange.h"
+
+namespace vantro::ui {
+
+class TButton;
+class TLabel;
+
+enum class TBorderStyle {
+  bsSingle,  // fixed frame, caption, system menu and minimise box
+  bsDialog,  // fixed dialog frame, caption and system menu
+  bsNone,    // no frame and no caption
+};
+
+enum class TPosition {
+  poDesigned,      // where SetBounds put it
+  poScreenCenter,  // centred on the screen when first shown
+};
+
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = IDOK;
+inline constexpr TModalResult mrCancel = IDCANCEL;
+inline constexpr TModalResult mrYes = IDYES;
+inline constexpr TModalResult mrNo = IDNO;
+
+using TPaintEvent = std::function<void(TObject& sender, TCanvas& canvas)>;
+using TMessageEvent = std::function<void(WPARAM wParam, LPARAM lParam)>;
+
+class TForm : public TObject {
+ public:
+  // windowClass: the name of the window class registered for this form.
+  explicit TForm(const std::string& windowClass);
+  ~TForm() override;
+
+  HWND Handle() const { return FHandle.Get(); }
+  static TForm* FromHandle(HWND window);
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  // Outer bounds in screen pixels, and the client area's size.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetBounds(int left, int top, int width, int height);
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int width, int height);
+
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle style);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition position) { FPosition = position; }
+  // The window's icon, from a picture that holds an icon (ignored for a bitmap).
+  void SetIcon(const TPicture& picture);
+
+  // The form's font, which every control with ParentFont set follows.
+  TFont& Font() { return FFont; }
+  // The background colour under OnPaint.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& hint) { FHint = hint; }
+
+  bool Visible() const;
+  // Show fires OnShow before the window appears; the first show places a centred form.
+  void Show();
+  void Hide();
+  // Brings the form to the front and gives it the keyboard focus.
+  void SetFocus();
+  // Closes the form: a modal form ends its modal loop with mrCancel (unless a result is set),
+  // any other form is destroyed (OnDestroy fires); the main form's end ends the program.
+  void Close();
+  // Shows the form modally over the active form and runs messages until ModalResult is set
+  // (by a button's ModalResult, by code, or mrCancel when closed); then hides it.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult result) { FModalResult = result; }
+
+  // The control that has, or last had, the keyboard focus on this form; nullptr when none or
+  // when that control is hidden, disabled or gone. Setting it focuses the control now when the
+  // form is active, else when the form next becomes active.
+  TControl* ActiveControl() const;
+  void SetActiveControl(TControl* control);
+  // Puts these windowed controls first in the tab order, in this order; others follow.
+  void SetTabOrder(std::initializer_list<TControl*> controls);
+
+  // Handler for a private message (WM_USER and above) posted to the form.
+  void SetMessageHandler(UINT message, TMessageEvent handler);
+  void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+  void Invalidate();
+  void Repaint();
+
+  // Controls of the form in creation order.
+  const std::vector<TControl*>& Controls() const { return FControls; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnDestroy;  // when the window is destroyed: closed, or at the end of the program
+  TNotifyEvent OnActivate;
+  TPaintEvent OnPaint;
+
+  // Gives the thick default frame to the button Enter would click now.
+  void FocusChanged();
+
+  // Paints what lies under a graphic control: the form's colour, OnPaint, and the graphic
+  // controls created before it. dc's origin is the form's client origin.
+  void PaintBackground(HDC dc, const RECT& area, const TControl* below);
+
+ protected:
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  friend class TControl;
+  friend class TApplication;
+  static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  int AddControl(TControl& control, int id);
+  void RemoveControl(TControl& control);
+  void PlaceInZOrder(TControl& control);
+  void Paint();
+  void Activated(bool active);
+  LRESULT ReflectCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT ReflectNotify(LPARAM lParam);
+  LRESULT ReflectColor(WPARAM wParam, LPARAM lParam);
+  TButton* DefaultButton() const;
+  TButton* CancelButton() const;
+  bool HandleAccelerator(const MSG& message);
+  void FontChanged();
+  void WindowDestroyed();
+  DWORD Style() const;
+  DWORD ExStyle() const;
+
+  TWindowHandle FHandle;
+  TFont FFont;
+  TColor FColor = clBtnFace;
+  std::string FHint;
+  TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+  TPosition FPosition = TPosition::poDesigned;
+  bool FPlaced = false;
+  bool FModal = false;
+  TModalResult FModalResult = mrNone;
+  TIconHandle FIcon;
+  std::vector<TControl*> FControls;
+  std::set<int> FRunTimeIds;
+  TControl* FFocused = nullptr;
+  std::map<UINT, TMessageEvent> FMessageHandlers;
+};
+
+class TApplication {
+ public:
+  // The caption of the error box and of the program in the task list.
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& title) { FTitle = title; }
+  TForm* MainForm() const { return FMainForm; }
+
+  // Makes a form, fires its OnCreate (an error there reaches the error box) and keeps it until
+  // Run ends. The first form made is the main form.
+  template <typename T, typename... Args>
+  T& CreateForm(Args&&... args) {
+    auto form = std::make_unique<T>(std::forward<Args>(args)...);
+    T& result = *form;
+    Adopt(std::move(form));
+    return result;
+  }
+
+  // Shows the main form (when hidden) and runs the message loop until the quit message; then
+  // destroys every form's window (their OnDestroy fire) and the forms. Gives the exit code.
+  int Run();
+  // Handles the messages waiting now, then returns.
+  void ProcessMessages();
+  // Ends the message loop (posts the quit message).
+  void Terminate(int exitCode = 0);
+  bool Terminated() const { return FTerminated; }
+
+  // The hint of the control under the mouse (its own, else its form's). OnHint fires whenever
+  // it changes.
+  const std::string& Hint() const { return FHint; }
+  std::function<void(const std::string& hint)> OnHint;
+
+  // A message box over the main form with its caption as title (MessageBoxA flags and result).
+  int MessageBox(const std::string& text, UINT flags) const;
+  int MessageBox(const std::string& text, const std::string& caption, UINT flags) const;
+
+  // The error box for an exception that left an event handler: its message, the error icon,
+  // the application title as caption. A silent abort (vantro::EAbort) shows nothing.
+  void ShowException(const std::exception& error) const;
+  // Call inside a catch block: shows the current exception as ShowException does.
+  void HandleException() const;
+
+  // Runs an action, reporting an exception that leaves it as HandleException does.
+  template <typename Action>
+  void Guard(Action&& action) const {
+    try {
+      action();
+    } catch (...) {
+      HandleException();
+    }
+  }
+
+ private:
+  friend class TControl;
+  friend class TForm;
+  void Adopt(std::unique_ptr<TForm> form);
+  void ForgetForm(TForm& form);
+  bool PreTranslate(MSG& message);
+  void HandleMessage(MSG& message);
+  void MouseMoved(HWND window, LPARAM point);
+  void MouseLeftWindow();
+  void MouseAt(POINT screen);
+  void SetMouseControl(TControl* control, TForm* form);
+  void SetHint(const std::string& hint);
+  void ControlGone(TControl& control);
+  HWND MainWindow() const;
+
+  std::string FTitle;
+  TForm* FMainForm = nullptr;
+  std::vector<std::unique_ptr<TForm>> FForms;
+  bool FTerminated = false;
+  int FExitCode = 0;
+  std::string FHint;
+  TControl* FMouseControl = nullptr;
+};
+
+class TScreen {
+ public:
+  int Width() const;
+  int Height() const;
+  int ColorDepth() const;  // bits per pixel
+  int PixelsPerInch() const;
+  // crHourGlass shows the hourglass over every form until set back to crDefault.
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor cursor);
+
+ private:
+  TCursor FCursor = TCursor::crDefault;
+};
+
+// Shows the hourglass for its lifetime, then restores the cursor before it.
+class THourGlass {
+ public:
+  THourGlass();
+  THourGlass(const THourGlass&) = delete;
+  THourGlass& operator=(const THourGlass&) = delete;
+  ~THourGlass();
+
+ private:
+  TCursor Saved;
+};
+
+inline TApplication Application;
+inline TScreen Screen;
+
+}  // namespace vantro::ui

@@ -1,0 +1,192 @@
+#include "ui/Graphics.h"
+
+#include <cctype>
+
+#include "shared/Exceptions.h"
+
+namespace vantro::ui {
+
+COLORREF ColorToRGB(TColor color) {
+  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFF));
+  return color & 0xFFFFFF;
+}
+
+// ---- TFont
+
+TFont::TFont(const TFont& other)
+    : FName(other.FName), FHeight(other.FHeight), FColor(other.FColor), FStyle(other.FStyle) {}
+
+TFont& TFont::operator=(const TFont& other) {
+  if (this != &other && !SameAs(other)) {
+    FName = other.FName;
+    FHeight = other.FHeight;
+    FColor = other.FColor;
+    FStyle = other.FStyle;
+    Changed();
+  }
+  return *this;
+}
+
+bool TFont::SameAs(const TFont& other) const {
+  return FName == other.FName && FHeight == other.FHeight && FColor == other.FColor &&
+         FStyle == other.FStyle;
+}
+
+int TFont::Size() const {
+  TWindowDc screen(nullptr);
+  const int ppi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
+  return -MulDiv(FHeight, 72, ppi);
+}
+
+void TFont::SetName(const std::string& name) {
+  if (name == FName) return;
+  FName = name;
+  Changed();
+}
+
+void TFont::SetHeight(int height) {
+  if (height == FHeight) return;
+  FHeight = height;
+  Changed();
+}
+
+void TFont::SetSize(int points) {
+  TWindowDc screen(nullptr);
+  SetHeight(-MulDiv(points, GetDeviceCaps(screen.Get(), LOGPIXELSY), 72));
+}
+
+void TFont::SetColor(TColor color) {
+  if (color == FColor) return;
+  FColor = color;
+  if (OnChange) OnChange();  // the GDI font does not carry the colour
+}
+
+void TFont::SetStyle(TFontStyles style) {
+  if (style == FStyle) return;
+  FStyle = style;
+  Changed();
+}
+
+void TFont::Changed() {
+  FHandle.Reset();
+  if (OnChange) OnChange();
+}
+
+HFONT TFont::Handle() const {
+  if (!FHandle) {
+    LOGFONTA description{};
+    description.lfHeight = FHeight;
+    description.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
+    description.lfItalic = (FStyle & fsItalic) ? TRUE : FALSE;
+    description.lfUnderline = (FStyle & fsUnderline) ? TRUE : FALSE;
+    description.lfStrikeOut = (FStyle & fsStrikeOut) ? TRUE : FALSE;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    description.lfQuality = DEFAULT_QUALITY;
+    description.lfPitchAndFamily = DEFAULT_PITCH;
+    lstrcpynA(description.lfFaceName, FName.c_str(), LF_FACESIZE);
+    FHandle.Reset(CreateFontIndirectA(&description));
+  }
+  return FHandle.Get();
+}
+
+// ---- TCanvas
+
+void TCanvas::FillRect(const RECT& rect) const {
+  TBrushHandle brush(CreateSolidBrush(ColorToRGB(BrushColor)));
+  ::FillRect(Dc, &rect, brush.Get());
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) const {
+  TSelection font(Dc, Font.Handle());
+  const int oldMode = SetBkMode(Dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(Dc, ColorToRGB(Font.Color()));
+  ::TextOutA(Dc, x, y, text.data(), static_cast<int>(text.size()));
+  SetTextColor(Dc, oldColor);
+  SetBkMode(Dc, oldMode);
+}
+
+SIZE TCanvas::TextExtent(const std::string& text) const {
+  TSelection font(Dc, Font.Handle());
+  SIZE size{};
+  GetTextExtentPoint32A(Dc, text.data(), static_cast<int>(text.size()), &size);
+  return size;
+}
+
+// ---- TPicture
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const auto dot = path.find_last_of(".\\/:");
+  if (dot == std::string::npos || path[dot] != '.') return {};
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+}  // namespace
+
+void TPicture::Clear() {
+  Icon.Reset();
+  Bitmap.Reset();
+  FWidth = FHeight = 0;
+}
+
+void TPicture::LoadFromFile(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  Clear();
+  if (extension == ".ico") {
+    Icon.Reset(static_cast<HICON>(LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0,
+                                             LR_LOADFROMFILE)));
+    if (Icon) {
+      ICONINFO info{};
+      if (GetIconInfo(Icon.Get(), &info)) {
+        TBitmapHandle mask(info.hbmMask), colour(info.hbmColor);
+        BITMAP bits{};
+        GetObjectA(mask.Get(), sizeof bits, &bits);
+        FWidth = bits.bmWidth;
+        FHeight = colour ? bits.bmHeight : bits.bmHeight / 2;
+      }
+    }
+  } else {
+    Bitmap.Reset(static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                 LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    if (Bitmap) {
+      BITMAP bits{};
+      GetObjectA(Bitmap.Get(), sizeof bits, &bits);
+      FWidth = bits.bmWidth;
+      FHeight = bits.bmHeight < 0 ? -bits.bmHeight : bits.bmHeight;
+    }
+  }
+  if (Empty()) throw Exception("Cannot load the picture " + path);
+}
+
+void TPicture::Assign(const TPicture& other) {
+  Clear();
+  if (other.Icon) Icon.Reset(CopyIcon(other.Icon.Get()));
+  if (other.Bitmap)
+    Bitmap.Reset(static_cast<HBITMAP>(
+        CopyImage(other.Bitmap.Get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  FWidth = other.FWidth;
+  FHeight = other.FHeight;
+}
+
+void TPicture::Draw(HDC dc, int x, int y, bool transparent) const {
+  if (Icon) {
+    DrawIconEx(dc, x, y, Icon.Get(), FWidth, FHeight, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  if (!Bitmap) return;
+  TMemoryDcHandle memory(CreateCompatibleDC(dc));
+  TSelection selected(memory.Get(), Bitmap.Get());
+  if (transparent) {
+    const COLORREF key = GetPixel(memory.Get(), 0, FHeight - 1);
+    TransparentBlt(dc, x, y, FWidth, FHeight, memory.Get(), 0, 0, FWidth, FHeight, key);
+  } else {
+    BitBlt(dc, x, y, FWidth, FHeight, memory.Get(), 0, 0, SRCCOPY);
+  }
+}
+
+}  // namespace vantro::ui
