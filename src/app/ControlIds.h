@@ -1,0 +1,57 @@
+// Control ids of the named controls of every form, one place for the forms and for the
+// end-to-end driver that finds the controls by id. Controls built at run time take ids from
+// the reserved range of ui/IdRange.h (vantro::ui::kFirstRunTimeId and up).
+#pragma once
+
+#include "ui/IdRange.h"
+
+namespace vantro::ids {
+
+// TFormSetup, the setup window.
+inline constexpr int ImageIconTop = 101;
+inline constexpr int ImageIconBottom = 102;
+inline constexpr int LabelLicense = 103;
+inline constexpr int LabelIdentity = 104;
+inline constexpr int LabelHint = 105;
+inline constexpr int LabelDone = 106;
+inline constexpr int LabelReboot = 107;
+inline constexpr int MemoLicense = 108;
+inline constexpr int TreeComponents = 109;
+inline constexpr int MemoComponent = 110;
+inline constexpr int BtnInstall = 111;
+inline constexpr int BtnReadme = 112;
+inline constexpr int BtnComponents = 113;
+inline constexpr int BtnAdvanced = 114;
+inline constexpr int BtnExit = 115;
+inline constexpr int BtnBack = 116;
+inline constexpr int BtnPrint = 117;
+inline constexpr int CheckComponentsDetail = 118;
+inline constexpr int BtnLicenseYes = 119;
+inline constexpr int BtnProceed = 120;
+inline constexpr int BtnLicenseNo = 121;
+inline constexpr int BtnAbort = 122;
+inline constexpr int BtnDone = 123;
+inline constexpr int BtnRebootNow = 124;
+inline constexpr int BtnRebootLater = 125;
+
+// TFormBackground, the full-screen background window.
+namespace background {
+inline constexpr int LabelBottomShadow = 201;
+inline constexpr int LabelTopShadow = 202;
+inline constexpr int Image = 203;
+inline constexpr int LabelTop = 204;
+inline constexpr int LabelBottom = 205;
+}  // namespace background
+
+// TFormDirSel, the folder selection dialog.
+namespace dirsel {
+inline constexpr int Edit = 301;
+inline constexpr int DirTree = 302;
+inline constexpr int BtnOK = 303;
+inline constexpr int BtnCancel = 304;
+}  // namespace dirsel
+
+inline constexpr int FirstRunTimeId = ui::kFirstRunTimeId;
+inline constexpr int LastRunTimeId = ui::kLastRunTimeId;
+
+}  // namespace vantro::ids
