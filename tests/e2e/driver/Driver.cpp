@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -158,6 +159,53 @@ void CollectTreeItems(HWND tree, HTREEITEM first, int level, std::vector<TTreeIt
   }
 }
 
+// The 32 x 32 pixels at the top-left of a window as the screen shows them, or the icon drawn on
+// the colour of that window's top-left pixel.
+std::vector<COLORREF> IconPixels(HWND window, HICON icon) {
+  constexpr int kSize = 32;
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSize, kSize);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, kSize, kSize, screen, bounds.left, bounds.top, SRCCOPY);
+  if (icon) {
+    HBRUSH background = CreateSolidBrush(GetPixel(memory, 0, 0));
+    RECT all{0, 0, kSize, kSize};
+    FillRect(memory, &all, background);
+    DeleteObject(background);
+    DrawIconEx(memory, 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL);
+  }
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) pixels.push_back(GetPixel(memory, x, y));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Whether a message box's icon control shows the error icon. System icons are shared handles
+// on Windows; Wine loads them once per process, so there the picture on the screen is compared
+// with each system icon and must look most like the error icon.
+bool ShowsErrorIcon(HWND control, HICON shown) {
+  const HICON error = LoadIconA(nullptr, IDI_HAND);
+  if (shown == error) return true;
+  const std::vector<COLORREF> onScreen = IconPixels(control, nullptr);
+  auto differences = [&](HICON icon) {
+    const std::vector<COLORREF> drawn = IconPixels(control, icon);
+    size_t count = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) count += drawn[i] != onScreen[i];
+    return count;
+  };
+  const size_t errorDifferences = differences(error);
+  for (LPCSTR other : {IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK, IDI_APPLICATION})
+    if (differences(LoadIconA(nullptr, other)) <= errorDifferences) return false;
+  return errorDifferences < onScreen.size() / 10;
+}
+
 LPARAM PointParam(POINT point) { return MAKELPARAM(point.x, point.y); }
 
 void AppendChunk(std::string& png, const char* type, const std::string& data) {
@@ -277,7 +325,7 @@ TMessageBox TProcess::WaitForMessageBox(milliseconds timeout) const {
     if (_stricmp(kind.c_str(), "Static") == 0) {
       if ((style & SS_TYPEMASK) == SS_ICON) {
         HICON shown = reinterpret_cast<HICON>(SendChecked(child, STM_GETICON, 0, 0));
-        box.ErrorIcon = shown && shown == LoadIconA(nullptr, IDI_HAND);
+        box.ErrorIcon = shown && ShowsErrorIcon(child, shown);
       } else if (box.Text.empty()) {
         box.Text = WindowText(child);
       }
@@ -361,6 +409,33 @@ void PressKeys(HWND window, const std::vector<WORD>& virtualKeys) {
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
   }
+}
+
+void PressChord(HWND window, const std::vector<WORD>& virtualKeys) {
+  SetForegroundWindow(window);
+  std::vector<INPUT> inputs;
+  for (WORD key : virtualKeys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = virtualKeys.rbegin(); key != virtualKeys.rend(); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+int FocusedControlId(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus)
+    return 0;
+  return info.hwndFocus == window ? 0 : GetDlgCtrlID(info.hwndFocus);
 }
 
 std::vector<TTreeItem> TreeItems(HWND tree) {

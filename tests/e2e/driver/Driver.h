@@ -112,6 +112,10 @@ void MouseUp(HWND control, POINT point);
 void ClickAt(HWND control, POINT point);
 // Sends virtual keys through the input queue of the foreground window (brought forward first).
 void PressKeys(HWND window, const std::vector<WORD>& virtualKeys);
+// Presses the keys together, in order, and releases them in reverse (Alt+N: {VK_MENU, 'N'}).
+void PressChord(HWND window, const std::vector<WORD>& virtualKeys);
+// The id of the control that has the keyboard focus in the window's thread, 0 when none.
+int FocusedControlId(HWND window);
 
 // Tree views: all items, depth first; select one; the bounds of an item's label.
 std::vector<TTreeItem> TreeItems(HWND tree);
