@@ -168,6 +168,10 @@ class TControl : public TObject {
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Mouse button messages: calls the default procedure, then the mouse events.
   virtual LRESULT MouseButton(UINT message, WPARAM wParam, LPARAM lParam);
+  // The mouse came onto the control, or left it; the defaults fire OnMouseEnter and
+  // OnMouseLeave.
+  virtual void MouseEntered();
+  virtual void MouseLeft();
   void ApplyFont();
   void AddStyle(DWORD style, bool on);
 
@@ -177,8 +181,6 @@ class TControl : public TObject {
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR subclassId, DWORD_PTR refData);
   void PaintGraphic();
-  void MouseEntered();
-  void MouseLeft();
   void FireMouse(UINT message, WPARAM wParam, LPARAM lParam);
 
   TForm& FForm;
