@@ -2,7 +2,10 @@
 // argument: the path of the setup package.
 #include <windows.h>
 
-#include <cstdlib>
+#include "app/SetupMain.h"
+#include "shared/VantroTypes.h"
+#include "shared/win32/SystemAnsiRules.h"
+#include "ui/Forms.h"
 
 namespace {
 
@@ -17,44 +20,34 @@ bool CommandLineNamesPackage() {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-LRESULT CALLBACK SetupWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
+// The program's file name without its extension: the application's title until the package
+// names the product.
+std::string ProgramTitle() {
+  char path[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string name = vantro::ExtractFileName(path);
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  return name;
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // A wrong command line shows the fixed message and touches nothing else.
   if (!CommandLineNamesPackage()) {
     MessageBoxA(nullptr, kNoPurposeText, kNoPurposeCaption, MB_OK | MB_ICONERROR);
     return 0;
   }
+  vantro::InstallSystemAnsiRules();
+  vantro::ui::Application.SetTitle(ProgramTitle());
 
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = SetupWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = "TFormSetup";
-  RegisterClassA(&windowClass);
-
-  RECT bounds{0, 0, 511, 302};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  AdjustWindowRect(&bounds, style, FALSE);
-  HWND window = CreateWindowA("TFormSetup", "Setup", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                              bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr,
-                              nullptr, instance, nullptr);
-  if (!window) return EXIT_FAILURE;
-  ShowWindow(window, showCommand);
-
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+  // Creating the window opens the package and reads its header; a failure there has been shown
+  // and ends the program through the window's clean-up.
+  auto& formSetup = vantro::ui::Application.CreateForm<vantro::TFormSetup>(__argv[1]);
+  if (formSetup.StartedUp()) {
+    formSetup.Show();
+    formSetup.Repaint();
+    if (formSetup.StartedUp() && formSetup.InstallAllowed) formSetup.PrepareInstallation();
   }
-  return static_cast<int>(message.wParam);
+  return vantro::ui::Application.Run();
 }

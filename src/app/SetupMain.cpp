@@ -1,0 +1,272 @@
+#include "app/SetupMain.h"
+
+#include <windows.h>
+
+#include "package/UITextCheck.h"
+#include "package/win32/FileOps.h"
+#include "shared/Exceptions.h"
+#include "shared/Format.h"
+
+namespace vantro {
+
+namespace {
+
+// UI texts of the main page.
+constexpr int UITextCaption = 0;
+constexpr int UITextInstall = 4;     // caption, then hint with the product title
+constexpr int UITextReadme = 6;      // caption, then hint
+constexpr int UITextComponents = 8;  // caption, then hint
+constexpr int UITextAdvanced = 10;   // caption, then hint
+constexpr int UITextExit = 12;       // caption, then hint (also of BtnAbort)
+constexpr int UITextBack = 28;
+constexpr int UITextProceed = 29;
+constexpr int UITextAbort = 30;
+constexpr int UITextAppFolders = 31;  // 31 to 33
+constexpr int UITextComponentsDetail = 38;
+
+constexpr int kLeft = 7;
+
+}  // namespace
+
+TFormSetup::TFormSetup(std::string packagePath)
+    : ui::TForm("TFormSetup"), PackagePath(std::move(packagePath)) {
+  DesignControls();
+  OnCreate = ui::Bind(this, &TFormSetup::FormCreate);
+  OnShow = ui::Bind(this, &TFormSetup::FormShow);
+  OnDestroy = ui::Bind(this, &TFormSetup::FormDestroy);
+  OnPaint = ui::Bind(this, &TFormSetup::FormPaint);
+}
+
+TFormSetup::~TFormSetup() = default;
+
+void TFormSetup::DesignControls() {
+  SetBorderStyle(ui::TBorderStyle::bsSingle);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetClientSize(511, 302);
+  Font().SetName("MS Sans Serif");
+  Font().SetHeight(-11);
+
+  ImageIconTop.SetBounds(473, 7, 32, 32);
+  ImageIconTop.SetTransparent(true);
+  ImageIconBottom.SetBounds(7, 265, 32, 32);
+  ImageIconBottom.SetTransparent(true);
+
+  LabelLicense.SetBounds(7, 247, 0, 0);
+  LabelLicense.SetTransparent(true);
+  LabelLicense.Hide();
+  LabelIdentity.SetBounds(7, 70, 0, 0);
+  LabelIdentity.SetTransparent(true);
+  LabelHint.SetAutoSize(false);
+  LabelHint.SetWordWrap(true);
+  LabelHint.SetTransparent(true);
+  LabelHint.SetBounds(259, 126, 246, 134);
+  for (ui::TLabel* label : {&LabelDone, &LabelReboot}) {
+    label->SetAutoSize(false);
+    label->SetAlignment(ui::TAlignment::taCenter);
+    label->SetTransparent(true);
+    label->Hide();
+  }
+  LabelDone.SetBounds(7, 112, 498, 15);
+  LabelReboot.SetBounds(7, 147, 498, 15);
+
+  MemoLicense.SetBounds(7, 7, 498, 238);
+  MemoLicense.SetReadOnly(true);
+  MemoLicense.Hide();
+  TreeComponents.SetBounds(7, 7, 498, 182);
+  TreeComponents.SetReadOnly(true);
+  TreeComponents.SetShowRoot(false);
+  TreeComponents.SetIndent(19);
+  ImagesComponents.AddResourceBitmap("IMAGESCOMPONENTS");
+  ImagesCheck.AddResourceBitmap("IMAGESCHECK");
+  TreeComponents.SetImages(&ImagesComponents);
+  TreeComponents.SetStateImages(&ImagesCheck);
+  TreeComponents.Hide();
+  MemoComponent.SetBounds(7, 190, 498, 56);
+  MemoComponent.SetReadOnly(true);
+  MemoComponent.Hide();
+
+  BtnInstall.SetBounds(49, 126, 200, 29);
+  BtnInstall.SetDefault(true);
+  BtnReadme.SetBounds(49, 161, 200, 29);
+  BtnComponents.SetBounds(49, 196, 200, 29);
+  BtnAdvanced.SetBounds(49, 231, 200, 29);
+  BtnExit.SetBounds(49, 266, 200, 29);
+
+  struct THidden {
+    ui::TControl* Control;
+    RECT Bounds;  // left, top, width, height
+  };
+  const THidden hidden[] = {
+      {&BtnBack, {49, 266, 106, 29}},        {&BtnPrint, {182, 266, 43, 29}},
+      {&CheckComponentsDetail, {161, 273, 120, 17}},
+      {&BtnLicenseYes, {252, 266, 120, 29}}, {&BtnProceed, {287, 266, 106, 29}},
+      {&BtnLicenseNo, {385, 266, 120, 29}},  {&BtnAbort, {399, 266, 106, 29}},
+      {&BtnDone, {196, 140, 120, 29}},       {&BtnRebootNow, {129, 175, 120, 29}},
+      {&BtnRebootLater, {262, 175, 120, 29}},
+  };
+  for (const THidden& control : hidden) {
+    control.Control->SetBounds(control.Bounds.left, control.Bounds.top, control.Bounds.right,
+                               control.Bounds.bottom);
+    control.Control->Hide();
+  }
+  BtnPrint.LoadGlyphFromResource("PRINTER");
+  BtnProceed.SetDefault(true);
+  BtnDone.SetDefault(true);
+  BtnRebootNow.SetDefault(true);
+  BtnRebootLater.SetCancel(true);
+
+  SetTabOrder({&BtnInstall, &BtnReadme, &BtnComponents, &BtnAdvanced, &BtnExit, &MemoLicense,
+               &TreeComponents, &MemoComponent, &BtnBack, &BtnPrint, &BtnLicenseYes,
+               &BtnLicenseNo, &CheckComponentsDetail, &BtnProceed, &BtnAbort, &BtnDone,
+               &BtnRebootNow, &BtnRebootLater});
+
+  for (ui::TButton* button : {&BtnExit, &BtnLicenseNo, &BtnAbort, &BtnRebootLater})
+    button->OnClick = ui::Bind(this, &TFormSetup::BtnExitClick);
+  SetMessageHandler(WM_CLOSESETUP, [this](WPARAM, LPARAM) { Close(); });
+}
+
+void TFormSetup::FormCreate(ui::TObject&) {
+  ui::Application.OnHint = [this](const std::string& hint) { ShowApplicationHint(hint); };
+  Package.Extraction.TempFolder = DetermineTempFolder();
+  try {
+    Package.Reader.OpenPackage(PackagePath);
+    Package.Header = ReadHeaderBlocks(Package.Reader);
+    CheckUITexts(Package.UITexts());
+    Package.Script = TSettingsScript(Package.Header.Script);
+    Package.Reader.SetVolumePrompt(&Package.UITexts(), [this](const std::string& text) {
+      ui::Application.MessageBox(text, Caption(), MB_OK);
+    });
+    BtnBack.SetCaption(Package.UIText(UITextBack));
+    BtnProceed.SetCaption(Package.UIText(UITextProceed));
+    BtnAbort.SetCaption(Package.UIText(UITextAbort));
+    CheckComponentsDetail.SetCaption(Package.UIText(UITextComponentsDetail));
+  } catch (const std::exception& error) {
+    // Without its texts and script the window cannot be built: one error box, then the end.
+    StartupError(error);
+  }
+}
+
+void TFormSetup::FormShow(ui::TObject&) {
+  if (StartupFailed) return;
+  try {
+    BuildMainPage();
+    ReadAppFolders();
+    if (Package.Header.UseBackground) ReadBackgroundFields();
+  } catch (const std::exception& error) {
+    // A page half built (its buttons live, its support files missing) would only lead to
+    // further errors: the setup ends after this one.
+    StartupError(error);
+  }
+}
+
+void TFormSetup::BuildMainPage() {
+  const TUITexts& texts = Package.UITexts();
+  TSettingsScript& script = Package.Script;
+  script.ScriptPos = 0;
+  Identity = ReadProductIdentity(script);
+  Package.Extraction.PublisherLine = Identity.PublisherLine();
+
+  int y = MainPage.AddHeaderLine(texts, Identity);
+  const std::string caption = Format(texts.UIText(UITextCaption), {Identity.ProductTitle()});
+  SetCaption(caption);
+  ui::Application.SetTitle(caption);
+  y = MainPage.AddDateLine(texts, Identity.ReleaseDate, y);
+  y = MainPage.AddHeaderLabel(kLeft, y, script.ReadScriptField()).Bottom();
+
+  BtnInstall.SetCaption(texts.UIText(UITextInstall));
+  BtnInstall.SetHint(Format(texts.UIText(UITextInstall + 1), {Identity.ProductTitle()}));
+  BtnReadme.SetCaption(texts.UIText(UITextReadme));
+  BtnReadme.SetHint(texts.UIText(UITextReadme + 1));
+  BtnComponents.SetCaption(texts.UIText(UITextComponents));
+  BtnComponents.SetHint(texts.UIText(UITextComponents + 1));
+  BtnAdvanced.SetCaption(texts.UIText(UITextAdvanced));
+  BtnAdvanced.SetHint(texts.UIText(UITextAdvanced + 1));
+  BtnExit.SetCaption(texts.UIText(UITextExit));
+  BtnExit.SetHint(texts.UIText(UITextExit + 1));
+  BtnAbort.SetHint(texts.UIText(UITextExit + 1));
+
+  // The support files lie in the package in the order their fields are read.
+  TExtractor& extraction = Package.Extraction;
+  if (const std::string icon = script.ReadScriptField(); !icon.empty()) {
+    SetupIconIndex = extraction.ExtractSupportFile(icon);
+    ImageIconTop.LoadFromFile(extraction.ExtractedPaths[SetupIconIndex]);
+    ImageIconBottom.SetPicture(ImageIconTop.Picture());
+    SetIcon(ImageIconTop.Picture());
+  }
+  if (const std::string readme = script.ReadScriptField(); !readme.empty())
+    ReadmeIndex = extraction.ExtractSupportFile(readme);
+  else
+    BtnReadme.SetEnabled(false);
+  if (const std::string license = script.ReadScriptField(); !license.empty())
+    LicenseIndex = extraction.ExtractSupportFile(license);
+  if (const std::string supportDll = script.ReadScriptField(); !supportDll.empty())
+    SupportDllIndex = extraction.ExtractSupportFile(supportDll);
+
+  CheckInstallRights();
+  if (InstallAllowed) return;
+  for (ui::TButton* button : {&BtnInstall, &BtnComponents, &BtnAdvanced})
+    button->SetEnabled(false);
+  MainPage.AddNotAllowedLines(texts, y);
+}
+
+void TFormSetup::CheckInstallRights() { InstallAllowed = vantro::CheckInstallRights(ProgramPath()); }
+
+void TFormSetup::ReadAppFolders() {
+  std::array<std::string, 3> fields, captions;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = Package.Script.ReadScriptField();
+    captions[i] = Package.UIText(UITextAppFolders + static_cast<int>(i));
+  }
+  Folders.ReadAppFolders(fields, captions);
+}
+
+void TFormSetup::ReadBackgroundFields() {
+  // The background window lays itself out from these and the background record.
+  if (const std::string image = Package.Script.ReadScriptField(); !image.empty())
+    BackImageIndex = Package.Extraction.ExtractSupportFile(image);
+  BackTopCaption = Package.Script.ReadScriptField();
+  BackBottomCaption = Package.Script.ReadScriptField();
+}
+
+void TFormSetup::PrepareInstallation() {
+  // The preparation sequence goes here: support DLL and its permission, system and special
+  // folders, the catalog, the earlier installation and the components tree.
+}
+
+void TFormSetup::StartupError(const std::exception& error) {
+  StartupFailed = true;
+  ui::Application.ShowException(error);
+  ui::Application.Terminate();
+}
+
+void TFormSetup::ShowApplicationHint(const std::string& hint) { LabelHint.SetCaption(hint); }
+
+void TFormSetup::BtnExitClick(ui::TObject&) { PostMessage(WM_CLOSESETUP); }
+
+void TFormSetup::FormPaint(ui::TObject&, ui::TCanvas& canvas) {
+  // On displays of 256 colours or fewer the plain window colour stays.
+  if (!Package.Header.PaintGradient || ui::Screen.ColorDepth() <= 14) return;
+  const COLORREF top = ui::ColorToRGB(ui::clBtnHighlight);
+  const COLORREF bottom = ui::ColorToRGB(ui::clBtnShadow);
+  const int n = Height() / 4;
+  if (n == 0) return;
+  auto blend = [n](int from, int to, int i) { return (from * (n - i) + to * i) / n; };
+  for (int i = 0; i < n; ++i) {
+    canvas.BrushColor = RGB(blend(GetRValue(top), GetRValue(bottom), i),
+                            blend(GetGValue(top), GetGValue(bottom), i),
+                            blend(GetBValue(top), GetBValue(bottom), i));
+    canvas.FillRect(RECT{0, 4 * i, Width(), 4 * i + 4});
+  }
+}
+
+void TFormSetup::FormDestroy(ui::TObject&) {
+  if (Destroyed) return;
+  Destroyed = true;
+  SupportDll.reset();  // so that its file can be deleted below
+  Package.Reader.ClosePackage();
+  Folders.SpecialFolders.Clear();
+  Package.Extraction.DeleteExtractedFiles();
+  DeleteAtRestart(ProgramPath(), Folders.System.WinInitPath);
+}
+
+}  // namespace vantro

@@ -1,0 +1,128 @@
+// The setup window: one window whose controls are shown and hidden to form every page of the
+// setup. Its state is held by a few cohesive objects: the package (reader, header blocks,
+// settings script and the extracted file list), the main page, the installation folders, the
+// support DLL and the install-rights result.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/ControlIds.h"
+#include "model/Folders.h"
+#include "model/win32/SupportDll.h"
+#include "package/ByteSource.h"
+#include "package/HeaderBlocks.h"
+#include "package/PackageFile.h"
+#include "package/SettingsScript.h"
+#include "package/win32/Extraction.h"
+#include "package/win32/Win32FileSystem.h"
+#include "pages/ProductIdentity.h"
+#include "pages/win32/MainPage.h"
+#include "ui/ComCtrls.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+namespace vantro {
+
+// The private message that closes the setup window; every exit button posts it, so that its
+// click handler has returned before the window goes.
+inline constexpr UINT WM_CLOSESETUP = WM_USER + 1;
+
+// The package as the setup reads it: the open file and its volumes, the header blocks, the
+// settings script with its read position, and the files extracted from it.
+struct TSetupPackage {
+  TWin32FileSystem Files;
+  TPackageReader Reader{Files};
+  THeaderBlocks Header;
+  TSettingsScript Script;
+  TExtractor Extraction{Reader, Header.UITexts};
+
+  const TUITexts& UITexts() const { return Header.UITexts; }
+  const std::string& UIText(int n) const { return Header.UITexts.UIText(n); }
+};
+
+class TFormSetup : public ui::TForm {
+ public:
+  // packagePath: the one command-line argument.
+  explicit TFormSetup(std::string packagePath);
+  ~TFormSetup() override;
+
+  // The controls of the window, with their fixed ids.
+  ui::TImage ImageIconTop{*this, ids::ImageIconTop};
+  ui::TImage ImageIconBottom{*this, ids::ImageIconBottom};
+  ui::TLabel LabelLicense{*this, ids::LabelLicense};
+  ui::TLabel LabelIdentity{*this, ids::LabelIdentity};
+  ui::TLabel LabelHint{*this, ids::LabelHint};
+  ui::TLabel LabelDone{*this, ids::LabelDone};
+  ui::TLabel LabelReboot{*this, ids::LabelReboot};
+  ui::TRichEdit MemoLicense{*this, ids::MemoLicense};
+  ui::TTreeView TreeComponents{*this, ids::TreeComponents};
+  ui::TMemo MemoComponent{*this, ids::MemoComponent};
+  ui::TButton BtnInstall{*this, ids::BtnInstall};
+  ui::TButton BtnReadme{*this, ids::BtnReadme};
+  ui::TButton BtnComponents{*this, ids::BtnComponents};
+  ui::TButton BtnAdvanced{*this, ids::BtnAdvanced};
+  ui::TButton BtnExit{*this, ids::BtnExit};
+  ui::TButton BtnBack{*this, ids::BtnBack};
+  ui::TBitBtn BtnPrint{*this, ids::BtnPrint};
+  ui::TCheckBox CheckComponentsDetail{*this, ids::CheckComponentsDetail};
+  ui::TButton BtnLicenseYes{*this, ids::BtnLicenseYes};
+  ui::TButton BtnProceed{*this, ids::BtnProceed};
+  ui::TButton BtnLicenseNo{*this, ids::BtnLicenseNo};
+  ui::TButton BtnAbort{*this, ids::BtnAbort};
+  ui::TButton BtnDone{*this, ids::BtnDone};
+  ui::TButton BtnRebootNow{*this, ids::BtnRebootNow};
+  ui::TButton BtnRebootLater{*this, ids::BtnRebootLater};
+  ui::TImageList ImagesComponents;
+  ui::TImageList ImagesCheck;
+
+  // False once the start-up has failed: the error has been shown and the program is ending.
+  bool StartedUp() const { return !StartupFailed; }
+  bool InstallAllowed = false;
+
+  // The preparation sequence, run by the program entry before the message loop when installing
+  // is allowed.
+  void PrepareInstallation();
+
+  // Event handlers.
+  void FormCreate(ui::TObject& sender);
+  void FormShow(ui::TObject& sender);
+  void FormDestroy(ui::TObject& sender);
+  void FormPaint(ui::TObject& sender, ui::TCanvas& canvas);
+  void ShowApplicationHint(const std::string& hint);
+  void BtnExitClick(ui::TObject& sender);
+
+  TSetupPackage Package;
+  TMainPage MainPage{*this};
+  TProductIdentity Identity;
+  TInstallFolders Folders;
+  std::unique_ptr<TSupportDll> SupportDll;
+
+  // File numbers of the support files, -1 when the package has none.
+  int SetupIconIndex = -1;
+  int ReadmeIndex = -1;
+  int LicenseIndex = -1;
+  int BackImageIndex = -1;
+  int SupportDllIndex = -1;
+
+  // The background window's captions, read from the settings script when the package uses it.
+  std::string BackTopCaption;
+  std::string BackBottomCaption;
+
+ private:
+  void DesignControls();
+  void BuildMainPage();
+  void CheckInstallRights();
+  void ReadAppFolders();
+  void ReadBackgroundFields();
+  // Shows the error that stopped the start-up and ends the program; the clean-up of
+  // FormDestroy still runs.
+  void StartupError(const std::exception& error);
+
+  std::string PackagePath;
+  bool StartupFailed = false;
+  bool Destroyed = false;
+};
+
+}  // namespace vantro
