@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "E2E.h"
+#include "app/ControlIds.h"
 
 namespace vantro::e2e {
 
@@ -24,6 +25,130 @@ std::string PlaceSetupCopy() {
   if (!CopyFileA(BuildFile("Setup.exe").c_str(), copy.c_str(), FALSE))
     throw EDriverError("cannot copy Setup.exe into " + copy);
   return copy;
+}
+
+std::vector<std::string> SampleUITextLines() {
+  return {
+      "%s Setup",
+      "This will install",
+      "on your computer.",
+      "Released on %s",
+      "&Install",
+      "Installs %s with its usual components",
+      "&Read me",
+      "Shows the notes on this release",
+      "&Components",
+      "Lets you choose the parts to install",
+      "&Advanced",
+      "Lets you change the folders and file types",
+      "E&xit",
+      "Leaves the setup without installing anything",
+      "You may not install software on this computer.",
+      "Please ask your administrator to install it for you.",
+      "Please read the licence agreement:",
+      "I &accept",
+      "I &decline",
+      "Please enter your details:",
+      "&Name:", "Your name", "&Company:", "Your company", "&Serial:", "Your serial number",
+      "&Key:", "Your key",
+      "< &Back",
+      "&Next >",
+      "&Cancel",
+      "Program folder",
+      "Shared files folder",
+      "Program menu folder",
+      "File types to register:",
+      "OK",
+      "Cancel",
+      "Space needed: %s (%d%% of the free space)",
+      "Show &details",
+      "Installing components",
+      "Installing %s",
+      "Creating a shortcut to %s",
+      "Writing registry values",
+      "Registering file types",
+      "Removing files no longer needed",
+      "%s has been installed.",
+      "&Done",
+      "The computer must be restarted to finish the installation.",
+      "Restart &now",
+      "Restart &later",
+      "Please insert disk %d.",
+      "Version %s is installed.",
+      "An older version is installed.", "Setup will update it.",
+      "This version is installed.", "Setup can install it again.", "Use Components to change it.",
+      "A newer version is installed.", "Installing this older one is not advised.",
+      "Uninstall %s", "Remove it?", "Removing", "Some files stayed.", "Removed.", "Uninstall",
+      "Uninstall %s",
+      "An error occurred while installing %s.",
+      "Go on installing %s?",
+      "The installation was cancelled.",
+      "%s has been installed, but errors occurred.",
+      "Please tell the publisher.",
+      "(not used)",
+      "The file %s could not be read from the setup package. Please ask %s for a new copy.",
+      "The file %s could not be written.",
+      "The folder %s could not be created.",
+  };
+}
+
+std::string SampleUITexts() {
+  std::string text;
+  for (const auto& line : SampleUITextLines()) text += line + "\r\n";
+  return text;
+}
+
+vantroit::TPackageWriter SampleWriter() {
+  vantroit::TPackageWriter writer;
+  writer.UITexts = SampleUITexts();
+  writer.Script.ProductName = "Quill";
+  writer.Script.ReleaseDate = "46376";  // 20 December 2026
+  writer.Script.InfoLine = "Quill writes with you.";
+  return writer;
+}
+
+std::string SampleIcon() {
+  // ICONDIR, one ICONDIRENTRY, then a 32-bit BITMAPINFOHEADER of twice the height (colour and
+  // mask), the pixels bottom-up and an all-clear AND mask.
+  std::string icon;
+  auto u16 = [&](unsigned v) { icon += char(v & 0xFF); icon += char(v >> 8 & 0xFF); };
+  auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+  const unsigned pixels = 32 * 32 * 4, mask = 32 * 4, image = 40 + pixels + mask;
+  u16(0); u16(1); u16(1);
+  icon += char(32); icon += char(32); icon += char(0); icon += char(0);
+  u16(1); u16(32); u32(image); u32(6 + 16);
+  u32(40); u32(32); u32(64); u16(1); u16(32); u32(0); u32(pixels + mask); u32(0); u32(0);
+  u32(0); u32(0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool disc = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 196;
+      // Blue, green, red and alpha: a green disc, clear around it.
+      icon += char(disc ? 0x20 : 0);
+      icon += char(disc ? 0x80 : 0);
+      icon += char(disc ? 0x20 : 0);
+      icon += char(disc ? 0xFF : 0);
+    }
+  icon.append(mask, '\0');
+  return icon;
+}
+
+TProcess StartSetup(const std::string& package) {
+  return TProcess::Start(PlaceSetupCopy(), {package});
+}
+
+HWND WaitForSetupWindow(const TProcess& setup) { return setup.WaitForWindow("TFormSetup"); }
+
+std::string ControlText(HWND window, int id) { return Control(window, id).Text; }
+
+std::vector<TControl> RunTimeLabels(HWND window) {
+  std::vector<TControl> labels;
+  for (const TControl& control : Controls(window))
+    if (control.Id >= ids::FirstRunTimeId && control.Id <= ids::LastRunTimeId &&
+        control.Class == "Static")
+      labels.push_back(control);
+  std::sort(labels.begin(), labels.end(),
+            [](const TControl& a, const TControl& b) { return a.Id < b.Id; });
+  return labels;
 }
 
 bool FileExists(const std::string& path) {
@@ -58,6 +183,35 @@ bool BuilderKeyExists() {
     return false;
   RegCloseKey(key);
   return true;
+}
+
+std::string ShortPath(const std::string& path) {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+  return length > 0 && length < sizeof buffer ? std::string(buffer, length) : path;
+}
+
+bool PendingAtRestart(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return false;
+  DWORD size = 0;
+  std::string data;
+  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
+      ERROR_SUCCESS) {
+    data.resize(size);
+    RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                     reinterpret_cast<BYTE*>(data.data()), &size);
+  }
+  RegCloseKey(key);
+  const std::string wanted = "\\??\\" + ShortPath(path);
+  for (size_t at = 0; at < data.size();) {
+    const size_t end = std::min(data.find('\0', at), data.size());
+    if (_stricmp(data.substr(at, end - at).c_str(), wanted.c_str()) == 0) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 void RestartSystem() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/Driver.h"
+#include "vantroit/writer/PackageWriter.h"
 
 namespace vantro::e2e {
 
@@ -17,6 +18,24 @@ std::string PrefixTempFile(const std::string& name);
 // ends, so the build's copy is never run) and gives the copy's path.
 std::string PlaceSetupCopy();
 
+// A complete table of UI texts in English, one line per text, lines ended by CR LF.
+std::vector<std::string> SampleUITextLines();
+std::string SampleUITexts();
+// A package writer with the sample texts and a product named "Quill" released on 20 December
+// 2026; tests fill in the rest.
+vantroit::TPackageWriter SampleWriter();
+// A 32 x 32 icon file.
+std::string SampleIcon();
+
+// Setup.exe (a fresh copy) started on a package.
+TProcess StartSetup(const std::string& package);
+// Its window, once shown.
+HWND WaitForSetupWindow(const TProcess& setup);
+// Text of a control found by id.
+std::string ControlText(HWND window, int id);
+// The labels the main page made at run time (ids from the reserved range), in creation order.
+std::vector<TControl> RunTimeLabels(HWND window);
+
 bool FileExists(const std::string& path);
 std::string ReadWholeFile(const std::string& path);
 // The names of the files directly in a folder, sorted.
@@ -24,6 +43,11 @@ std::vector<std::string> FilesIn(const std::string& folder);
 
 // HKEY_LOCAL_MACHINE\Software\Bexlow\VantroIT.
 bool BuilderKeyExists();
+
+// The short form of a path ("C:\PROGRA~1\..."); the path itself when it has none.
+std::string ShortPath(const std::string& path);
+// True when the system has a deletion or rename of this file waiting for the next restart.
+bool PendingAtRestart(const std::string& path);
 
 // Restarts the Wine prefix as far as files are concerned: wineboot carries out the renames and
 // deletions scheduled for the next restart.
