@@ -191,3 +191,48 @@ TEST(PackageWriter, RefusesWhatTheReaderCouldNotRead) {
 
 }  // namespace
 }  // namespace vantro
+
+namespace vantro {
+namespace {
+
+std::string HeaderWithBackgroundBlock(std::string_view block) {
+  std::string bytes = vantroit::CompressedString("texts") + vantroit::CompressedString("script");
+  bytes += std::string("\x00\x01", 2);
+  return bytes + vantroit::CompressedBlock(block);
+}
+
+TEST(BackgroundRecord, TakesTheFirst95BytesAndRejectsAShorterBlock) {
+  std::string record = SampleBackground().Encode();
+  ASSERT_EQ(record.size(), 95u);
+  const std::string longer = HeaderWithBackgroundBlock(record + "more bytes");
+  TBufferReader reader(longer);
+  EXPECT_EQ(ReadHeaderBlocks(reader).BackgroundRecord, SampleBackground());
+
+  const std::string shorter = HeaderWithBackgroundBlock(record.substr(0, 94));
+  TBufferReader shortReader(shorter);
+  try {
+    ReadHeaderBlocks(shortReader);
+    FAIL();
+  } catch (const EPackageError& error) {
+    EXPECT_NE(std::string(error.what()).find("94 bytes instead of 95"), std::string::npos);
+  }
+}
+
+TEST(FontDescription, ANameLengthAbove31StaysWithinItsBytes) {
+  std::string bytes(38, 'n');
+  bytes[0] = static_cast<char>(200);
+  bytes[32] = 1;
+  bytes[33] = 2;
+  bytes[34] = 3;
+  bytes[35] = 0;
+  bytes[36] = static_cast<char>(250);
+  bytes[37] = 0x0F;
+  const TFontDescription font = TFontDescription::Decode(reinterpret_cast<const unsigned char*>(bytes.data()));
+  EXPECT_EQ(font.Name, std::string(31, 'n'));
+  EXPECT_EQ(font.Color, 0x030201u);
+  EXPECT_EQ(font.Size, 250);
+  EXPECT_EQ(font.Style, 0x0F);
+}
+
+}  // namespace
+}  // namespace vantro
