@@ -54,8 +54,9 @@ void TTreeNode::Update(UINT mask) {
   item.pszText = const_cast<char*>(FText.c_str());
   item.iImage = FImageIndex;
   item.iSelectedImage = FSelectedIndex;
-  item.stateMask = TVIS_STATEIMAGEMASK;
-  item.state = INDEXTOSTATEIMAGEMASK(FStateIndex > 0 ? FStateIndex : 0);
+  item.stateMask = TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(FStateIndex > 0 ? FStateIndex : 0) |
+               INDEXTOOVERLAYMASK(FOverlayIndex > 0 ? FOverlayIndex : 0);
   FTree.Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -76,6 +77,11 @@ void TTreeNode::SetSelectedIndex(int index) {
 
 void TTreeNode::SetStateIndex(int index) {
   FStateIndex = index;
+  Update(TVIF_STATE);
+}
+
+void TTreeNode::SetOverlayIndex(int index) {
+  FOverlayIndex = index;
   Update(TVIF_STATE);
 }
 
@@ -128,6 +134,14 @@ void TTreeNode::Collapse(bool recurse) {
 
 void TTreeNode::Delete() { FTree.Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItem)); }
 
+void TTreeNode::DeleteChildren() {
+  for (TTreeNode* child : Children()) child->Delete();
+}
+
+void TTreeNode::MakeVisible() {
+  FTree.Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(FItem));
+}
+
 // ---- TTreeView
 
 TTreeView::TTreeView(TForm& form, int id) : TControl(form, id) {
@@ -148,9 +162,22 @@ TTreeView::~TTreeView() {
 }
 
 TTreeNode& TTreeView::AddChild(TTreeNode* parent, const std::string& text, void* data) {
+  return InsertItem(parent ? parent->Handle() : TVI_ROOT, TVI_LAST, text, data);
+}
+
+TTreeNode& TTreeView::Insert(TTreeNode& sibling, const std::string& text, void* data) {
+  TTreeNode* parent = sibling.Parent();
+  auto previous = reinterpret_cast<HTREEITEM>(
+      Send(TVM_GETNEXTITEM, TVGN_PREVIOUS, reinterpret_cast<LPARAM>(sibling.Handle())));
+  return InsertItem(parent ? parent->Handle() : TVI_ROOT, previous ? previous : TVI_FIRST, text,
+                    data);
+}
+
+TTreeNode& TTreeView::InsertItem(HTREEITEM parent, HTREEITEM after, const std::string& text,
+                                 void* data) {
   TVINSERTSTRUCTA insert{};
-  insert.hParent = parent ? parent->Handle() : TVI_ROOT;
-  insert.hInsertAfter = TVI_LAST;
+  insert.hParent = parent;
+  insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = const_cast<char*>(text.c_str());
   auto item = reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
@@ -225,6 +252,10 @@ void TTreeView::SetImages(const TImageList* images) {
   Send(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
 }
 
+void TTreeView::SetImagesHandle(HIMAGELIST images) {
+  Send(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+}
+
 void TTreeView::SetStateImages(const TImageList* images) {
   Send(TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
 }
@@ -248,27 +279,38 @@ bool TTreeView::Notify(NMHDR& header, LRESULT& result) {
   switch (header.code) {
     case TVN_SELCHANGEDA:
     case TVN_SELCHANGEDW:
-      if (OnChange)
-        OnChange(*this, NodeFromHandle(reinterpret_cast<NMTREEVIEWA&>(header).itemNew.hItem));
+      Change(NodeFromHandle(reinterpret_cast<NMTREEVIEWA&>(header).itemNew.hItem));
       return true;
     case TVN_ITEMEXPANDINGA:
     case TVN_ITEMEXPANDINGW: {
       auto& change = reinterpret_cast<NMTREEVIEWA&>(header);
-      bool allow = true;
       TTreeNode* node = NodeFromHandle(change.itemNew.hItem);
-      if (node && OnExpanding && (change.action & TVE_EXPAND)) OnExpanding(*this, *node, allow);
+      const bool allow = !node || !(change.action & TVE_EXPAND) || CanExpand(*node);
       result = allow ? FALSE : TRUE;
       return true;
     }
     case TVN_DELETEITEMA:
-    case TVN_DELETEITEMW:
-      FNodes.erase(reinterpret_cast<NMTREEVIEWA&>(header).itemOld.hItem);
+    case TVN_DELETEITEMW: {
+      const HTREEITEM item = reinterpret_cast<NMTREEVIEWA&>(header).itemOld.hItem;
+      if (TTreeNode* node = NodeFromHandle(item)) Deletion(*node);
+      FNodes.erase(item);
       return true;
+    }
     case NM_CLICK:
       Click();
       return true;
   }
   return false;
+}
+
+void TTreeView::Change(TTreeNode* node) {
+  if (OnChange) OnChange(*this, node);
+}
+
+bool TTreeView::CanExpand(TTreeNode& node) {
+  bool allow = true;
+  if (OnExpanding) OnExpanding(*this, node, allow);
+  return allow;
 }
 
 // ---- TRichEdit

@@ -57,6 +57,9 @@ class TTreeNode {
   void SetSelectedIndex(int index);
   int StateIndex() const { return FStateIndex; }
   void SetStateIndex(int index);
+  // The overlay picture (1 to 15 of the Images' overlays), 0 for none.
+  int OverlayIndex() const { return FOverlayIndex; }
+  void SetOverlayIndex(int index);
 
   TTreeNode* Parent() const;
   TTreeNode* FirstChild() const;
@@ -70,6 +73,9 @@ class TTreeNode {
   void Collapse(bool recurse);
   // Deletes the node with its descendants; the object is gone afterwards.
   void Delete();
+  void DeleteChildren();
+  // Scrolls and opens ancestors so that the node can be seen.
+  void MakeVisible();
 
  private:
   friend class TTreeView;
@@ -81,6 +87,7 @@ class TTreeNode {
   int FImageIndex = 0;
   int FSelectedIndex = 0;
   int FStateIndex = 0;
+  int FOverlayIndex = 0;
 };
 
 // Where a point lies on a tree view, combined with |.
@@ -112,6 +119,8 @@ class TTreeView : public TControl {
 
   // Appends a node under parent (nullptr: at the top level).
   TTreeNode& AddChild(TTreeNode* parent, const std::string& text, void* data = nullptr);
+  // Inserts a node just before sibling, under sibling's parent.
+  TTreeNode& Insert(TTreeNode& sibling, const std::string& text, void* data = nullptr);
   std::vector<TTreeNode*> TopLevelNodes() const;
   int Count() const;
   // Deletes every node.
@@ -129,6 +138,8 @@ class TTreeView : public TControl {
   void EndUpdate();
 
   void SetImages(const TImageList* images);
+  // An image list the tree does not own (the system's small icons, say).
+  void SetImagesHandle(HIMAGELIST images);
   void SetStateImages(const TImageList* images);
   bool ShowRoot() const { return FShowRoot; }
   void SetShowRoot(bool showRoot);
@@ -141,9 +152,16 @@ class TTreeView : public TControl {
 
  protected:
   bool Notify(NMHDR& header, LRESULT& result) override;
+  // What a derived tree does on a selection change and before a node opens; the defaults fire
+  // OnChange and OnExpanding.
+  virtual void Change(TTreeNode* node);
+  virtual bool CanExpand(TTreeNode& node);
+  // Called when a node is deleted, before its object goes.
+  virtual void Deletion(TTreeNode& node) { (void)node; }
 
  private:
   friend class TTreeNode;
+  TTreeNode& InsertItem(HTREEITEM parent, HTREEITEM after, const std::string& text, void* data);
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     return SendMessageA(Handle(), message, wParam, lParam);
   }

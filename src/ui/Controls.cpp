@@ -184,8 +184,18 @@ void TControl::FireMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   if (clicked) Click();
-  const TMouseEvent& event = down ? OnMouseDown : OnMouseUp;
-  if (event) event(*this, button, shift, x, y);
+  if (down)
+    MouseDown(button, shift, x, y);
+  else
+    MouseUp(button, shift, x, y);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
 }
 
 void TControl::MouseEntered() {

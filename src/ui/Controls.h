@@ -166,8 +166,12 @@ class TControl : public TObject {
   // The window procedure of the control; the default passes to the class's own procedure.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // Mouse button messages: calls the default procedure, then the mouse events.
+  // Mouse button messages: calls the default procedure, then MouseDown or MouseUp.
   virtual LRESULT MouseButton(UINT message, WPARAM wParam, LPARAM lParam);
+  // What a derived control does on the mouse; the defaults fire the events. Coordinates are
+  // the control's own; a release outside a graphic control still reaches it.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   // The mouse came onto the control, or left it; the defaults fire OnMouseEnter and
   // OnMouseLeave.
   virtual void MouseEntered();

@@ -114,6 +114,14 @@ SIZE TCanvas::TextExtent(const std::string& text) const {
   return size;
 }
 
+SIZE TextExtent(const TFont& font, const std::string& text) {
+  TWindowDc screen(nullptr);
+  TSelection selected(screen.Get(), font.Handle());
+  SIZE size{};
+  GetTextExtentPoint32A(screen.Get(), text.data(), static_cast<int>(text.size()), &size);
+  return size;
+}
+
 // ---- TPicture
 
 namespace {

@@ -99,6 +99,9 @@ class TCanvas {
   HDC Dc;
 };
 
+// The size of a single line of text in a font, as the screen draws it.
+SIZE TextExtent(const TFont& font, const std::string& text);
+
 // An icon (".ico") or a bitmap (".bmp") loaded from a file; empty until loaded.
 class TPicture {
  public:

@@ -59,10 +59,49 @@ void TLabel::PaintContent(HDC dc) {
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor =
       SetTextColor(dc, ColorToRGB(Enabled() ? Font().Color() : clGrayText));
-  RECT area = bounds;
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, DrawFlags());
+  if (FWordWrap) {
+    RECT area = bounds;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, DrawFlags());
+  } else {
+    DrawLine(dc, text);
+  }
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
+}
+
+void TLabel::DrawLine(HDC dc, const std::string& caption) const {
+  // One line glyph by glyph at the advances that sized the label: left to itself, the system
+  // may place glyphs at fractional positions and run past the measured width.
+  std::string text;
+  int accelerator = -1;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (FShowAccelChar && caption[i] == '&' && i + 1 < caption.size()) {
+      ++i;
+      if (caption[i] != '&' && accelerator < 0) accelerator = static_cast<int>(text.size());
+    }
+    text += caption[i];
+  }
+  if (text.empty()) return;
+  std::vector<int> ends(text.size()), advances(text.size());
+  SIZE size{};
+  GetTextExtentExPointA(dc, text.data(), static_cast<int>(text.size()), 0, nullptr, ends.data(),
+                        &size);
+  for (size_t i = 0; i < text.size(); ++i) advances[i] = ends[i] - (i ? ends[i - 1] : 0);
+  int x = 0;
+  if (FAlignment == TAlignment::taCenter) x = (Width() - size.cx) / 2;
+  if (FAlignment == TAlignment::taRightJustify) x = Width() - size.cx;
+  const RECT clip{0, 0, Width(), Height()};
+  ExtTextOutA(dc, x, 0, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()),
+              advances.data());
+  if (accelerator >= 0) {
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    const int left = x + (accelerator ? ends[static_cast<size_t>(accelerator) - 1] : 0);
+    const RECT line{left, metrics.tmAscent + 1, x + ends[static_cast<size_t>(accelerator)],
+                    metrics.tmAscent + 2};
+    TBrushHandle brush(CreateSolidBrush(GetTextColor(dc)));
+    FillRect(dc, &line, brush.Get());
+  }
 }
 
 void TLabel::SetCaption(const std::string& caption) { TControl::SetCaption(caption); }
@@ -164,7 +203,9 @@ void TEdit::SetMaxLength(int length) {
 void TEdit::SelectAll() { SendMessageA(Handle(), EM_SETSEL, 0, -1); }
 
 void TEdit::Command(WORD code) {
-  if (code == EN_CHANGE && OnChange) OnChange(*this);
+  if (code != EN_CHANGE || Text() == FLastText) return;
+  FLastText = Text();
+  if (OnChange) OnChange(*this);
 }
 
 // ---- TMemo
@@ -196,7 +237,9 @@ std::vector<std::string> TMemo::Lines() const {
 }
 
 void TMemo::Command(WORD code) {
-  if (code == EN_CHANGE && OnChange) OnChange(*this);
+  if (code != EN_CHANGE || Text() == FLastText) return;
+  FLastText = Text();
+  if (OnChange) OnChange(*this);
 }
 
 HBRUSH TMemo::ControlColor(HDC dc) {

@@ -48,6 +48,7 @@ class TLabel : public TControl {
 
  private:
   UINT DrawFlags() const;
+  void DrawLine(HDC dc, const std::string& caption) const;
   void AdjustSize();
   bool FAutoSize = true;
   bool FAdjusting = false;
@@ -108,6 +109,7 @@ class TEdit : public TControl {
 
  private:
   int FMaxLength = 0;
+  std::string FLastText;  // the system tells of changes also when a typed key was refused
 };
 
 // A multi-line edit with a vertical scroll bar and word wrap. Enter does not break the line
@@ -127,6 +129,7 @@ class TMemo : public TControl {
 
  private:
   bool FReadOnly = false;
+  std::string FLastText;
 };
 
 // A check box; the user's click (or Space) toggles it and fires OnClick. Setting Checked from

@@ -170,6 +170,7 @@ TEST_F(GalleryTest, TogglesATreeItemsStatePictureByMouseAndKeyboard) {
 TEST_F(GalleryTest, ShowsTheHintOfTheControlUnderTheMouse) {
   MoveMouse(HandleOf(ids::BtnAsk), CentreOf(ids::BtnAsk));
   EXPECT_TRUE(WaitForText(ids::LabelHint, "Asks a question\r\nin a message box"));
+  SaveShot("GalleryHint");
   MoveMouse(HandleOf(ids::CheckDisabled), CentreOf(ids::CheckDisabled));
   EXPECT_TRUE(WaitForText(ids::LabelHint, "A disabled control still has its hint"));
   MoveMouse(HandleOf(ids::LabelLink), CentreOf(ids::LabelLink));
@@ -275,6 +276,7 @@ TEST_F(GalleryTest, AModalDialogGivesItsResult) {
   EXPECT_FALSE(IsWindowEnabled(Window));
   EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(dialog) == ids::EditValue; }));
   Type(dialog, ids::EditValue, "C:\\Tools");
+  SaveShot("GalleryDialog");
   PressKeys(dialog, {VK_RETURN});
   EXPECT_TRUE(WaitForText(ids::LabelStatus, "Dialog: OK, C:\\Tools"));
   EXPECT_TRUE(IsWindowEnabled(Window));

@@ -1,0 +1,268 @@
+// The class library on the real Win32 of Wine, without a user: control windows and their ids,
+// sizes taken from text, check boxes, buttons, gauges, tree nodes, edits and rich edits.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "shared/Exceptions.h"
+#include "ui/ComCtrls.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+using namespace vantro::ui;
+
+namespace {
+
+class UiTest : public testing::Test {
+ protected:
+  TForm Form{"TUiTestForm"};
+
+  static std::string TempFile(const std::string& name, const std::string& content) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "vantro-ui-" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+};
+
+TEST_F(UiTest, ControlsOwnTheirWindowAndRunTimeControlsTakeTheLowestFreeReservedId) {
+  TButton named(Form, 120);
+  EXPECT_EQ(GetDlgCtrlID(named.Handle()), 120);
+  EXPECT_EQ(GetParent(named.Handle()), Form.Handle());
+  EXPECT_EQ(TControl::FromHandle(named.Handle()), &named);
+
+  auto first = std::make_unique<TEdit>(Form);
+  auto second = std::make_unique<TLabel>(Form);
+  EXPECT_EQ(first->Id(), kFirstRunTimeId);
+  EXPECT_EQ(second->Id(), kFirstRunTimeId + 1);
+  HWND firstWindow = first->Handle();
+  first.reset();
+  EXPECT_FALSE(IsWindow(firstWindow));
+  // A page built again takes the same ids.
+  TCheckBox third(Form);
+  EXPECT_EQ(third.Id(), kFirstRunTimeId);
+  EXPECT_EQ(Form.Controls().size(), 3u);
+
+  third.SetBounds(10, 20, 120, 17);
+  RECT bounds{};
+  GetWindowRect(third.Handle(), &bounds);
+  MapWindowPoints(HWND_DESKTOP, Form.Handle(), reinterpret_cast<POINT*>(&bounds), 2);
+  EXPECT_EQ(bounds.left, 10);
+  EXPECT_EQ(bounds.top, 20);
+  EXPECT_EQ(bounds.right - bounds.left, 120);
+  EXPECT_EQ(third.Bottom(), 37);
+  third.Hide();
+  EXPECT_FALSE(third.Visible());
+  third.SetEnabled(false);
+  EXPECT_FALSE(IsWindowEnabled(third.Handle()));
+}
+
+TEST_F(UiTest, LabelsSizeThemselvesToTheirText) {
+  TLabel label(Form);
+  label.SetBounds(7, 70, 0, 0);
+  const int lineHeight = label.Height();
+  EXPECT_GT(lineHeight, 8);  // an empty label keeps one line
+  EXPECT_GT(label.Width(), 0);
+
+  label.SetCaption("Setup of a product");
+  const int plainWidth = label.Width();
+  EXPECT_GE(plainWidth, TextExtent(label.Font(), "Setup of a product").cx);
+  EXPECT_EQ(label.Height(), lineHeight);
+  EXPECT_EQ(label.Left(), 7);
+
+  // A bold font makes it wider; the form's font brings the width back.
+  label.Font().SetStyle(fsBold);
+  EXPECT_FALSE(label.ParentFont());
+  EXPECT_GT(label.Width(), plainWidth);
+  label.SetParentFont(true);
+  EXPECT_EQ(label.Width(), plainWidth);
+  EXPECT_TRUE(label.ParentFont());
+
+  // "&" marks an access key and takes no room; without access keys it is drawn.
+  TLabel keyed(Form);
+  keyed.SetCaption("&Name");
+  TLabel literal(Form);
+  literal.SetShowAccelChar(false);
+  literal.SetCaption("&Name");
+  EXPECT_LT(keyed.Width(), literal.Width());
+
+  // Fixed size with word wrap keeps its bounds; auto-size with word wrap keeps the width.
+  TLabel hint(Form);
+  hint.SetAutoSize(false);
+  hint.SetWordWrap(true);
+  hint.SetBounds(259, 126, 246, 134);
+  hint.SetCaption(std::string(400, 'x') + " and more words that wrap");
+  EXPECT_EQ(hint.Width(), 246);
+  EXPECT_EQ(hint.Height(), 134);
+  TLabel wrapped(Form);
+  wrapped.SetWordWrap(true);
+  wrapped.SetBounds(0, 0, 80, 0);
+  wrapped.SetCaption("several words that cannot fit on one line of eighty pixels");
+  EXPECT_EQ(wrapped.Width(), 80);
+  EXPECT_GT(wrapped.Height(), 2 * lineHeight);
+}
+
+TEST_F(UiTest, ButtonsAndCheckBoxesRunTheirHandlers) {
+  TButton button(Form);
+  button.SetBounds(0, 0, 80, 25);
+  TCheckBox check(Form);
+  check.SetBounds(0, 30, 80, 17);
+  Form.Show();  // a click needs a window that can be seen
+  int clicks = 0;
+  button.OnClick = [&](TObject& sender) {
+    EXPECT_EQ(&sender, &button);
+    ++clicks;
+  };
+  SendMessageA(button.Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 1);
+  // Rebinding replaces the handler.
+  button.OnClick = [&](TObject&) { clicks += 10; };
+  button.Click();
+  EXPECT_EQ(clicks, 11);
+  button.SetModalResult(mrOk);
+  button.Click();
+  EXPECT_EQ(Form.ModalResult(), mrOk);
+
+  int toggles = 0;
+  check.OnClick = [&](TObject&) { ++toggles; };
+  check.SetChecked(false);  // no change, no click
+  EXPECT_EQ(toggles, 0);
+  check.SetChecked(true);
+  EXPECT_TRUE(check.Checked());
+  EXPECT_EQ(toggles, 1);
+  SendMessageA(check.Handle(), BM_CLICK, 0, 0);  // as the user would
+  EXPECT_FALSE(check.Checked());
+  EXPECT_EQ(toggles, 2);
+}
+
+TEST_F(UiTest, EditsLimitTypingAndTellChanges) {
+  TEdit edit(Form);
+  edit.SetMaxLength(5);
+  int changes = 0;
+  edit.OnChange = [&](TObject&) { ++changes; };
+  for (char c : std::string("abcdefgh")) SendMessageA(edit.Handle(), WM_CHAR, c, 1);
+  EXPECT_EQ(edit.Text(), "abcde");
+  EXPECT_EQ(changes, 5);
+  edit.SetText("set");
+  EXPECT_EQ(changes, 6);
+
+  TMemo memo(Form);
+  memo.SetReadOnly(true);
+  memo.SetText("one\r\ntwo\r\n\r\nfour");
+  EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"one", "two", "", "four"}));
+  EXPECT_EQ(GetWindowLongA(memo.Handle(), GWL_STYLE) & ES_READONLY, ES_READONLY);
+}
+
+TEST_F(UiTest, GaugesStayWithinTheirRange) {
+  TGauge gauge(Form);
+  gauge.SetMaxValue(1000);
+  gauge.AddProgress(250);
+  EXPECT_EQ(gauge.Progress(), 250);
+  EXPECT_EQ(SendMessageA(gauge.Handle(), PBM_GETPOS, 0, 0), 250);
+  gauge.AddProgress(5000);
+  EXPECT_EQ(gauge.Progress(), 1000);
+  gauge.SetProgress(-3);
+  EXPECT_EQ(gauge.Progress(), 0);
+  gauge.SetMaxValue(2000000000);  // byte counts of a whole installation
+  gauge.SetProgress(1500000000);
+  EXPECT_EQ(SendMessageA(gauge.Handle(), PBM_GETPOS, 0, 0), 1500000000);
+}
+
+TEST_F(UiTest, TreeNodesCarryTheirPicturesAndGoWithTheirItems) {
+  TTreeView tree(Form);
+  int data = 7;
+  TTreeNode& a = tree.AddChild(nullptr, "A", &data);
+  TTreeNode& b = tree.AddChild(nullptr, "B");
+  TTreeNode& a1 = tree.AddChild(&a, "A1");
+  TTreeNode& a2 = tree.AddChild(&a, "A2");
+  TTreeNode& a11 = tree.AddChild(&a1, "A11");
+  TTreeNode& first = tree.Insert(a, "first");
+  EXPECT_EQ(tree.TopLevelNodes(), (std::vector<TTreeNode*>{&first, &a, &b}));
+  EXPECT_EQ(a.Children(), (std::vector<TTreeNode*>{&a1, &a2}));
+  EXPECT_EQ(a11.Level(), 2);
+  EXPECT_EQ(a11.Parent(), &a1);
+  EXPECT_EQ(a.Data(), &data);
+  EXPECT_EQ(tree.Count(), 6);
+
+  a.SetImageIndex(1);
+  a.SetSelectedIndex(2);
+  a.SetStateIndex(5);
+  TVITEMA item{};
+  item.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+  item.hItem = a.Handle();
+  item.stateMask = TVIS_STATEIMAGEMASK;
+  SendMessageA(tree.Handle(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.iImage, 1);
+  EXPECT_EQ(item.iSelectedImage, 2);
+  EXPECT_EQ((item.state & TVIS_STATEIMAGEMASK) >> 12, 5u);
+
+  a.Expand(true);
+  EXPECT_TRUE(a.Expanded());
+  EXPECT_TRUE(a1.Expanded());
+  a.Collapse(true);
+  EXPECT_FALSE(a.Expanded());
+  EXPECT_FALSE(a1.Expanded());
+
+  TTreeNode* changed = nullptr;
+  tree.OnChange = [&](TObject&, TTreeNode* node) { changed = node; };
+  tree.SetSelected(&b);
+  EXPECT_EQ(changed, &b);
+  EXPECT_EQ(tree.Selected(), &b);
+
+  a1.Delete();  // with its child
+  EXPECT_EQ(tree.Count(), 4);
+  EXPECT_EQ(a.Children(), (std::vector<TTreeNode*>{&a2}));
+  tree.Clear();
+  EXPECT_EQ(tree.Count(), 0);
+  EXPECT_TRUE(tree.TopLevelNodes().empty());
+}
+
+TEST_F(UiTest, RichEditsShowRichTextFormattedAndOtherTextPlain) {
+  TRichEdit rich(Form);
+  rich.SetBounds(0, 0, 400, 200);
+  rich.SetReadOnly(true);
+  rich.LoadFromFile(TempFile("rich.rtf", "{\\rtf1\\ansi {\\b Bold} words\\par Second line\\par}"));
+  EXPECT_EQ(rich.Lines(), (std::vector<std::string>{"Bold words", "Second line"}));
+  rich.LoadFromFile(TempFile("plain.txt", "{\\b not rich}\r\nline two\r\n"));
+  EXPECT_EQ(rich.Lines(), (std::vector<std::string>{"{\\b not rich}", "line two"}));
+  try {
+    rich.LoadFromFile("C:\\no such folder\\licence.rtf");
+    FAIL() << "no error";
+  } catch (const vantro::EInOutError& error) {
+    EXPECT_EQ(error.Message(), "Cannot open file \"C:\\no such folder\\licence.rtf\"");
+    EXPECT_EQ(error.ErrorCode, ERROR_PATH_NOT_FOUND);
+  }
+  // The text stays as it was.
+  EXPECT_EQ(rich.Lines().size(), 2u);
+}
+
+TEST_F(UiTest, ImagesTakeTheSizeOfTheirPicture) {
+  // A 3 x 2 bitmap of 24 bits.
+  std::string bmp = "BM";
+  auto put32 = [&bmp](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&bmp](uint16_t v) {
+    bmp += static_cast<char>(v & 0xFF);
+    bmp += static_cast<char>(v >> 8);
+  };
+  put32(54 + 24); put32(0); put32(54);
+  put32(40); put32(3); put32(2); put16(1); put16(24); put32(0); put32(24);
+  put32(2835); put32(2835); put32(0); put32(0);
+  bmp += std::string(24, '\x40');
+  TImage image(Form);
+  image.SetBounds(21, 21, 8, 8);
+  image.SetAutoSize(true);
+  image.LoadFromFile(TempFile("picture.bmp", bmp));
+  EXPECT_EQ(image.Width(), 3);
+  EXPECT_EQ(image.Height(), 2);
+  EXPECT_EQ(image.Left(), 21);
+  EXPECT_THROW(image.LoadFromFile(TempFile("picture.ico", "not an icon")), vantro::Exception);
+  EXPECT_EQ(image.Picture().Width(), 3);  // the old picture stays
+}
+
+}  // namespace
