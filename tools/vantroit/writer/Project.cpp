@@ -191,7 +191,7 @@ TProject LoadProject(const std::string& path) {
                             : (std::filesystem::path(project.Folder) / relative).string();
   };
 
-  toml::table document;
+  toml::table& document = project.Document;
   try {
     document = toml::parse_file(path);
   } catch (const toml::parse_error& error) {

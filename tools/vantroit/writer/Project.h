@@ -72,6 +72,7 @@ class TProjectTable {
 struct TProject {
   std::string Path;    // of the project file
   std::string Folder;  // that paths are relative to
+  toml::table Document;  // the whole file, for readers of further tables
   int32_t VolumeSize = 0;
   bool PaintGradient = false;
   std::string UITexts;  // Windows-1252, lines ended by CR LF
