@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "TempFolder.h"
 #include "package/CrcUnit.h"
 #include "package/HeaderBlocks.h"
 #include "package/PackageFile.h"
@@ -232,6 +236,44 @@ TEST(FontDescription, ANameLengthAbove31StaysWithinItsBytes) {
   EXPECT_EQ(font.Color, 0x030201u);
   EXPECT_EQ(font.Size, 250);
   EXPECT_EQ(font.Style, 0x0F);
+}
+
+}  // namespace
+}  // namespace vantro
+
+namespace vantro {
+namespace {
+
+TEST(PackageWriter, StreamsStoredFilesFromDiskAndLeavesNoTemporaryFiles) {
+  testing::TTempFolder folder;
+  const std::string content = StoredContent(300);  // about 290 KB, several input pieces
+  testing::WriteFile(folder.File("big.bin"), content);
+  testing::WriteFile(folder.File("empty.bin"), "");
+  TPackageWriter writer;
+  writer.VolumeSize = 100000;
+  writer.AddStoredFileFromPath(folder.File("big.bin"));
+  writer.AddStoredFileFromPath(folder.File("empty.bin"));
+  const TPackageLayout layout = writer.Write(folder.File("out.pkg"));
+  EXPECT_EQ(layout.StoredFiles[0].Size, int64_t(content.size()));
+  EXPECT_EQ(layout.StoredFiles[1].Size, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"big.bin", "empty.bin", "out.002", "out.003", "out.pkg"}));
+
+  TStdioFileSystem files;
+  TPackageReader reader(files);
+  reader.OpenPackage(folder.File("out.pkg"));
+  for (size_t i = 0; i < 2; ++i) {
+    reader.SeekPackage(layout.StoredFiles[i].Offset);
+    TSetupDataFileStream source(reader);
+    source.Remaining = reader.ReadInt32();
+    TDecompressionStream stream(source);
+    std::string out, buffer(65536, '\0');
+    for (int32_t got; (got = stream.Read(buffer.data(), 65536)) > 0;) out.append(buffer, 0, size_t(got));
+    EXPECT_EQ(out, i == 0 ? content : "");
+  }
 }
 
 }  // namespace

@@ -283,6 +283,17 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
   for (const std::string* name : names) layout.SupportFileCount += name->empty() ? 0 : 1;
   if (UseBackground != 0 && !Script.BackImageFile.empty()) ++layout.SupportFileCount;
 
+  // The compressed copies live only while the package is written.
+  struct TCleanup {
+    std::vector<TStoredFile>& Files;
+    ~TCleanup() {
+      for (TStoredFile& file : Files) {
+        file.CompressedFile = TTempFile();
+        file.Compressed = std::string();
+      }
+    }
+  } cleanup{StoredFiles};
+
   // 1. Compress the stored files: the offsets of the later ones depend on the earlier sizes.
   int tempNumber = 0;
   for (TStoredFile& file : StoredFiles) {
@@ -290,8 +301,9 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
       file.Compressed = ZlibCompress(file.Content, CompressionLevel);
       file.Info.Size = static_cast<int64_t>(file.Content.size());
       file.Info.Crc = CrcOf(file.Content);
-      file.Info.CompressedSize = static_cast<int32_t>(
-          std::min<size_t>(file.Compressed.size(), size_t(INT32_MAX)));
+      if (file.Compressed.size() > size_t(INT32_MAX))
+        throw Exception("compressed, a stored file is larger than 2 GB");
+      file.Info.CompressedSize = static_cast<int32_t>(file.Compressed.size());
     } else {
       file.CompressedFile.Path = tempStem + std::to_string(tempNumber++) + ".tmp";
       const int64_t compressed = CompressFile(file.SourcePath, file.CompressedFile.Path,
