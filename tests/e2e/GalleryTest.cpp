@@ -128,6 +128,28 @@ TEST_F(GalleryTest, TransparentLabelsShowThePaintedBackground) {
   EXPECT_NE(insideColour, GetSysColor(COLOR_BTNFACE));
 }
 
+TEST_F(GalleryTest, AnUpperLabelShowsTheLabelUnderIt) {
+  // The red shadow lies 3 pixels right of and below the blue caption: its pixels must show
+  // inside the caption's bounds too, not be covered by the caption's background.
+  const RECT upper = Control(Window, ids::LabelShadowed).Bounds;
+  const RECT lower = Control(Window, ids::LabelShadow).Bounds;
+  EXPECT_EQ(lower.left, upper.left + 3);
+  EXPECT_EQ(lower.top, upper.top + 3);
+  POINT origin{0, 0};
+  ClientToScreen(Window, &origin);
+  HDC screen = GetDC(nullptr);
+  int red = 0, blue = 0;
+  for (int y = upper.top; y < upper.bottom; ++y)
+    for (int x = upper.left; x < upper.right; ++x) {
+      const COLORREF pixel = GetPixel(screen, origin.x + x, origin.y + y);
+      red += pixel == RGB(255, 0, 0);
+      blue += pixel == RGB(0, 0, 255);
+    }
+  ReleaseDC(nullptr, screen);
+  EXPECT_GT(red, 20);
+  EXPECT_GT(blue, 20);
+}
+
 TEST_F(GalleryTest, TypesIntoAnEditUpToItsMaximumLength) {
   Type(Window, ids::EditName, "Hello, Wine");
   EXPECT_EQ(TextOf(ids::EditName), "Hello, Wine");
@@ -264,6 +286,19 @@ TEST_F(GalleryTest, KeyboardWalksTabOrderAccessKeysDefaultAndCancel) {
   EXPECT_TRUE(WaitUntil([&] { return TreeItem(tree, "Program files").Expanded; }));
   EXPECT_TRUE(TreeItem(tree, "Bin").Expanded);
   EXPECT_EQ(SendMessageA(HandleOf(ids::CheckDetail), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  // Space presses the focused check box and the focused button.
+  PressKeys(Window, {VK_SPACE});
+  EXPECT_TRUE(WaitUntil([&] { return !TreeItem(tree, "Program files").Expanded; }));
+  EXPECT_EQ(SendMessageA(HandleOf(ids::CheckDetail), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  PressChord(Window, {VK_MENU, 'I'});  // Dialog..., the button after the check boxes
+  HWND dialog = App.WaitForWindow("TFormDialog", "Gallery dialog");
+  PressKeys(dialog, {VK_ESCAPE});
+  EXPECT_TRUE(WaitForText(ids::LabelStatus, "Dialog: Cancel"));
+  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::BtnDialog; }));
+  PressKeys(Window, {VK_SPACE});
+  PressKeys(App.WaitForWindow("TFormDialog", "Gallery dialog"), {VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }));
 
   // Escape clicks the cancel button, which closes the main form and ends the program.
   PressKeys(Window, {VK_ESCAPE});

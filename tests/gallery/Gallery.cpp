@@ -76,6 +76,8 @@ class TFormGallery : public TForm {
   TButton BtnFail{*this, ids::BtnFail};
   TButton BtnQuiet{*this, ids::BtnQuiet};
   TButton BtnExit{*this, ids::BtnExit};
+  TLabel LabelShadow{*this, ids::LabelShadow};
+  TLabel LabelShadowed{*this, ids::LabelShadowed};
   TImageList ImagesComponents;
   TImageList ImagesCheck;
   TFormDialog* Dialog = nullptr;
@@ -190,6 +192,17 @@ class TFormGallery : public TForm {
       LabelStatus.SetCaption(result == mrOk ? "Dialog: OK, " + Dialog->EditValue.Text()
                                             : "Dialog: Cancel");
     };
+
+    // A caption over its shadow: the upper label shows the lower one through its background.
+    for (TLabel* label : {&LabelShadow, &LabelShadowed}) {
+      Transparent(*label).SetCaption("Shadowed caption");
+      label->Font().SetStyle(fsBold);
+      label->Font().SetHeight(-16);
+    }
+    LabelShadow.Font().SetColor(clRed);
+    LabelShadow.SetBounds(262, 243, 0, 0);
+    LabelShadowed.Font().SetColor(clBlue);
+    LabelShadowed.SetBounds(259, 240, 0, 0);
 
     Transparent(LabelStatus).SetBounds(7, 245, 0, 0);
     LabelStatus.SetCaption("Ready");

@@ -25,6 +25,8 @@ inline constexpr int BtnStep = 118;
 inline constexpr int BtnFail = 119;
 inline constexpr int BtnQuiet = 120;
 inline constexpr int BtnExit = 121;
+inline constexpr int LabelShadow = 122;  // made before LabelShadowed, so drawn under it
+inline constexpr int LabelShadowed = 123;
 
 // TFormDialog, the modal dialog.
 inline constexpr int EditValue = 201;
