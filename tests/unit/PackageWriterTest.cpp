@@ -274,6 +274,13 @@ TEST(PackageWriter, StreamsStoredFilesFromDiskAndLeavesNoTemporaryFiles) {
     for (int32_t got; (got = stream.Read(buffer.data(), 65536)) > 0;) out.append(buffer, 0, size_t(got));
     EXPECT_EQ(out, i == 0 ? content : "");
   }
+  reader.ClosePackage();
+  // A later build with fewer volumes takes the stale ones away.
+  TPackageWriter single;
+  single.AddStoredFileFromPath(folder.File("empty.bin"));
+  single.Write(folder.File("out.pkg"));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out.002")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out.003")));
 }
 
 }  // namespace

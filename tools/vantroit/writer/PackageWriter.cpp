@@ -378,7 +378,15 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
 TPackageLayout TPackageWriter::Write(const std::string& path) {
   TFileSink sink(VolumeSize, path);
   try {
-    return WriteTo(sink, path + ".stored-");
+    TPackageLayout layout = WriteTo(sink, path + ".stored-");
+    // Further volumes left by an earlier, larger build of the same package would ship with it.
+    for (int volume = static_cast<int>(sink.Written.size()) + 1;; ++volume) {
+      const std::string stale = vantro::VolumeName(path, volume);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(stale, error) || !std::filesystem::remove(stale, error))
+        break;
+    }
+    return layout;
   } catch (...) {
     // A half-written package must not pass for a whole one.
     try {
