@@ -77,7 +77,8 @@ class PackageVolumes : public ::testing::Test {
     reader.SetVolumePrompt(&header.UITexts, [this](const std::string& text) {
       prompts.push_back(text);
       const int volume = std::stoi(text.substr(text.rfind(' ') + 1));
-      if (prompts.size() % 2 == 0)  // every volume is "inserted" after its second prompt
+      // Volume 2 is "inserted" at once; for volume 3 the user first answers without it.
+      if (volume != 3 || (prompts.size() >= 2 && prompts.back() == prompts[prompts.size() - 2]))
         std::filesystem::rename(folder.File("away-" + Name(volume)), folder.File(Name(volume)));
     });
   }
@@ -102,8 +103,8 @@ TEST_F(PackageVolumes, AFileOverTwoBoundariesPromptsUntilEachMissingVolumeIsTher
   ASSERT_GE(volumeCount, 3);
   EXPECT_LT(layout.StoredFiles[0].Offset, 4096);
   EXPECT_EQ(Extract(reader, layout.StoredFiles[0].Offset), first);
-  EXPECT_EQ(prompts, (std::vector<std::string>{"Please insert disk 2", "Please insert disk 2",
-                                               "Please insert disk 3", "Please insert disk 3"}));
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Please insert disk 2", "Please insert disk 3",
+                                               "Please insert disk 3"}));
   EXPECT_EQ(reader.CurrentVolume, 3);
 }
 
