@@ -1,5 +1,6 @@
 #include "model/Catalog.h"
 
+#include "install/RegistryData.h"
 #include "package/unZLIB.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
@@ -142,7 +143,9 @@ void TCatalog::CheckFileNumber(uint16_t number, const std::string& where) const 
 void TCatalog::CheckEntries(const std::string& entries, const std::string& where) const {
   for (const TFolderEntry& entry : DecodeEntries(entries)) {
     switch (entry.Kind) {
-      case TEntryKind::File: CheckFileNumber(entry.FileNumber, "a file entry of " + where); break;
+      case TEntryKind::File:
+        CheckFileNumber(entry.FileNumber, "a file entry of " + where);
+        break;
       case TEntryKind::Shortcut:
         CheckFileNumber(entry.Target, "a shortcut of " + where);
         if (entry.IconFile != kNoFile)
@@ -194,7 +197,11 @@ void TCatalog::ReadComponentFolders(TPlainReader& package, const TInstallFolders
   }
 }
 
-void TCatalog::ReadRegistryData(TPlainReader& package) { RegistryData = ReadCompressedString(package); }
+void TCatalog::ReadRegistryData(TPlainReader& package) {
+  RegistryData = ReadCompressedString(package);
+  // Decoded once here so that a block the run could not carry out rejects the package now.
+  DecodeRegistryData(RegistryData);
+}
 
 void TCatalog::ReadFileTypes(TPlainReader& package) {
   FileTypes.clear();

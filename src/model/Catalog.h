@@ -17,7 +17,7 @@
 //                        content = subfolders, each: 1 byte n (0..253), n bytes name, its
 //                        content; then FF (no entries) or FE + string (the entries,
 //                        model/CatalogEntries.h)
-// 4 ReadRegistryData     string  kept whole
+// 4 ReadRegistryData     string  kept whole (install/RegistryData.h decodes it)
 // 5 ReadFileTypes        string: byte 1 the Register flag of all types, then per type:
 //                        description ended by byte 12, extension ended by 12,
 //                        2 IconFile, 1 IconIndex, 1 action count, per action: verb ended by
@@ -28,7 +28,8 @@
 //
 // The readers check every limit that later steps rely on (dependency numbers below the number
 // of components, file numbers below F, records complete within their strings, entries of known
-// kinds, F at most 65535) and reject a package that breaks one with EPackageError naming it.
+// kinds, F at most 65535, registry keys within the registry's limits) and reject a package that
+// breaks one with EPackageError naming it.
 #pragma once
 
 #include <array>
@@ -85,8 +86,8 @@ struct TComponentData {
 // A file's version as its version resource's fixed information holds it.
 struct TFileVersion {
   static constexpr uint32_t NoVersion = 0xB669FD2E;  // as the low word: no version information
-  uint32_t Low = NoVersion;   // dwFileVersionLS
-  uint32_t High = 0;          // dwFileVersionMS
+  uint32_t Low = NoVersion;                          // dwFileVersionLS
+  uint32_t High = 0;                                 // dwFileVersionMS
   bool HasVersion() const { return Low != NoVersion; }
   bool operator==(const TFileVersion&) const = default;
 };
@@ -128,10 +129,10 @@ struct TFileType {
 
 // CompletionFlags bits.
 enum TCompletionFlag : uint8_t {
-  cfRestart = 0x01,        // a restart is needed
-  cfOpenMenuFolder = 0x02, // open the folder of "%APPMENU%" on Done
-  cfRunFile = 0x04,        // start RunFile on Done
-  cfKeepPage = 0x80,       // keep the completion page until Done
+  cfRestart = 0x01,         // a restart is needed
+  cfOpenMenuFolder = 0x02,  // open the folder of "%APPMENU%" on Done
+  cfRunFile = 0x04,         // start RunFile on Done
+  cfKeepPage = 0x80,        // keep the completion page until Done
 };
 
 class TCatalog {

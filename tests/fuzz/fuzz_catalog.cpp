@@ -75,13 +75,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       TBufferReader reader(bytes);
       switch (choice) {
-        case 1: catalog.ReadComponents(reader); break;
-        case 2: catalog.ReadFileTable(reader, 2); break;
-        case 3: catalog.ReadComponentFolders(reader, folders); break;
-        case 4: catalog.ReadRegistryData(reader); break;
-        case 5: catalog.ReadFileTypes(reader); break;
-        case 6: catalog.ReadFinishOptions(reader); break;
-        case 7: catalog.ReadLogOptions(reader); break;
+        case 1:
+          catalog.ReadComponents(reader);
+          break;
+        case 2:
+          catalog.ReadFileTable(reader, 2);
+          break;
+        case 3:
+          catalog.ReadComponentFolders(reader, folders);
+          break;
+        case 4:
+          catalog.ReadRegistryData(reader);
+          break;
+        case 5:
+          catalog.ReadFileTypes(reader);
+          break;
+        case 6:
+          catalog.ReadFinishOptions(reader);
+          break;
+        case 7:
+          catalog.ReadLogOptions(reader);
+          break;
       }
     }
   } catch (const Exception&) {

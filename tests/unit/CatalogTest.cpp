@@ -59,13 +59,20 @@ TInstallFolders SampleFolders() {
 TCatalogSpec SampleCatalog() {
   TCatalogSpec catalog;
   catalog.Components = {
-      {.Selected = true, .Optional = false, .Name = "Program", .Description = "The program",
+      {.Selected = true,
+       .Optional = false,
+       .Name = "Program",
+       .Description = "The program",
        .Dependencies = {}},
       {.Selected = true, .Optional = true, .Name = "Help", .Description = "", .Dependencies = {0}},
-      {.Selected = false, .Optional = true, .Name = "", .Description = "Extras\r\nand more",
+      {.Selected = false,
+       .Optional = true,
+       .Name = "",
+       .Description = "Extras\r\nand more",
        .Dependencies = {0, 1}},
   };
-  catalog.SupportFiles = {{.Metadata = {.Date = 0x5A210000, .Version = {}}, .Size = 9, .Crc = 0x11223344}};
+  catalog.SupportFiles = {
+      {.Metadata = {.Date = 0x5A210000, .Version = {}}, .Size = 9, .Crc = 0x11223344}};
   catalog.FileNames = {"demo.exe", "help.txt", "UnVantro.exe"};
   catalog.StoredFiles = {{.Date = 0x5A2184A1, .Version = {.Low = 0x00030004, .High = 0x00010002}},
                          {.Date = 0x5A2184A2, .Version = {}},
@@ -80,16 +87,23 @@ TCatalogSpec SampleCatalog() {
       {.Name = "%WINDOWS%\\Fonts", .Folders = {}, .Entries = {}},
   };
   TFolderSpec help;
-  help.Folders = {{.Name = "C:\\Program Files\\Demo", .Folders = {},
+  help.Folders = {{.Name = "C:\\Program Files\\Demo",
+                   .Folders = {},
                    .Entries = {FileEntry(2), ShortcutEntry(2, "Read the help", 0)}}};
   catalog.Folders = {program, help, TFolderSpec{}};
   catalog.RegistryData = std::string("HKLM\0Software\\Demo\0", 20);
   catalog.RegisterFileTypes = true;
   catalog.FileTypes = {
-      {.Description = "Text Document", .Extension = ".txt", .IconFile = 1, .IconIndex = 2,
+      {.Description = "Text Document",
+       .Extension = ".txt",
+       .IconFile = 1,
+       .IconIndex = 2,
        .Actions = {{.Verb = "Open", .Program = 1, .Arguments = "\"%1\""},
                    {.Verb = "PRINT", .Program = 0xFFFF, .Arguments = ""}}},
-      {.Description = "Demo data", .Extension = ".dmo", .IconFile = 0xFFFF, .IconIndex = 0,
+      {.Description = "Demo data",
+       .Extension = ".dmo",
+       .IconFile = 0xFFFF,
+       .IconIndex = 0,
        .Actions = {}},
   };
   catalog.CompletionFlags = cfRestart | cfRunFile | cfKeepPage;
@@ -269,37 +283,70 @@ TEST(Catalog, RejectsDamagedSectionsWithAClearError) {
   const TRejection cases[] = {
       {"components", "\x01"s + Component(""), "the record of component 0 is too short"},
       {"components", "\x01"s + Component("\x01\x05"s + "abc"), "name or dependency count"},
-      {"components", "\x01"s + Component("\x01\x01" "a"s), "name or dependency count"},
-      {"components", "\x01"s + Component("\x01\x01" "a\x02\x00"s), "dependencies of component 0"},
+      {"components",
+       "\x01"s + Component("\x01\x01"
+                           "a"s),
+       "name or dependency count"},
+      {"components",
+       "\x01"s + Component("\x01\x01"
+                           "a\x02\x00"s),
+       "dependencies of component 0"},
       {"components", "\x02"s + Component("\x01\x00\x01\x02"s) + Component("\x01\x00\x00"s),
        "component 0 depends on component 2, but the package has 2 components"},
       {"components", "\x02"s + Component("\x01\x00\x00"s), "Read beyond end of file"},
       {"file table", FileTable(2, 1) + std::string(30, '\0'), "file table of 3 files is cut short"},
       {"empty file table", FileTable(0, 0), "names no files"},
       {"file table", FileTable(65535, 0), "has 65536 files, more than 65535"},
-      {"folders", "\x03" "abc\x05"s, "Read beyond end of file"},
+      {"folders",
+       "\x03"
+       "abc\x05"s,
+       "Read beyond end of file"},
       {"folders", "\xFE"s + CompressedString("\x80\x02\x00"s),
        "a file entry of component 0 names file number 2, but the package has 2 files"},
       {"folders", "\xFE"s + CompressedString("\x80\x01"s), "a folder entry ends 1 bytes short"},
       {"folders", "\xFE"s + CompressedString("\x81\x01\x00\x90"s), "unknown kind byte 90"},
       {"folders", "\xFE"s + CompressedString("\x07"s), "unknown kind byte 07"},
-      {"folders", "\xFE"s + CompressedString("\x40\x01\x00\x01" "a\x00\x00\x03\x05\x00"s),
+      {"folders",
+       "\xFE"s + CompressedString("\x40\x01\x00\x01"
+                                  "a\x00\x00\x03\x05\x00"s),
        "a shortcut's icon of component 0 names file number 5"},
       {"folders", "\xFE"s + CompressedString("\x40\xFF\xFF\x00\x00\x00\x00\xFF\xFF"s),
        "a shortcut of component 0 names file number 65535"},
-      {"folders", "\xFE"s + CompressedString("\x20\x03" "abc\x01"s), "ends 1 bytes short"},
+      {"folders",
+       "\xFE"s + CompressedString("\x20\x03"
+                                  "abc\x01"s),
+       "ends 1 bytes short"},
       {"folders", "\xFE"s + CompressedString("\x20\x00\x00\x00\x02\x00"s),
        "an Internet shortcut's icon of component 0 names file number 2"},
       {"folders", std::string(300, '\0'), "nested more than 260 levels deep"},
-      {"file types", CompressedString("\x01" "Text\x0C.txt"s), "extension has no end mark"},
-      {"file types", CompressedString("\x01" "Text\x0C.txt\x0C\xFF"s), "ends in its icon file"},
-      {"file types", CompressedString("\x01" "T\x0C.t\x0C\xFF\xFF\x00\x01" "open\x0C\x01"s),
+      {"registry", CompressedString("\0HKEY_CURRENT_USER\x01"s + std::string(256, 'n')),
+       "a registry key name is longer than 255"},
+      {"file types",
+       CompressedString("\x01"
+                        "Text\x0C.txt"s),
+       "extension has no end mark"},
+      {"file types",
+       CompressedString("\x01"
+                        "Text\x0C.txt\x0C\xFF"s),
+       "ends in its icon file"},
+      {"file types",
+       CompressedString("\x01"
+                        "T\x0C.t\x0C\xFF\xFF\x00\x01"
+                        "open\x0C\x01"s),
        "ends in its program"},
-      {"file types", CompressedString("\x01" "T\x0C.t\x0C\xFF\xFF\x00\x01" "open\x0C\x01\x00"s),
+      {"file types",
+       CompressedString("\x01"
+                        "T\x0C.t\x0C\xFF\xFF\x00\x01"
+                        "open\x0C\x01\x00"s),
        "arguments has no end mark"},
-      {"file types", CompressedString("\x01" "T\x0C.t\x0C\x02\x00\x00\x00"s),
+      {"file types",
+       CompressedString("\x01"
+                        "T\x0C.t\x0C\x02\x00\x00\x00"s),
        "the icon of the file type .t names file number 2"},
-      {"file types", CompressedString("\x00" "T\x0C.t\x0C\xFF\xFF\x00\x01" "open\x0C\x07\x00\x0C"s),
+      {"file types",
+       CompressedString("\x00"
+                        "T\x0C.t\x0C\xFF\xFF\x00\x01"
+                        "open\x0C\x07\x00\x0C"s),
        "the verb open of the file type .t names file number 7"},
       {"finish options", "\x04\x02\x00"s + CompressedString(""), "program to start"},
       {"finish options", "\x04\x01"s, "Read beyond end of file"},
@@ -310,8 +357,8 @@ TEST(Catalog, RejectsDamagedSectionsWithAClearError) {
     SCOPED_TRACE(std::string(c.What) + ": " + c.Message);
     const std::string what = c.What;
     std::string bytes = c.Bytes;
-    if (what == "folders" || what == "file types" || what == "finish options" ||
-        what == "log options")
+    if (what == "folders" || what == "registry" || what == "file types" ||
+        what == "finish options" || what == "log options")
       bytes = "\x01"s + Component("\x01\x00\x00"s) + twoFiles + bytes;
     TBufferReader reader(bytes);
     TCatalog catalog;
@@ -324,6 +371,7 @@ TEST(Catalog, RejectsDamagedSectionsWithAClearError) {
         if (what != "components") {
           catalog.ReadFileTable(reader, 1);
           if (what == "folders") catalog.ReadComponentFolders(reader, folders);
+          if (what == "registry") catalog.ReadRegistryData(reader);
           if (what == "file types") catalog.ReadFileTypes(reader);
           if (what == "finish options") catalog.ReadFinishOptions(reader);
           if (what == "log options") catalog.ReadLogOptions(reader);

@@ -63,7 +63,8 @@ std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries) {
     switch (entry.Kind) {
       case TEntryKind::File:
         if (entry.Overwrite > 3) throw EConvertError("An entry's overwrite mode is above 3");
-        AppendByte(out, static_cast<uint8_t>(0x80 | entry.Overwrite | (entry.SelfRegister ? 4 : 0)));
+        AppendByte(out,
+                   static_cast<uint8_t>(0x80 | entry.Overwrite | (entry.SelfRegister ? 4 : 0)));
         AppendUInt16(out, entry.FileNumber);
         break;
       case TEntryKind::Shortcut:
@@ -93,8 +94,8 @@ std::string EncodeComponents(const std::vector<TComponentSpec>& components) {
   AppendByte(out, static_cast<uint8_t>(components.size()));
   for (const TComponentSpec& component : components) {
     std::string record;
-    AppendByte(record, static_cast<uint8_t>((component.Selected ? 1 : 0) |
-                                            (component.Optional ? 2 : 0)));
+    AppendByte(record,
+               static_cast<uint8_t>((component.Selected ? 1 : 0) | (component.Optional ? 2 : 0)));
     AppendShortText(record, component.Name, "component name");
     if (component.Dependencies.size() > 255)
       throw EConvertError("The component " + component.Name + " has more than 255 dependencies");
@@ -201,8 +202,8 @@ void AddCatalog(TPackageWriter& writer, TCatalogSpec catalog) {
   const std::string types = EncodeFileTypes(catalog.RegisterFileTypes, catalog.FileTypes);
   const std::string finish =
       EncodeFinishOptions(catalog.CompletionFlags, catalog.RunFile, catalog.RunParams);
-  const std::string log = EncodeLogOptions(catalog.LogCommandFile, catalog.LogCommandParams,
-                                           catalog.UninstallShortcut);
+  const std::string log =
+      EncodeLogOptions(catalog.LogCommandFile, catalog.LogCommandParams, catalog.UninstallShortcut);
   writer.AddCatalogSection(std::make_unique<TFileTableSection>(catalog));
   writer.AddCatalogSection(folders);
   writer.AddCatalogSection(registry);
