@@ -1,0 +1,25 @@
+// The file version of a Windows program or DLL, read from the fixed file information of its
+// version resource, without the Windows API: vantroit runs on Linux too.
+//
+//   DOS header        "MZ", e_lfanew at 0x3C
+//   PE header         "PE\0\0", COFF header (sections at +6, optional header size at +20),
+//                     optional header (magic 10B or 20B), data directory 2 = resources
+//   section table     40 bytes each: VirtualSize, VirtualAddress, SizeOfRawData, PointerToRawData
+//   resources         directory type 16 (RT_VERSION) -> first name -> first language -> data
+//   VS_VERSIONINFO    wLength, wValueLength, wType, L"VS_VERSION_INFO", padding, then
+//                     VS_FIXEDFILEINFO: signature FEEF04BD, struct version, FileVersionMS,
+//                     FileVersionLS, ...
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "model/Catalog.h"
+
+namespace vantroit {
+
+// The version of the file's bytes, or nothing when they are not a PE file with a version
+// resource. Damaged files give nothing; every offset is checked against the bytes present.
+std::optional<vantro::TFileVersion> ReadVersionResource(std::string_view file);
+
+}  // namespace vantroit
