@@ -6,6 +6,7 @@
 #include "package/HeaderBlocks.h"
 #include "package/SettingsScript.h"
 #include "package/unZLIB.h"
+#include "vantroit/writer/CatalogInspector.h"
 #include "vantroit/writer/Windows1252.h"
 
 namespace vantroit {
@@ -110,13 +111,21 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
 
   // The support files lie in the order the script names them, each one compressed block.
   TJson support = TJson::array();
+  std::vector<std::string> supportNames;
   for (const std::string* name : {&f.IconFile, &f.ReadmeFile, &f.LicenseFile, &f.SupportDllFile,
                                   useBackground ? &f.BackImageFile : nullptr}) {
     if (!name || name->empty()) continue;
     const std::string content = Reading("the support files", [&] { return vantro::ReadCompressedBlock(reader); });
     support.push_back(TJson{{"Name", Text(*name)}, {"Size", content.size()}, {"Crc", CrcOf(content)}});
+    supportNames.push_back(*name);
   }
   json["SupportFiles"] = support;
+  // A package built without catalog tables ends after its support files.
+  if (reader.BytesLeft() > 0)
+    Reading("the catalog", [&] {
+      InspectCatalog(reader, supportNames, json);
+      return 0;
+    });
   return json;
 }
 

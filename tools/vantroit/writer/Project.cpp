@@ -7,6 +7,7 @@
 #include "package/UITexts.h"
 #include "shared/Format.h"
 #include "shared/TextLines.h"
+#include "vantroit/writer/CatalogProject.h"
 #include "vantroit/writer/Windows1252.h"
 
 namespace vantroit {
@@ -200,7 +201,8 @@ TProject LoadProject(const std::string& path) {
     throw EProjectError(where + ": " + std::string(error.description()));
   }
   const TProjectTable root(path, "", &document);
-  root.AllowOnly({"package", "product", "support_files", "folders", "identity", "background"});
+  root.AllowOnly({"package", "product", "support_files", "folders", "identity", "background",
+                  "catalog", "files", "components", "registry", "file_types", "finish", "log"});
 
   const TProjectTable package = root.Table("package");
   package.AllowOnly({"ui_texts", "volume_size", "paint_gradient"});
@@ -304,6 +306,17 @@ TProject LoadProject(const std::string& path) {
           (table.Bool("strikeout") ? vantro::TFontDescription::StrikeOut : 0));
     }
   }
+
+  TSupportFileList supportFiles;
+  const std::string* packageNames[] = {&s.IconFile, &s.ReadmeFile, &s.LicenseFile,
+                                        &s.SupportDllFile, &s.BackImageFile};
+  for (int role = 0; role < SupportFileRoleCount; ++role) {
+    if (project.SupportFiles[role].empty()) continue;
+    supportFiles.Names.push_back(*packageNames[role]);
+    supportFiles.Paths.push_back(project.SupportFiles[role]);
+  }
+  if (auto catalog = LoadCatalogProject(root, project.Folder, supportFiles))
+    project.Catalog = std::make_shared<const TCatalogProject>(std::move(*catalog));
   return project;
 }
 
@@ -318,6 +331,7 @@ void ApplyProject(const TProject& project, TPackageWriter& writer) {
     if (!project.SupportFiles[role].empty())
       writer.SetSupportFile(static_cast<TSupportFileRole>(role),
                             ReadWholeFile(project.SupportFiles[role], project.Path));
+  if (project.Catalog) ApplyCatalog(*project.Catalog, writer);
 }
 
 }  // namespace vantroit

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,8 @@ class TProjectTable {
   const toml::table* Data;
 };
 
+struct TCatalogProject;
+
 struct TProject {
   std::string Path;    // of the project file
   std::string Folder;  // that paths are relative to
@@ -82,6 +85,8 @@ struct TProject {
   // Files for the support file roles (icon, readme, licence, support DLL, background image);
   // empty = none. Their package names are their file names.
   std::string SupportFiles[SupportFileRoleCount];
+  // The catalog tables (vantroit/writer/CatalogProject.h); null when the project has none.
+  std::shared_ptr<const TCatalogProject> Catalog;
 };
 
 // Reads and checks a project file (raises EProjectError).

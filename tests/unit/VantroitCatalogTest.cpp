@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempFolder.h"
+#include "package/ByteSource.h"
+#include "package/CrcUnit.h"
+#include "shared/Exceptions.h"
+#include "vantroit/writer/CatalogProject.h"
+#include "vantroit/writer/PackageInspector.h"
+#include "vantroit/writer/Project.h"
+#include "vantroit/writer/VersionResource.h"
+
+namespace vantroit {
+namespace {
+
+using vantro::testing::ReadFile;
+using vantro::testing::TTempFolder;
+using vantro::testing::WriteFile;
+
+std::string Fixture(const std::string& relative) {
+  return (std::filesystem::path(VANTRO_FIXTURES) / relative).string();
+}
+
+std::string ProjectHead() {
+  const std::string uiTexts =
+      (std::filesystem::path(VANTRO_FIXTURES) / ".." / ".." / "examples" / "demo" / "ui-en.txt")
+          .string();
+  return "[package]\nui_texts = '" + uiTexts + "'\n[product]\nname = 'Demo'\n" +
+         "release_date = 2026-12-20\n[support_files]\nreadme = 'readme.txt'\n";
+}
+
+const char* const kCatalog = R"(
+[catalog]
+uninstaller = 'UnVantro.exe'
+register_file_types = true
+
+[[files]]
+source = 'program.dll'
+name = 'demo.dll'
+
+[[files]]
+source = 'notes.txt'
+
+[[components]]
+name = 'Program'
+description = 'The program files'
+optional = false
+
+  [[components.folders]]
+  path = '%APPFOLDER%'
+  files = ['demo.dll', { name = 'notes.txt', overwrite = 1, self_register = true }]
+  shortcuts = [{ target = 'demo.dll', name = 'Demo', description = 'Runs it', arguments = '/x', icon_file = 'demo.dll', icon_index = 2 }]
+
+    [[components.folders.folders]]
+    name = 'Docs'
+    files = ['readme.txt']
+
+  [[components.folders]]
+  path = '%APPMENU%'
+  urls = [{ url = 'https://example.org/', name = 'Home page', icon_index = 1 }]
+
+[[components]]
+name = 'Extras'
+selected = false
+optional = true
+depends = ['Program']
+
+[[registry]]
+root = 'HKEY_LOCAL_MACHINE'
+key = 'Software\Bexlow\Demo'
+record_key = true
+values = [{ name = 'Path', string = '%APPFOLDER%' }, { name = 'Runs', dword = 7 }, { name = 'Kept' }]
+
+[[file_types]]
+extension = '.dmo'
+description = 'Demo data'
+icon_file = 'demo.dll'
+actions = [{ verb = 'Open', program = 'demo.dll', arguments = '"%1"' }, { verb = 'Print' }]
+
+[finish]
+restart = true
+run = 'demo.dll'
+run_params = '/first'
+keep_page = true
+
+[log]
+command = 'demo.dll'
+command_params = '/uninstall'
+uninstall_shortcut = true
+)";
+
+void WriteProjectFiles(const TTempFolder& folder) {
+  WriteFile(folder.File("readme.txt"), "Read me\r\n");
+  WriteFile(folder.File("program.dll"), ReadFile(Fixture("version/versioned.dll")));
+  WriteFile(folder.File("notes.txt"), "notes");
+  WriteFile(folder.File("UnVantro.exe"), "MZ not a real program");
+}
+
+TJson Build(const TTempFolder& folder, const std::string& project) {
+  WriteFile(folder.File("p.toml"), project);
+  TPackageWriter writer;
+  ApplyProject(LoadProject(folder.File("p.toml")), writer);
+  writer.Write(folder.File("out.pkg"));
+  vantro::TStdioFileSystem files;
+  return InspectPackage(folder.File("out.pkg"), files);
+}
+
+TEST(VersionResource, ReadsTheFixedFileVersionOfBothPeKinds) {
+  for (const char* file : {"version/versioned.dll", "version/versioned64.dll"}) {
+    const auto version = ReadVersionResource(ReadFile(Fixture(file)));
+    ASSERT_TRUE(version) << file;
+    EXPECT_EQ(version->High, 0x00010002u) << file;
+    EXPECT_EQ(version->Low, 0x00030004u) << file;
+  }
+  const std::string dll = ReadFile(Fixture("version/versioned.dll"));
+  EXPECT_FALSE(ReadVersionResource("MZ not a real program"));
+  EXPECT_FALSE(ReadVersionResource(""));
+  for (size_t cut : {size_t(64), dll.size() / 2, dll.size() - 1})
+    ReadVersionResource(dll.substr(0, cut));  // damaged files give nothing, never a fault
+}
+
+TEST(Vantroit, InspectGivesBackTheCatalogAsWritten) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  const TJson json = Build(folder, ProjectHead() + kCatalog);
+
+  EXPECT_EQ(json["Components"],
+            TJson::parse(R"([{"Name":"Program","Description":"The program files","Selected":true,
+                              "Optional":false,"Dependencies":[]},
+                             {"Name":"Extras","Description":"","Selected":false,"Optional":true,
+                              "Dependencies":[0]}])"));
+  EXPECT_EQ(json["FileNames"], TJson::parse(R"(["demo.dll","notes.txt","UnVantro.exe"])"));
+
+  const TJson& files = json["Files"];
+  ASSERT_EQ(files.size(), 4u);
+  const std::vector<std::string> names = {"readme.txt", "demo.dll", "notes.txt", "UnVantro.exe"};
+  const std::vector<std::string> contents = {"Read me\r\n", ReadFile(folder.File("program.dll")),
+                                             "notes", "MZ not a real program"};
+  for (size_t n = 0; n < 4; ++n) {
+    EXPECT_EQ(files[n]["Number"], n);
+    EXPECT_EQ(files[n]["Name"], names[n]);
+    EXPECT_EQ(files[n]["Size"], contents[n].size());
+    EXPECT_EQ(files[n]["Crc"],
+              vantro::UpdateCrc32(contents[n].data(), uint16_t(contents[n].size()), 0));
+    EXPECT_EQ(files[n]["Date"], DosFileDate(folder.File(n == 1 ? "program.dll" : names[n])));
+  }
+  EXPECT_EQ(files[0]["Offset"], -1);
+  EXPECT_GT(files[1]["Offset"].get<int>(), 0);
+  EXPECT_EQ(files[1]["Version"], TJson::parse("[196612, 65538]"));  // 3.4 low, 1.2 high
+  EXPECT_TRUE(files[2]["Version"].is_null());
+  EXPECT_NE(files[0]["Date"], 0);
+
+  EXPECT_EQ(json["Folders"], TJson::parse(R"([
+    {"RawName":"","Folders":[
+      {"RawName":"%APPFOLDER%","Folders":[
+         {"RawName":"Docs","Folders":[],"Entries":[
+            {"Kind":"file","FileNumber":0,"Overwrite":0,"SelfRegister":false}]}],
+       "Entries":[{"Kind":"file","FileNumber":1,"Overwrite":0,"SelfRegister":false},
+                  {"Kind":"file","FileNumber":2,"Overwrite":1,"SelfRegister":true},
+                  {"Kind":"shortcut","Target":1,"LinkName":"Demo","Description":"Runs it",
+                   "Arguments":"/x","IconIndex":2,"IconFile":1}]},
+      {"RawName":"%APPMENU%","Folders":[],"Entries":[
+         {"Kind":"url","URL":"https://example.org/","Name":"Home page","IconIndex":1,
+          "IconFile":65535}]}],"Entries":[]},
+    {"RawName":"","Folders":[],"Entries":[]}])"));
+
+  EXPECT_EQ(json["RegistryData"], TJson::parse(R"([
+    {"Kind":"key","Key":"HKEY_LOCAL_MACHINE\\Software"},
+    {"Kind":"key","Key":"HKEY_LOCAL_MACHINE\\Software\\Bexlow"},
+    {"Kind":"key","Key":"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\Demo"},
+    {"Kind":"string","Key":"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\Demo","Name":"Path",
+     "Data":"%APPFOLDER%"},
+    {"Kind":"dword","Key":"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\Demo","Name":"Runs","Data":7},
+    {"Kind":"record","Key":"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\Demo","Name":"Kept"},
+    {"Kind":"recordKey","Key":"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\Demo"}])"));
+  EXPECT_EQ(json["RegistryDataHex"].get<std::string>().substr(0, 12), "00484b45595f");
+
+  EXPECT_EQ(json["FileTypes"], TJson::parse(R"j([
+    {"DisplayText":".dmo -> Demo data (open, print)","Register":true,"Description":"Demo data",
+     "Extension":".dmo","IconFile":1,"IconIndex":0,"Actions":[
+       {"Verb":"Open","Program":1,"Arguments":"\"%1\""},
+       {"Verb":"Print","Program":65535,"Arguments":""}]}])j"));
+  EXPECT_EQ(json["CompletionFlags"], 0x85);
+  EXPECT_EQ(json["RunFile"], 1);
+  EXPECT_EQ(json["RunParams"], "/first");
+  EXPECT_EQ(json["LogCommandFile"], 1);
+  EXPECT_EQ(json["LogCommandParams"], "/uninstall");
+  EXPECT_EQ(json["UninstallShortcut"], 1);
+}
+
+TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  const std::string head = ProjectHead();
+  const std::string catalog = "[catalog]\nuninstaller = 'UnVantro.exe'\n";
+  const struct {
+    std::string Toml;
+    std::string Message;
+  } cases[] = {
+      {head + "[[components]]\nname = 'A'\n", "components: catalog tables need a [catalog] table"},
+      {head + "[catalog]\n", "catalog.uninstaller: the uninstaller must be given"},
+      {head + catalog + "[[components]]\nname = 'A'\ndepends = ['B']\n",
+       "components[0].depends: no component named B"},
+      {head + catalog +
+           "[[components]]\nname = 'A'\nfolders = [{ path = 'X', files = ['nope'] }]\n",
+       "folders[0].files: no file named nope"},
+      {head + catalog + "[[files]]\nsource = 'missing.bin'\n", "files[0].source: no file"},
+      {head + catalog + "[[files]]\nsource = 'notes.txt'\n[[files]]\nsource = 'notes.txt'\n",
+       "a second file named notes.txt"},
+      {head + catalog + "[[registry]]\nroot = 'HKEY_USERS'\n", "registry[0].root: must be"},
+      {head + catalog + "[[file_types]]\nextension = 'txt'\n",
+       "extension: must begin with its dot"},
+      {head + catalog + "[log]\ncommand = 'readme.txt'\n", "the package's first file cannot"},
+      {head + catalog + "[finish]\nrun = 'x.exe'\n", "finish.run: no file named x.exe"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(folder.File("p.toml"), c.Toml);
+    try {
+      LoadProject(folder.File("p.toml"));
+      ADD_FAILURE() << c.Toml;
+    } catch (const EProjectError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind(folder.File("p.toml") + ":", 0), 0u)
+          << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantroit

@@ -1,0 +1,418 @@
+#include "vantroit/writer/CatalogProject.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "package/CrcUnit.h"
+#include "vantroit/writer/VersionResource.h"
+#include "vantroit/writer/Windows1252.h"
+
+namespace vantroit {
+
+namespace {
+
+using vantro::TFolderEntry;
+
+std::string ReadFile(const std::string& path, const TProjectTable& table, std::string_view key) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  if (in) content << in.rdbuf();
+  if (!in || in.bad()) table.Fail(key, "cannot read the file " + path);
+  return content.str();
+}
+
+uint32_t CrcOf(std::string_view data) {
+  uint32_t crc = 0;
+  while (!data.empty()) {
+    const uint16_t piece = static_cast<uint16_t>(std::min<size_t>(data.size(), 32768));
+    crc = vantro::UpdateCrc32(data.data(), piece, crc);
+    data.remove_prefix(piece);
+  }
+  return crc;
+}
+
+TFileMetadata MetadataOf(const std::string& path, std::string_view content) {
+  TFileMetadata metadata;
+  metadata.Date = DosFileDate(path);
+  if (auto version = ReadVersionResource(content)) metadata.Version = *version;
+  return metadata;
+}
+
+// The elements of an array of tables (or of values, given as the table's node).
+struct TElement {
+  TProjectTable Table;
+  const toml::node* Node;
+};
+
+std::vector<TElement> Elements(const TProjectTable& table, std::string_view key) {
+  std::vector<TElement> elements;
+  const toml::node* node = table.Node(key);
+  if (!node) return elements;
+  const toml::array* array = node->as_array();
+  if (!array) table.Fail(key, "must be an array");
+  const std::string base = std::string(key);
+  for (size_t i = 0; i < array->size(); ++i) {
+    const toml::node& element = *array->get(i);
+    const std::string name = base + "[" + std::to_string(i) + "]";
+    elements.push_back({TProjectTable(table.File(), name, element.as_table()), &element});
+  }
+  return elements;
+}
+
+// Checks that an element is a table; Fail on the parent names the element.
+const TProjectTable& TableElement(const TProjectTable& parent, std::string_view key,
+                                  const TElement& element) {
+  if (!element.Table.Raw()) parent.Fail(key, "every element must be a table");
+  return element.Table;
+}
+
+class TCatalogLoader {
+ public:
+  TCatalogLoader(const TProjectTable& root, std::string folder, const TSupportFileList& support)
+      : Root(root), Folder(std::move(folder)), Support(support) {}
+
+  TCatalogProject Load() {
+    const TProjectTable catalog = Root.Table("catalog");
+    catalog.AllowOnly({"uninstaller", "register_file_types"});
+    LoadSupportRows();
+    LoadStoredFiles(catalog);
+    Result.Spec.RegisterFileTypes = catalog.Bool("register_file_types");
+    LoadComponents();
+    LoadRegistry();
+    LoadFileTypes();
+    LoadFinish();
+    LoadLog();
+    return std::move(Result);
+  }
+
+ private:
+  std::string Resolve(const std::string& relative) const {
+    return (std::filesystem::path(Folder) / relative).string();
+  }
+
+  void AddFileName(const TProjectTable& table, std::string_view key, const std::string& name) {
+    if (!Numbers.emplace(name, uint16_t(Numbers.size())).second)
+      table.Fail(key, "a second file named " + Utf8FromWindows1252(name));
+    if (Numbers.size() >= vantro::kNoFile) table.Fail(key, "a package holds at most 65535 files");
+  }
+
+  void LoadSupportRows() {
+    for (size_t i = 0; i < Support.Names.size(); ++i) {
+      const std::string content = ReadFile(Support.Paths[i], Root, "support_files");
+      TSupportFileRow row;
+      row.Metadata = MetadataOf(Support.Paths[i], content);
+      row.Size = static_cast<uint32_t>(content.size());
+      row.Crc = CrcOf(content);
+      Result.Spec.SupportFiles.push_back(row);
+      AddFileName(Root, "support_files", Support.Names[i]);
+    }
+  }
+
+  void AddStored(const TProjectTable& table, std::string_view key, const std::string& source,
+                 std::string name) {
+    const std::string path = Resolve(source);
+    if (!std::filesystem::is_regular_file(path)) table.Fail(key, "no file " + path);
+    if (name.empty()) {
+      try {
+        name = Windows1252FromUtf8(std::filesystem::path(source).filename().string());
+      } catch (const vantro::EConvertError& error) {
+        table.Fail(key, error.what());
+      }
+    }
+    AddFileName(table, key, name);
+    // Only the date and version are needed here: the writer streams the file and measures it,
+    // so only a program file (beginning "MZ") is read whole, for its version resource.
+    std::string content;
+    {
+      std::ifstream in(path, std::ios::binary);
+      char magic[2] = {};
+      if (!in.read(magic, 2) || magic[0] != 'M' || magic[1] != 'Z')
+        content.clear();
+      else
+        content = ReadFile(path, table, key);
+    }
+    Result.Spec.FileNames.push_back(name);
+    Result.Spec.StoredFiles.push_back(MetadataOf(path, content));
+    Result.StoredPaths.push_back(path);
+  }
+
+  void LoadStoredFiles(const TProjectTable& catalog) {
+    for (const TElement& element : Elements(Root, "files")) {
+      const TProjectTable& file = TableElement(Root, "files", element);
+      file.AllowOnly({"source", "name"});
+      const std::string source = file.StringUtf8("source");
+      if (source.empty()) file.Fail("source", "the file must be given");
+      AddStored(file, "source", source, file.String("name"));
+    }
+    const std::string uninstaller = catalog.StringUtf8("uninstaller");
+    if (uninstaller.empty()) catalog.Fail("uninstaller", "the uninstaller must be given");
+    AddStored(catalog, "uninstaller", uninstaller, "");
+  }
+
+  uint16_t FileNumber(const TProjectTable& table, std::string_view key) const {
+    const std::string name = table.String(key);
+    const auto found = Numbers.find(name);
+    if (found == Numbers.end()) table.Fail(key, "no file named " + Utf8FromWindows1252(name));
+    return found->second;
+  }
+
+  uint16_t OptionalFileNumber(const TProjectTable& table, std::string_view key) const {
+    return table.Has(key) && !table.String(key).empty() ? FileNumber(table, key) : vantro::kNoFile;
+  }
+
+  TFolderSpec LoadFolder(const TProjectTable& table, bool topLevel) {
+    table.AllowOnly({topLevel ? "path" : "name", "files", "shortcuts", "urls", "folders"});
+    TFolderSpec folder;
+    const char* nameKey = topLevel ? "path" : "name";
+    folder.Name = table.String(nameKey);
+    if (folder.Name.size() > 253) table.Fail(nameKey, "a folder name has at most 253 bytes");
+    for (const TElement& element : Elements(table, "files")) {
+      TFolderEntry entry;
+      entry.Kind = vantro::TEntryKind::File;
+      if (element.Node->is_string()) {
+        const auto found = Numbers.find(Windows1252FromUtf8(element.Node->as_string()->get()));
+        if (found == Numbers.end())
+          table.Fail("files", "no file named " + element.Node->as_string()->get());
+        entry.FileNumber = found->second;
+      } else {
+        const TProjectTable& file = TableElement(table, "files", element);
+        file.AllowOnly({"name", "overwrite", "self_register"});
+        entry.FileNumber = FileNumber(file, "name");
+        entry.Overwrite = static_cast<uint8_t>(file.Integer("overwrite", 0, 0, 3));
+        entry.SelfRegister = file.Bool("self_register");
+      }
+      folder.Entries.push_back(entry);
+    }
+    for (const TElement& element : Elements(table, "shortcuts")) {
+      const TProjectTable& shortcut = TableElement(table, "shortcuts", element);
+      shortcut.AllowOnly({"target", "name", "description", "arguments", "icon_file", "icon_index"});
+      TFolderEntry entry;
+      entry.Kind = vantro::TEntryKind::Shortcut;
+      entry.Target = FileNumber(shortcut, "target");
+      entry.LinkName = ShortText(shortcut, "name");
+      entry.Description = ShortText(shortcut, "description");
+      entry.Arguments = ShortText(shortcut, "arguments");
+      entry.IconFile = OptionalFileNumber(shortcut, "icon_file");
+      entry.IconIndex = static_cast<uint8_t>(shortcut.Integer("icon_index", 0, 0, 15));
+      folder.Entries.push_back(entry);
+    }
+    for (const TElement& element : Elements(table, "urls")) {
+      const TProjectTable& url = TableElement(table, "urls", element);
+      url.AllowOnly({"url", "name", "icon_file", "icon_index"});
+      TFolderEntry entry;
+      entry.Kind = vantro::TEntryKind::Url;
+      entry.URL = ShortText(url, "url");
+      entry.Name = ShortText(url, "name");
+      if (entry.URL.empty() || entry.Name.empty())
+        url.Fail(entry.URL.empty() ? "url" : "name", "must not be empty");
+      entry.IconFile = OptionalFileNumber(url, "icon_file");
+      entry.IconIndex = static_cast<uint8_t>(url.Integer("icon_index", 0, 0, 15));
+      folder.Entries.push_back(entry);
+    }
+    for (const TElement& element : Elements(table, "folders"))
+      folder.Folders.push_back(LoadFolder(TableElement(table, "folders", element), false));
+    return folder;
+  }
+
+  static std::string ShortText(const TProjectTable& table, std::string_view key) {
+    std::string text = table.String(key);
+    if (text.size() > 255) table.Fail(key, "at most 255 bytes");
+    return text;
+  }
+
+  void LoadComponents() {
+    const std::vector<TElement> elements = Elements(Root, "components");
+    if (elements.size() > 255) Root.Fail("components", "a package holds at most 255 components");
+    std::map<std::string, uint8_t> numbers;
+    for (const TElement& element : elements) {
+      const TProjectTable& table = TableElement(Root, "components", element);
+      numbers.emplace(table.String("name"), static_cast<uint8_t>(numbers.size()));
+    }
+    for (const TElement& element : elements) {
+      const TProjectTable& table = element.Table;
+      table.AllowOnly({"name", "description", "selected", "optional", "depends", "folders"});
+      TComponentSpec component;
+      component.Name = ShortText(table, "name");
+      component.Description = table.String("description");
+      component.Selected = table.Bool("selected", true);
+      component.Optional = table.Bool("optional");
+      for (const TElement& dependency : Elements(table, "depends")) {
+        if (!dependency.Node->is_string()) table.Fail("depends", "must name components");
+        const std::string name = Windows1252FromUtf8(dependency.Node->as_string()->get());
+        const auto found = numbers.find(name);
+        if (found == numbers.end())
+          table.Fail("depends", "no component named " + dependency.Node->as_string()->get());
+        component.Dependencies.push_back(found->second);
+      }
+      TFolderSpec root;
+      for (const TElement& folder : Elements(table, "folders"))
+        root.Folders.push_back(LoadFolder(TableElement(table, "folders", folder), true));
+      Result.Spec.Components.push_back(std::move(component));
+      Result.Spec.Folders.push_back(std::move(root));
+    }
+  }
+
+  // Each [[registry]] table becomes one root record: the marker byte, the root name, a code 1
+  // record per subkey, the values, and the closing 255 of every level.
+  void LoadRegistry() {
+    std::string& data = Result.Spec.RegistryData;
+    for (const TElement& element : Elements(Root, "registry")) {
+      const TProjectTable& table = TableElement(Root, "registry", element);
+      table.AllowOnly({"root", "key", "record_key", "values"});
+      const std::string root = table.String("root");
+      if (root != "HKEY_CURRENT_USER" && root != "HKEY_LOCAL_MACHINE")
+        table.Fail("root", "must be HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE");
+      data += '\0';
+      data += root;
+      size_t depth = 0;
+      const std::string key = table.String("key");
+      size_t start = 0;
+      while (start <= key.size() && !key.empty()) {
+        const size_t end = std::min(key.find('\\', start), key.size());
+        const std::string subkey = key.substr(start, end - start);
+        if (subkey.empty()) table.Fail("key", "a subkey name is empty");
+        data += '\x01';
+        data += TextRun(table, "key", subkey);
+        ++depth;
+        start = end + 1;
+      }
+      for (const TElement& valueElement : Elements(table, "values")) {
+        const TProjectTable& value = TableElement(table, "values", valueElement);
+        value.AllowOnly({"name", "string", "dword"});
+        data += '\x02';
+        data += TextRun(value, "name", value.String("name"));
+        if (value.Has("string") && value.Has("dword")) value.Fail("dword", "give string or dword");
+        if (value.Has("string")) {
+          data += '\x04';
+          data += TextRun(value, "string", value.String("string"));
+        } else if (value.Has("dword")) {
+          data += '\x05';
+          const uint32_t number =
+              static_cast<uint32_t>(value.Integer("dword", 0, INT32_MIN, UINT32_MAX));
+          for (int i = 0; i < 4; ++i) data += static_cast<char>(number >> (8 * i));
+        } else {
+          data += '\x03';
+        }
+      }
+      if (table.Bool("record_key")) data += '\x1F';
+      data += std::string(depth + 1, '\xFF');
+    }
+  }
+
+  // A text run holds only the bytes 32 to 254: anything else would end it.
+  static std::string TextRun(const TProjectTable& table, std::string_view key,
+                             const std::string& text) {
+    for (const char c : text)
+      if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) == 255)
+        table.Fail(key, "holds a control character or the character 255");
+    return text;
+  }
+
+  void LoadFileTypes() {
+    for (const TElement& element : Elements(Root, "file_types")) {
+      const TProjectTable& table = TableElement(Root, "file_types", element);
+      table.AllowOnly({"extension", "description", "icon_file", "icon_index", "actions"});
+      TFileTypeSpec type;
+      type.Extension = table.String("extension");
+      if (type.Extension.size() < 2 || type.Extension[0] != '.')
+        table.Fail("extension", "must begin with its dot");
+      type.Description = table.String("description");
+      type.IconFile = OptionalFileNumber(table, "icon_file");
+      type.IconIndex = static_cast<uint8_t>(table.Integer("icon_index", 0, 0, 255));
+      for (const TElement& actionElement : Elements(table, "actions")) {
+        const TProjectTable& action = TableElement(table, "actions", actionElement);
+        action.AllowOnly({"verb", "program", "arguments"});
+        TFileTypeActionSpec spec;
+        spec.Verb = action.String("verb");
+        if (spec.Verb.empty()) action.Fail("verb", "must not be empty");
+        spec.Program = OptionalFileNumber(action, "program");
+        spec.Arguments = action.String("arguments");
+        type.Actions.push_back(std::move(spec));
+      }
+      Result.Spec.FileTypes.push_back(std::move(type));
+    }
+  }
+
+  void LoadFinish() {
+    const TProjectTable finish = Root.Table("finish");
+    finish.AllowOnly({"restart", "open_menu_folder", "keep_page", "run", "run_params"});
+    uint8_t flags = 0;
+    if (finish.Bool("restart")) flags |= vantro::cfRestart;
+    if (finish.Bool("open_menu_folder")) flags |= vantro::cfOpenMenuFolder;
+    if (finish.Bool("keep_page")) flags |= vantro::cfKeepPage;
+    if (!finish.String("run").empty()) {
+      flags |= vantro::cfRunFile;
+      Result.Spec.RunFile = FileNumber(finish, "run");
+      Result.Spec.RunParams = finish.String("run_params");
+    } else if (finish.Has("run_params")) {
+      finish.Fail("run_params", "needs a program to run");
+    }
+    Result.Spec.CompletionFlags = flags;
+  }
+
+  void LoadLog() {
+    const TProjectTable log = Root.Table("log");
+    log.AllowOnly({"command", "command_params", "uninstall_shortcut"});
+    if (!log.String("command").empty()) {
+      Result.Spec.LogCommandFile = FileNumber(log, "command");
+      // File number 0 means "no command" in the package.
+      if (Result.Spec.LogCommandFile == 0)
+        log.Fail("command", "the package's first file cannot be the log command");
+      Result.Spec.LogCommandParams = log.String("command_params");
+    } else if (log.Has("command_params")) {
+      log.Fail("command_params", "needs a command");
+    }
+    Result.Spec.UninstallShortcut = log.Bool("uninstall_shortcut") ? 1 : 0;
+  }
+
+  const TProjectTable& Root;
+  std::string Folder;
+  const TSupportFileList& Support;
+  std::map<std::string, uint16_t> Numbers;
+  TCatalogProject Result;
+};
+
+}  // namespace
+
+uint32_t DosFileDate(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return 0;
+  const std::time_t time = status.st_mtime;
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &time);
+#else
+  localtime_r(&time, &local);
+#endif
+  // DOS dates run from 1980 to 2107, times in steps of two seconds.
+  const int year = std::min(std::max(local.tm_year + 1900, 1980), 2107);
+  const uint32_t date =
+      uint32_t(year - 1980) << 9 | uint32_t(local.tm_mon + 1) << 5 | uint32_t(local.tm_mday);
+  const uint32_t timeOfDay =
+      uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
+  return date << 16 | timeOfDay;
+}
+
+std::optional<TCatalogProject> LoadCatalogProject(const TProjectTable& root,
+                                                  const std::string& projectFolder,
+                                                  const TSupportFileList& supportFiles) {
+  if (!root.Has("catalog")) {
+    for (const char* key : {"files", "components", "registry", "file_types", "finish", "log"})
+      if (root.Has(key))
+        root.Fail(key, "catalog tables need a [catalog] table with the uninstaller");
+    return std::nullopt;
+  }
+  return TCatalogLoader(root, projectFolder, supportFiles).Load();
+}
+
+void ApplyCatalog(const TCatalogProject& catalog, TPackageWriter& writer) {
+  AddCatalog(writer, catalog.Spec);
+  for (const std::string& path : catalog.StoredPaths) writer.AddStoredFileFromPath(path);
+}
+
+}  // namespace vantroit
