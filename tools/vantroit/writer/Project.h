@@ -14,6 +14,8 @@
 //                    bottom_shadow_color ("#RRGGBB"), image_transparent, top_shadow,
 //                    bottom_shadow (bool), top_font and bottom_font (tables: name, color, size,
 //                    bold, italic, underline, strikeout)
+//   catalog tables   [catalog], [[files]], [[components]], [[registry]], [[file_types]],
+//                    [finish], [log]: see vantroit/writer/CatalogProject.h
 //
 // Every error names the file, the line and the key.
 #pragma once
