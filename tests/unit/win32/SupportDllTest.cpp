@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Folders.h"
 #include "model/win32/SupportDll.h"
 
 namespace vantro {
@@ -85,6 +86,27 @@ TEST_F(SupportDll, CallsEveryRoutineWithItsConventions) {
                 ");"
                 "FinishVantroment(C:\\App\\install.log);");
   EXPECT_TRUE(Boxes.empty());
+}
+
+// The DLL's folder texts feed the folders as the preparation merges them; its last install
+// folder entry lacks its separators and is left out.
+TEST_F(SupportDll, FolderTextsBecomeFolders) {
+  TSupportDll dll = Load("FullSupport.dll");
+  TInstallFolders folders;
+  folders.ReadAppFolders({"D:\\App", "", ""}, {"Program", "", ""});
+  folders.DllSystemFolders = dll.GetSystemFolders();
+  folders.AddInstallFolders(dll.GetInstallFolders());
+  folders.ExpandSpecialFolders();
+  ASSERT_EQ(folders.SpecialFolders.Count(), 3u);
+  EXPECT_EQ(folders.SpecialFolders.Name(1), "%DATA%");
+  EXPECT_EQ(folders.SpecialFolders.Folder(1).Path, "C:\\Data");
+  EXPECT_TRUE(folders.SpecialFolders.Folder(1).Shared);
+  EXPECT_EQ(folders.SpecialFolders.Folder(2).Caption, "Documents");
+  EXPECT_EQ(folders.SpecialFolders.Folder(2).Path, "D:\\App\\Docs");
+  bool shared = false;
+  EXPECT_EQ(folders.ExpandPlaceholder("%fonts%\\a", shared), "C:\\F\\a");
+  EXPECT_TRUE(shared);
+  EXPECT_EQ(folders.ExpandPlaceholder("%CUT%"), "%CUT%");
 }
 
 TEST_F(SupportDll, MissingRoutinesAndAMissingDllGiveTheFallbacks) {
