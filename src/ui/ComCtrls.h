@@ -156,7 +156,9 @@ class TTreeView : public TControl {
   // OnChange and OnExpanding.
   virtual void Change(TTreeNode* node);
   virtual bool CanExpand(TTreeNode& node);
-  // Called when a node is deleted, before its object goes.
+  // Called when a node is deleted, before its object goes. The tree's own destructor deletes
+  // the nodes left without calling a derived class: such a class clears the tree in its
+  // destructor when its Deletion must see every node.
   virtual void Deletion(TTreeNode& node) { (void)node; }
 
  private:

@@ -3,9 +3,14 @@
 //
 // A control is created on a form, either as a named field (with the fixed id the form declares)
 // or at run time with id 0, which takes the lowest free id of the reserved range (IdRange.h).
-// Destroying the object destroys its window. All coordinates are pixels in the form's client
-// area. Event handlers are plain std::function values, bound and rebound at run time; an
-// exception leaving a handler reaches the application's error box (TApplication).
+// It starts visible and enabled at (0, 0) with no size, in the form's font. Destroying the
+// object destroys its window (and frees its id); a control must not outlive its form. All
+// coordinates are pixels in the form's client area. Event handlers are plain std::function
+// values, bound and rebound at run time; an exception leaving a handler reaches the
+// application's error box (TApplication), a silent abort (vantro::EAbort) ends it quietly.
+//
+// Windowed controls come first in the z-order (in tab order); labels and images, drawn by the
+// library, lie below them, each later one above the earlier ones, as if painted on the form.
 #pragma once
 
 #include <windows.h>

@@ -153,14 +153,13 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnDestroy) Application.Guard([this] { OnDestroy(*this); });
       if (Application.MainForm() == this && !Application.Terminated()) PostQuitMessage(0);
       return 0;
-    default:
-      if (message >= WM_USER) {
-        auto handler = FMessageHandlers.find(message);
-        if (handler != FMessageHandlers.end()) {
-          handler->second(wParam, lParam);
-          return 0;
-        }
+    default: {
+      auto handler = FMessageHandlers.find(message);
+      if (handler != FMessageHandlers.end()) {
+        handler->second(wParam, lParam);
+        return 0;
       }
+    }
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

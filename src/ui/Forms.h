@@ -110,7 +110,8 @@ class TForm : public TObject {
   // Puts these windowed controls first in the tab order, in this order; others follow.
   void SetTabOrder(std::initializer_list<TControl*> controls);
 
-  // Handler for a private message (WM_USER and above) posted to the form.
+  // Handler for a message the form does not handle itself: a private one (WM_USER and above)
+  // posted to it, or a system notice such as WM_DEVICECHANGE. The message then gives 0.
   void SetMessageHandler(UINT message, TMessageEvent handler);
   void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 

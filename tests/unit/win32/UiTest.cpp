@@ -265,4 +265,14 @@ TEST_F(UiTest, ImagesTakeTheSizeOfTheirPicture) {
   EXPECT_EQ(image.Picture().Width(), 3);  // the old picture stays
 }
 
+TEST_F(UiTest, PostedPrivateMessagesReachTheirHandlerWhenMessagesRun) {
+  std::vector<WPARAM> seen;
+  Form.SetMessageHandler(WM_USER + 1, [&](WPARAM wParam, LPARAM) { seen.push_back(wParam); });
+  Form.PostMessage(WM_USER + 1, 5);
+  Form.PostMessage(WM_USER + 1, 6);
+  EXPECT_TRUE(seen.empty());  // nothing runs until messages are handled
+  Application.ProcessMessages();
+  EXPECT_EQ(seen, (std::vector<WPARAM>{5, 6}));
+}
+
 }  // namespace
