@@ -612,6 +612,8 @@ void TApplication::MouseMoved(HWND window, LPARAM point) {
 }
 
 void TApplication::MouseLeftWindow() {
+  // While a control holds the mouse every move reaches it; a leave notice then is stale.
+  if (TControl::FromHandle(GetCapture())) return;
   POINT screen{};
   GetCursorPos(&screen);
   MouseAt(screen);
