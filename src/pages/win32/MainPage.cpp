@@ -29,11 +29,11 @@ TURLLabel& TMainPage::AddLinkLabel(int left, int top, const std::string& text,
                                    const std::string& url) {
   auto label = std::make_unique<TURLLabel>(Form);
   label->SetTransparent(true);
+  label->Font().SetName(Form.Font().Name());
   label->SetBounds(left, top, 0, 0);
   label->SetCaption(text);
   label->URL = url;
   label->SetHint(text + "\r" + url);
-  label->Font().SetName(Form.Font().Name());
   TURLLabel& result = *label;
   FLabels.push_back(std::move(label));
   return result;
