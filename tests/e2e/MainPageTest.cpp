@@ -76,6 +76,28 @@ int PixelsOfColour(HWND control, COLORREF colour) {
   return count;
 }
 
+// The colour on the screen at a point of a window's client area.
+COLORREF ClientPixel(HWND window, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+// The gradient's colour at a row of the client area: bands of 4 rows, as many as the window's
+// outer height holds, from the button highlight colour down to the button shadow colour.
+COLORREF GradientAt(HWND window, int y) {
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const int n = (outer.bottom - outer.top) / 4, band = y / 4;
+  const COLORREF top = GetSysColor(COLOR_BTNHIGHLIGHT), bottom = GetSysColor(COLOR_BTNSHADOW);
+  auto blend = [&](int from, int to) { return (from * (n - band) + to * band) / n; };
+  return RGB(blend(GetRValue(top), GetRValue(bottom)), blend(GetGValue(top), GetGValue(bottom)),
+             blend(GetBValue(top), GetBValue(bottom)));
+}
+
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
@@ -237,6 +259,10 @@ TEST_F(MainPageTest, ShowsTheProductWithLinksAndExtractsItsSupportFiles) {
   EXPECT_TRUE(ShowsHint(window, labels[1].Handle, "Bexlow\rhttp://bexlow.example/"));
   EXPECT_TRUE(ShowsHint(window, labels[2].Handle, "Quill 2.1\rhttp://quill.example/"));
   EXPECT_TRUE(DrawnIn(labels[1].Handle, kBlue));
+  // The package asks for the gradient, and the screen has more than 256 colours.
+  EXPECT_EQ(ClientPixel(window, 300, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(ClientPixel(window, 480, 298), GradientAt(window, 298));
+  EXPECT_NE(ClientPixel(window, 480, 298), ClientPixel(window, 300, 1));
   SaveShot("MainPage");
 
   // Installing is allowed: the test value is written with the program's path.
@@ -293,6 +319,9 @@ TEST_F(MainPageTest, LeavesOutWhatThePackageDoesNotName) {
     if (*c.publisher) {
       EXPECT_TRUE(ShowsHint(window, labels[1].Handle, ""));
     }
+    // No gradient asked for: the plain window colour.
+    EXPECT_EQ(ClientPixel(window, 300, 1), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(ClientPixel(window, 480, 298), GetSysColor(COLOR_BTNFACE));
     // No readme: its button is disabled.
     EXPECT_FALSE(Control(window, ids::BtnReadme).Enabled);
     EXPECT_TRUE(Control(window, ids::BtnInstall).Enabled);
