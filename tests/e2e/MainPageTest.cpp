@@ -227,6 +227,15 @@ TEST_F(MainPageTest, ShowsTheProductWithLinksAndExtractsItsSupportFiles) {
     EXPECT_EQ(control.Visible, c.visible);
     EXPECT_EQ(control.Enabled, c.enabled);
   }
+  // The tab order walks the visible buttons from Install to Exit and round again.
+  EXPECT_EQ(FocusedControlId(window), ids::BtnInstall);
+  for (int id : {ids::BtnReadme, ids::BtnComponents, ids::BtnAdvanced, ids::BtnExit,
+                 ids::BtnInstall}) {
+    PressKeys(window, {VK_TAB});
+    EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(window) == id; },
+                          std::chrono::milliseconds(3000)))
+        << "expected " << id << ", focus on " << FocusedControlId(window);
+  }
   EXPECT_FALSE(Control(window, ids::LabelLicense).Visible);
   EXPECT_TRUE(Control(window, ids::LabelIdentity).Visible);
   EXPECT_EQ(Control(window, ids::LabelIdentity).Text, "");
@@ -443,6 +452,7 @@ TEST_F(MainPageTest, ADamagedPackageShowsOneErrorAndEndsTheSetup) {
     const TMessageBox box = Setup.WaitForMessageBox();
     EXPECT_EQ(box.Text, c.message);
     EXPECT_EQ(box.Caption, "Setup");
+    EXPECT_TRUE(box.ErrorIcon);
     EXPECT_EQ(Setup.TopLevelWindows(), std::vector<HWND>{box.Handle});
     Press(box, IDOK);
     EXPECT_NO_THROW(Setup.WaitForExit());

@@ -31,8 +31,7 @@ TEST(SetupStart, AWrongCommandLineGivesTheFixedMessageAndNoWindow) {
     EXPECT_EQ(box.Text,
               "This executable is part of an installation program and serves no purpose on its "
               "own.\rIt will be automatically deleted the next time you start your computer.");
-    // The error icon cannot be told apart from outside under Wine (icon handles are per
-    // process); the screenshot of a failure shows it.
+    EXPECT_TRUE(box.ErrorIcon);
     EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});
     EXPECT_EQ(process.TopLevelWindows(), std::vector<HWND>{box.Handle});
     Press(box, IDOK);
