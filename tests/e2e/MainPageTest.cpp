@@ -365,7 +365,8 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
   EXPECT_TRUE(WaitUntil([&] { return FileExists(mark); })) << "the address was not opened";
 
   // Released outside: nothing is opened.
-  ASSERT_TRUE(DeleteFileA(mark.c_str()));
+  // The batch file may still hold its mark open for a moment.
+  ASSERT_TRUE(WaitUntil([&] { return DeleteFileA(mark.c_str()) != FALSE; }));
   MouseDown(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kRed));
   MoveMouse(link.Handle, outside);
