@@ -353,24 +353,32 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
     return WaitUntil([&] { return DrawnIn(link.Handle, colour); }, std::chrono::milliseconds(3000));
   };
 
+  // The driver posts the mouse messages and moves the real cursor; the system's own messages
+  // for the cursor's move follow a little later. Each step lets them arrive before looking.
+  auto step = [](auto action) {
+    action();
+    Sleep(300);
+  };
   EXPECT_TRUE(drawnIn(kBlue));
-  MouseDown(link.Handle, inside);
+  step([&] { MoveMouse(link.Handle, inside); });
+  EXPECT_TRUE(drawnIn(kBlue)) << "pointed at";
+  step([&] { MouseDown(link.Handle, inside); });
   EXPECT_TRUE(drawnIn(kRed)) << "pressed";
-  MoveMouse(link.Handle, outside);
+  step([&] { MoveMouse(link.Handle, outside); });
   EXPECT_TRUE(drawnIn(kBlue)) << "left while pressed";
-  MoveMouse(link.Handle, inside);
+  step([&] { MoveMouse(link.Handle, inside); });
   EXPECT_TRUE(drawnIn(kRed)) << "back while pressed";
-  MouseUp(link.Handle, inside);
+  step([&] { MouseUp(link.Handle, inside); });
   EXPECT_TRUE(drawnIn(kBlue)) << "released";
   EXPECT_TRUE(WaitUntil([&] { return FileExists(mark); })) << "the address was not opened";
 
   // Released outside: nothing is opened.
   // The batch file may still hold its mark open for a moment.
   ASSERT_TRUE(WaitUntil([&] { return DeleteFileA(mark.c_str()) != FALSE; }));
-  MouseDown(link.Handle, inside);
+  step([&] { MouseDown(link.Handle, inside); });
   EXPECT_TRUE(drawnIn(kRed));
-  MoveMouse(link.Handle, outside);
-  MouseUp(link.Handle, outside);
+  step([&] { MoveMouse(link.Handle, outside); });
+  step([&] { MouseUp(link.Handle, outside); });
   EXPECT_TRUE(drawnIn(kBlue));
   Sleep(1500);
   EXPECT_FALSE(FileExists(mark));
