@@ -16,8 +16,10 @@ configure: deps $(foreach p,$(PRESETS),build/$(p)/CMakeCache.txt)
 
 build: configure
 	@for preset in $(PRESETS); do \
+	  started=$$(date +%s); \
 	  cmake --build build/$$preset -j $(JOBS) >build/$$preset/build.log 2>&1 \
 	    || { cat build/$$preset/build.log; echo "build of $$preset failed"; exit 1; }; \
+	  elapsed=$$(( $$(date +%s) - started )); [ $$elapsed -lt 5 ] || echo "built $$preset in $$elapsed s"; \
 	done
 	@echo "built build/win32/Setup.exe, build/win64/, build/native/vantroit"
 
