@@ -606,12 +606,6 @@ bool TApplication::PreTranslate(MSG& message) {
 void TApplication::MouseMoved(HWND window, LPARAM point) {
   TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
   TrackMouseEvent(&track);
-  // A move older than one already handled arrived late (the system's queue and messages
-  // posted to it can interleave): it would undo what the newer one did.
-  const LONG time = GetMessageTime();
-  if (FMouseTimeKnown && time - FMouseTime < 0) return;
-  FMouseTime = time;
-  FMouseTimeKnown = true;
   POINT screen{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
   ClientToScreen(window, &screen);
   MouseAt(screen);

@@ -246,8 +246,6 @@ class TApplication {
   int FExitCode = 0;
   std::string FHint;
   TControl* FMouseControl = nullptr;
-  LONG FMouseTime = 0;
-  bool FMouseTimeKnown = false;
 };
 
 class TScreen {
