@@ -43,14 +43,14 @@ void CheckCatalog(const TCatalog& catalog) {
 
 std::string FixedPrefix() {
   std::string bytes = vantroit::EncodeComponents({{.Name = "A"}, {.Name = "B"}});
-  vantroit::TCatalogSpec spec;
-  spec.SupportFiles = {{}};
-  spec.FileNames = {"a", "b", "u"};
-  spec.StoredFiles = {{}, {}, {}};
+  vantroit::TCatalogSpec catalogSpec;
+  catalogSpec.SupportFiles = {{}};
+  catalogSpec.FileNames = {"a", "b", "u"};
+  catalogSpec.StoredFiles = {{}, {}, {}};
   vantroit::TPackageLayout layout;
   layout.SupportFileCount = 1;
   layout.StoredFiles.resize(3);
-  return bytes + vantroit::EncodeFileTable(spec, layout);
+  return bytes + vantroit::EncodeFileTable(catalogSpec, layout);
 }
 
 }  // namespace

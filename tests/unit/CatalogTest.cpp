@@ -116,15 +116,15 @@ TCatalogSpec SampleCatalog() {
 }
 
 // Writes a package with the catalog and reads it back as the preparation does.
-TCatalog WriteAndRead(const TCatalogSpec& spec, const TInstallFolders& folders,
+TCatalog WriteAndRead(const TCatalogSpec& catalogSpec, const TInstallFolders& folders,
                       vantroit::TPackageLayout* layoutOut = nullptr) {
   vantroit::TPackageWriter writer;
   writer.UITexts = "Setup\r\n";
   writer.Script.ReadmeFile = "readme.txt";
   writer.SetSupportFile(vantroit::TSupportFileRole::Readme, "Read me\r\n");
-  vantroit::AddCatalog(writer, spec);
-  for (size_t i = 0; i < spec.FileNames.size(); ++i)
-    writer.AddStoredFile("content of " + spec.FileNames[i]);
+  vantroit::AddCatalog(writer, catalogSpec);
+  for (size_t i = 0; i < catalogSpec.FileNames.size(); ++i)
+    writer.AddStoredFile("content of " + catalogSpec.FileNames[i]);
   vantroit::TPackageLayout layout;
   const std::vector<std::string> volumes = writer.WriteToMemory(&layout);
   if (layoutOut) *layoutOut = layout;
@@ -225,11 +225,11 @@ TEST(Catalog, ReadsEverySectionAsWritten) {
 }
 
 TEST(Catalog, ReadsTheSmallestCatalog) {
-  TCatalogSpec spec;
-  spec.FileNames = {"UnVantro.exe"};
-  spec.StoredFiles = {{}};
-  spec.SupportFiles = {{}};
-  const TCatalog catalog = WriteAndRead(spec, TInstallFolders());
+  TCatalogSpec catalogSpec;
+  catalogSpec.FileNames = {"UnVantro.exe"};
+  catalogSpec.StoredFiles = {{}};
+  catalogSpec.SupportFiles = {{}};
+  const TCatalog catalog = WriteAndRead(catalogSpec, TInstallFolders());
   EXPECT_TRUE(catalog.Components.empty());
   EXPECT_EQ(catalog.FileCount(), 2u);
   EXPECT_TRUE(catalog.FileTypes.empty());  // the file types section holds only its first byte
@@ -241,10 +241,10 @@ TEST(Catalog, ReadsTheSmallestCatalog) {
 
 TEST(Catalog, ReexpandsTopLevelFoldersFromTheirRawNames) {
   TInstallFolders folders = SampleFolders();
-  TCatalogSpec spec = SampleCatalog();
+  TCatalogSpec catalogSpec = SampleCatalog();
   // Two top-level folders that expand to the same path stay two lines.
-  spec.Folders[1].Folders.push_back({.Name = "%APPFOLDER%", .Folders = {}, .Entries = {}});
-  TCatalog catalog = WriteAndRead(spec, folders);
+  catalogSpec.Folders[1].Folders.push_back({.Name = "%APPFOLDER%", .Folders = {}, .Entries = {}});
+  TCatalog catalog = WriteAndRead(catalogSpec, folders);
   const TComponentFolder& help = catalog.Components[1]->RootFolder;
   ASSERT_EQ(help.Count(), 2u);
   EXPECT_EQ(help.Line(0), help.Line(1));

@@ -90,7 +90,7 @@ bool TSupportDll::HasIdentityRoutines() const {
 template <typename TCall>
 bool TSupportDll::Guarded(TSupportRoutine routine, TCall& call) {
   TGuardedFault fault;
-  // Neither lambda may be noexcept: a frame with an exception specification would stand between
+  // Neither lambda may be noexcept: a noexcept frame would stand between
   // the routine's exception and the guard.
   auto body = [](void* context) { (*static_cast<TCall*>(context))(); };
   if (CallGuarded(body, &call, fault)) return true;

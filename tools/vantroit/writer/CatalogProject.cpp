@@ -81,7 +81,7 @@ class TCatalogLoader {
     catalog.AllowOnly({"uninstaller", "register_file_types"});
     LoadSupportRows();
     LoadStoredFiles(catalog);
-    Result.Spec.RegisterFileTypes = catalog.Bool("register_file_types");
+    Result.Contents.RegisterFileTypes = catalog.Bool("register_file_types");
     LoadComponents();
     LoadRegistry();
     LoadFileTypes();
@@ -108,7 +108,7 @@ class TCatalogLoader {
       row.Metadata = MetadataOf(Support.Paths[i], content);
       row.Size = static_cast<uint32_t>(content.size());
       row.Crc = CrcOf(content);
-      Result.Spec.SupportFiles.push_back(row);
+      Result.Contents.SupportFiles.push_back(row);
       AddFileName(Root, "support_files", Support.Names[i]);
     }
   }
@@ -136,8 +136,8 @@ class TCatalogLoader {
       else
         content = ReadFile(path, table, key);
     }
-    Result.Spec.FileNames.push_back(name);
-    Result.Spec.StoredFiles.push_back(MetadataOf(path, content));
+    Result.Contents.FileNames.push_back(name);
+    Result.Contents.StoredFiles.push_back(MetadataOf(path, content));
     Result.StoredPaths.push_back(path);
   }
 
@@ -252,15 +252,15 @@ class TCatalogLoader {
       TFolderSpec root;
       for (const TElement& folder : Elements(table, "folders"))
         root.Folders.push_back(LoadFolder(TableElement(table, "folders", folder), true));
-      Result.Spec.Components.push_back(std::move(component));
-      Result.Spec.Folders.push_back(std::move(root));
+      Result.Contents.Components.push_back(std::move(component));
+      Result.Contents.Folders.push_back(std::move(root));
     }
   }
 
   // Each [[registry]] table becomes one root record: the marker byte, the root name, a code 1
   // record per subkey, the values, and the closing 255 of every level.
   void LoadRegistry() {
-    std::string& data = Result.Spec.RegistryData;
+    std::string& data = Result.Contents.RegistryData;
     for (const TElement& element : Elements(Root, "registry")) {
       const TProjectTable& table = TableElement(Root, "registry", element);
       table.AllowOnly({"root", "key", "record_key", "values"});
@@ -327,14 +327,14 @@ class TCatalogLoader {
       for (const TElement& actionElement : Elements(table, "actions")) {
         const TProjectTable& action = TableElement(table, "actions", actionElement);
         action.AllowOnly({"verb", "program", "arguments"});
-        TFileTypeActionSpec spec;
-        spec.Verb = action.String("verb");
-        if (spec.Verb.empty()) action.Fail("verb", "must not be empty");
-        spec.Program = OptionalFileNumber(action, "program");
-        spec.Arguments = action.String("arguments");
-        type.Actions.push_back(std::move(spec));
+        TFileTypeActionSpec catalogSpec;
+        catalogSpec.Verb = action.String("verb");
+        if (catalogSpec.Verb.empty()) action.Fail("verb", "must not be empty");
+        catalogSpec.Program = OptionalFileNumber(action, "program");
+        catalogSpec.Arguments = action.String("arguments");
+        type.Actions.push_back(std::move(catalogSpec));
       }
-      Result.Spec.FileTypes.push_back(std::move(type));
+      Result.Contents.FileTypes.push_back(std::move(type));
     }
   }
 
@@ -347,27 +347,27 @@ class TCatalogLoader {
     if (finish.Bool("keep_page")) flags |= vantro::cfKeepPage;
     if (!finish.String("run").empty()) {
       flags |= vantro::cfRunFile;
-      Result.Spec.RunFile = FileNumber(finish, "run");
-      Result.Spec.RunParams = finish.String("run_params");
+      Result.Contents.RunFile = FileNumber(finish, "run");
+      Result.Contents.RunParams = finish.String("run_params");
     } else if (finish.Has("run_params")) {
       finish.Fail("run_params", "needs a program to run");
     }
-    Result.Spec.CompletionFlags = flags;
+    Result.Contents.CompletionFlags = flags;
   }
 
   void LoadLog() {
     const TProjectTable log = Root.Table("log");
     log.AllowOnly({"command", "command_params", "uninstall_shortcut"});
     if (!log.String("command").empty()) {
-      Result.Spec.LogCommandFile = FileNumber(log, "command");
+      Result.Contents.LogCommandFile = FileNumber(log, "command");
       // File number 0 means "no command" in the package.
-      if (Result.Spec.LogCommandFile == 0)
+      if (Result.Contents.LogCommandFile == 0)
         log.Fail("command", "the package's first file cannot be the log command");
-      Result.Spec.LogCommandParams = log.String("command_params");
+      Result.Contents.LogCommandParams = log.String("command_params");
     } else if (log.Has("command_params")) {
       log.Fail("command_params", "needs a command");
     }
-    Result.Spec.UninstallShortcut = log.Bool("uninstall_shortcut") ? 1 : 0;
+    Result.Contents.UninstallShortcut = log.Bool("uninstall_shortcut") ? 1 : 0;
   }
 
   const TProjectTable& Root;
@@ -411,7 +411,7 @@ std::optional<TCatalogProject> LoadCatalogProject(const TProjectTable& root,
 }
 
 void ApplyCatalog(const TCatalogProject& catalog, TPackageWriter& writer) {
-  AddCatalog(writer, catalog.Spec);
+  AddCatalog(writer, catalog.Contents);
   for (const std::string& path : catalog.StoredPaths) writer.AddStoredFileFromPath(path);
 }
 

@@ -33,7 +33,7 @@
 namespace vantroit {
 
 struct TCatalogProject {
-  TCatalogSpec Spec;
+  TCatalogSpec Contents;
   std::vector<std::string> StoredPaths;  // in file order, the uninstaller last
 };
 
