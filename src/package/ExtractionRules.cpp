@@ -16,7 +16,7 @@ size_t LastDot(const std::string& fileName) { return fileName.rfind('.'); }
 std::string SupportFilePath(const std::string& tempFolder, const std::string& name,
                             const std::function<bool(const std::string&)>& taken) {
   const std::string fileName = ExtractFileName(name);
-  if (fileName.empty())
+  if (fileName.empty() || fileName == "." || fileName == "..")
     throw EPackageError("The setup package names a support file without a file name: '" + name +
                         "'");
   std::string path = tempFolder + fileName;

@@ -35,7 +35,8 @@ TEST(SupportFilePath, NumbersATakenNameBeforeItsExtension) {
   EXPECT_EQ(SupportFilePath("C:\\My.Temp\\", "README", firstTaken), "C:\\My.Temp\\README2");
   auto none = [](const std::string&) { return false; };
   EXPECT_THROW(SupportFilePath("C:\\Temp\\", "docs\\", none), EPackageError);
-  EXPECT_THROW(SupportFilePath("C:\\Temp\\", "", none), EPackageError);
+  for (const char* noName : {"", "..", "docs\\..", "."})
+    EXPECT_THROW(SupportFilePath("C:\\Temp\\", noName, none), EPackageError) << noName;
 }
 
 TEST(ExtractionMessages, AreBuiltFromTheUITexts) {
