@@ -173,6 +173,23 @@ TEST_F(FileOpsTest, DeleteAtRestartAppendsToTheRenameSectionWithoutTheSystemServ
   EXPECT_STREQ(shell, "x");
 }
 
+// Before the system folders are known (installing not allowed), WININIT.INI of the Windows
+// folder is used.
+TEST_F(FileOpsTest, WithoutAWinInitPathTheWindowsFoldersFileIsUsed) {
+  OverrideMoveFileEx(NoDelayedMoves);
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, sizeof windows);
+  const std::string ini = std::string(windows) + "\\WININIT.INI";
+  DeleteFileA(ini.c_str());
+  const std::string path = Root + "\\busy.exe";
+  WriteFile(path, "x");
+  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+  DeleteAtRestart(path, {});
+  EXPECT_EQ(RenameLines(ini), std::vector<std::string>{"NUL=" + ShortOf(path)});
+  DeleteFileA(ini.c_str());
+}
+
 TEST_F(FileOpsTest, ARenameSectionLargerThanTheFirstBufferKeepsEveryLine) {
   OverrideMoveFileEx(NoDelayedMoves);
   const std::string ini = Root + "\\WININIT.INI";
