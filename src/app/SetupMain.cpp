@@ -127,8 +127,8 @@ void TFormSetup::DesignControls() {
 
 void TFormSetup::FormCreate(ui::TObject&) {
   ui::Application.OnHint = [this](const std::string& hint) { ShowApplicationHint(hint); };
-  Package.Extraction.TempFolder = DetermineTempFolder();
   try {
+    Package.Extraction.TempFolder = DetermineTempFolder();
     Package.Reader.OpenPackage(PackagePath);
     Package.Header = ReadHeaderBlocks(Package.Reader);
     CheckUITexts(Package.UITexts());
