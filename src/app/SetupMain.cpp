@@ -4,6 +4,7 @@
 
 #include "package/UITextCheck.h"
 #include "package/win32/FileOps.h"
+#include "package/win32/VolumePrompt.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
 
@@ -133,9 +134,7 @@ void TFormSetup::FormCreate(ui::TObject&) {
     Package.Header = ReadHeaderBlocks(Package.Reader);
     CheckUITexts(Package.UITexts());
     Package.Script = TSettingsScript(Package.Header.Script);
-    Package.Reader.SetVolumePrompt(&Package.UITexts(), [this](const std::string& text) {
-      ui::Application.MessageBox(text, Caption(), MB_OK);
-    });
+    Package.Reader.SetVolumePrompt(&Package.UITexts(), MessageBoxVolumePrompt(Handle()));
     BtnBack.SetCaption(Package.UIText(UITextBack));
     BtnProceed.SetCaption(Package.UIText(UITextProceed));
     BtnAbort.SetCaption(Package.UIText(UITextAbort));

@@ -11,6 +11,7 @@
 
 #include "package/HeaderBlocks.h"
 #include "package/win32/Extraction.h"
+#include "package/win32/VolumePrompt.h"
 #include "package/win32/Win32FileSystem.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -21,9 +22,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vantro::TPackageReader package(files);
     package.OpenPackage(__argv[1]);
     const vantro::THeaderBlocks header = vantro::ReadHeaderBlocks(package);
-    package.SetVolumePrompt(&header.UITexts, [](const std::string& text) {
-      MessageBoxA(nullptr, text.c_str(), "Extract host", MB_OK);
-    });
+    package.SetVolumePrompt(&header.UITexts, vantro::MessageBoxVolumePrompt(nullptr));
     vantro::TExtractor extractor(package, header.UITexts);
     package.SeekPackage(std::atoi(__argv[2]));
     report << extractor.ExtractStoredFile(__argv[3]);
