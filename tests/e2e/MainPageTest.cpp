@@ -490,4 +490,14 @@ TEST_F(MainPageTest, ASupportFileThatCannotBeExtractedEndsTheSetupAndLeavesNothi
   EXPECT_FALSE(FileExists(temp + "readme.txt"));
 }
 
+TEST_F(MainPageTest, AReleaseDateThatIsNoNumberEndsTheSetupWithOneError) {
+  Writer.Script.ReleaseDate = "soon";
+  Start();
+  const TMessageBox box = Setup.WaitForMessageBox();
+  EXPECT_EQ(box.Text, "'soon' is not a valid integer value");
+  EXPECT_TRUE(box.ErrorIcon);
+  Press(box, IDOK);
+  EXPECT_NO_THROW(Setup.WaitForExit());
+}
+
 }  // namespace
