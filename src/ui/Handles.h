@@ -1,90 +1,32 @@
-// Owning types for the Win32 handles the class library holds: one small type per handle kind,
-// each closing its handle with the one function that kind needs. Move-only.
+// Owning types for the Win32 handles the class library holds, on the shared owning handle: one
+// small type per handle kind, each closing its handle with the one function that kind needs.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <utility>
+#include "shared/win32/Handles.h"
 
 namespace vantro::ui {
 
-// Traits: the handle type, its empty value and how to release it.
-template <typename Traits>
-class TUniqueHandle {
- public:
-  using THandle = typename Traits::THandle;
-
-  TUniqueHandle() = default;
-  explicit TUniqueHandle(THandle handle) : Value(handle) {}
-  TUniqueHandle(TUniqueHandle&& other) noexcept : Value(other.Release()) {}
-  TUniqueHandle& operator=(TUniqueHandle&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  TUniqueHandle(const TUniqueHandle&) = delete;
-  TUniqueHandle& operator=(const TUniqueHandle&) = delete;
-  ~TUniqueHandle() { Reset(); }
-
-  THandle Get() const { return Value; }
-  explicit operator bool() const { return Value != THandle{}; }
-  // Gives up ownership without closing.
-  THandle Release() { return std::exchange(Value, THandle{}); }
-  void Reset(THandle handle = THandle{}) {
-    if (Value != THandle{}) Traits::Close(Value);
-    Value = handle;
-  }
-
- private:
-  THandle Value{};
+// Handles that are empty when null, closed by the one function of their kind.
+template <typename T, auto CloseFunction>
+struct TNullHandleTraits {
+  static T Empty() { return T{}; }
+  static void Close(T handle) { CloseFunction(handle); }
 };
 
-struct TWindowTraits {
-  using THandle = HWND;
-  static void Close(HWND handle) { DestroyWindow(handle); }
-};
-template <typename T>
-struct TGdiObjectTraits {
-  using THandle = T;
-  static void Close(T handle) { DeleteObject(handle); }
-};
-struct TIconTraits {
-  using THandle = HICON;
-  static void Close(HICON handle) { DestroyIcon(handle); }
-};
-struct TImageListTraits {
-  using THandle = HIMAGELIST;
-  static void Close(HIMAGELIST handle) { ImageList_Destroy(handle); }
-};
-struct TModuleTraits {
-  using THandle = HMODULE;
-  static void Close(HMODULE handle) { FreeLibrary(handle); }
-};
-struct TMemoryDcTraits {
-  using THandle = HDC;
-  static void Close(HDC handle) { DeleteDC(handle); }
-};
-struct TFileTraits {
-  using THandle = HANDLE;
-  static void Close(HANDLE handle) { CloseHandle(handle); }
-};
+template <typename T, auto CloseFunction>
+using TNullHandle = TUniqueHandle<T, TNullHandleTraits<T, CloseFunction>>;
 
-using TWindowHandle = TUniqueHandle<TWindowTraits>;
-using TFontHandle = TUniqueHandle<TGdiObjectTraits<HFONT>>;
-using TBrushHandle = TUniqueHandle<TGdiObjectTraits<HBRUSH>>;
-using TBitmapHandle = TUniqueHandle<TGdiObjectTraits<HBITMAP>>;
-using TIconHandle = TUniqueHandle<TIconTraits>;
-using TImageListHandle = TUniqueHandle<TImageListTraits>;
-using TModuleHandle = TUniqueHandle<TModuleTraits>;
-using TMemoryDcHandle = TUniqueHandle<TMemoryDcTraits>;
-
-// A file opened with CreateFileA; empty (not INVALID_HANDLE_VALUE) when the open failed.
-class TFileHandle : public TUniqueHandle<TFileTraits> {
- public:
-  TFileHandle() = default;
-  explicit TFileHandle(HANDLE handle)
-      : TUniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-};
+using TWindowHandle = TNullHandle<HWND, DestroyWindow>;
+using TFontHandle = TNullHandle<HFONT, DeleteObject>;
+using TBrushHandle = TNullHandle<HBRUSH, DeleteObject>;
+using TBitmapHandle = TNullHandle<HBITMAP, DeleteObject>;
+using TIconHandle = TNullHandle<HICON, DestroyIcon>;
+using TImageListHandle = TNullHandle<HIMAGELIST, ImageList_Destroy>;
+using TMemoryDcHandle = TNullHandle<HDC, DeleteDC>;
+using TModuleHandle = TModule;
 
 // A device context borrowed from a window with GetDC, given back on destruction.
 class TWindowDc {
