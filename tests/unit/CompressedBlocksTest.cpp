@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include "package/CrcUnit.h"
@@ -102,6 +101,13 @@ TEST(UpdateCrc32, IsZlibsCrc32AndChains) {
                           UpdateCrc32(data.data(), split, 0)),
               whole)
         << split;
+  // Data of any length, in one call.
+  const std::string longer = Repeated(200000);
+  EXPECT_EQ(UpdateCrc32(longer),
+            crc32(0, reinterpret_cast<const Bytef*>(longer.data()), longer.size()));
+  EXPECT_EQ(
+      UpdateCrc32(std::string_view(longer).substr(70000), UpdateCrc32(longer.substr(0, 70000))),
+      UpdateCrc32(longer));
 }
 
 }  // namespace

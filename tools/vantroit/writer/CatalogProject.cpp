@@ -26,16 +26,6 @@ std::string ReadFile(const std::string& path, const TProjectTable& table, std::s
   return content.str();
 }
 
-uint32_t CrcOf(std::string_view data) {
-  uint32_t crc = 0;
-  while (!data.empty()) {
-    const uint16_t piece = static_cast<uint16_t>(std::min<size_t>(data.size(), 32768));
-    crc = vantro::UpdateCrc32(data.data(), piece, crc);
-    data.remove_prefix(piece);
-  }
-  return crc;
-}
-
 TFileMetadata MetadataOf(const std::string& path, std::string_view content) {
   TFileMetadata metadata;
   metadata.Date = DosFileDate(path);
@@ -107,7 +97,7 @@ class TCatalogLoader {
       TSupportFileRow row;
       row.Metadata = MetadataOf(Support.Paths[i], content);
       row.Size = static_cast<uint32_t>(content.size());
-      row.Crc = CrcOf(content);
+      row.Crc = vantro::UpdateCrc32(content);
       Result.Contents.SupportFiles.push_back(row);
       AddFileName(Root, "support_files", Support.Names[i]);
     }

@@ -16,20 +16,8 @@ namespace {
 std::string Text(const std::string& ansi) { return Utf8FromWindows1252(ansi); }
 
 TJson FontJson(const vantro::TFontDescription& font) {
-  return TJson{{"Name", Text(font.Name)},
-               {"Color", font.Color},
-               {"Size", font.Size},
-               {"Style", font.Style}};
-}
-
-uint32_t CrcOf(std::string_view data) {
-  uint32_t crc = 0;
-  while (!data.empty()) {
-    const uint16_t piece = static_cast<uint16_t>(std::min<size_t>(data.size(), 32768));
-    crc = vantro::UpdateCrc32(data.data(), piece, crc);
-    data.remove_prefix(piece);
-  }
-  return crc;
+  return TJson{
+      {"Name", Text(font.Name)}, {"Color", font.Color}, {"Size", font.Size}, {"Style", font.Style}};
 }
 
 // Runs one reading step; an error says which part of the package was being read.
@@ -57,9 +45,10 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
   const vantro::TScriptFields f = vantro::ReadScriptFields(script, useBackground);
 
   int64_t releaseDate = 0;
-  const auto [end, error] =
-      std::from_chars(f.ReleaseDate.data(), f.ReleaseDate.data() + f.ReleaseDate.size(), releaseDate);
-  if (f.ReleaseDate.empty() || error != std::errc() || end != f.ReleaseDate.data() + f.ReleaseDate.size())
+  const auto [end, error] = std::from_chars(
+      f.ReleaseDate.data(), f.ReleaseDate.data() + f.ReleaseDate.size(), releaseDate);
+  if (f.ReleaseDate.empty() || error != std::errc() ||
+      end != f.ReleaseDate.data() + f.ReleaseDate.size())
     throw vantro::EConvertError("'" + Text(f.ReleaseDate) +
                                 "' is not a valid integer value (the script's ReleaseDate)");
 
@@ -96,15 +85,12 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
   json["UseBackground"] = header.UseBackground;
   if (useBackground) {
     const vantro::TBackgroundRecord& b = header.BackgroundRecord;
-    json["BackgroundRecord"] = TJson{{"BackColorTop", b.BackColorTop},
-                                     {"BackColorBottom", b.BackColorBottom},
-                                     {"TopShadowColor", b.TopShadowColor},
-                                     {"BottomShadowColor", b.BottomShadowColor},
-                                     {"ImageTransparent", b.ImageTransparent},
-                                     {"TopShadow", b.TopShadow},
-                                     {"BottomShadow", b.BottomShadow},
-                                     {"TopFont", FontJson(b.TopFont)},
-                                     {"BottomFont", FontJson(b.BottomFont)}};
+    json["BackgroundRecord"] =
+        TJson{{"BackColorTop", b.BackColorTop},         {"BackColorBottom", b.BackColorBottom},
+              {"TopShadowColor", b.TopShadowColor},     {"BottomShadowColor", b.BottomShadowColor},
+              {"ImageTransparent", b.ImageTransparent}, {"TopShadow", b.TopShadow},
+              {"BottomShadow", b.BottomShadow},         {"TopFont", FontJson(b.TopFont)},
+              {"BottomFont", FontJson(b.BottomFont)}};
   } else {
     json["BackgroundRecord"] = nullptr;
   }
@@ -115,8 +101,10 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
   for (const std::string* name : {&f.IconFile, &f.ReadmeFile, &f.LicenseFile, &f.SupportDllFile,
                                   useBackground ? &f.BackImageFile : nullptr}) {
     if (!name || name->empty()) continue;
-    const std::string content = Reading("the support files", [&] { return vantro::ReadCompressedBlock(reader); });
-    support.push_back(TJson{{"Name", Text(*name)}, {"Size", content.size()}, {"Crc", CrcOf(content)}});
+    const std::string content =
+        Reading("the support files", [&] { return vantro::ReadCompressedBlock(reader); });
+    support.push_back(TJson{
+        {"Name", Text(*name)}, {"Size", content.size()}, {"Crc", vantro::UpdateCrc32(content)}});
     supportNames.push_back(*name);
   }
   json["SupportFiles"] = support;

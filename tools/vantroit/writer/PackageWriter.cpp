@@ -1,15 +1,15 @@
 #include "vantroit/writer/PackageWriter.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <utility>
 #include <system_error>
-
-#include <zlib.h>
+#include <utility>
 
 #include "package/CrcUnit.h"
 #include "package/PackageFile.h"
@@ -38,15 +38,6 @@ TFile OpenFile(const std::string& path, const char* mode) {
   return file;
 }
 
-uint32_t CrcOf(std::string_view data, uint32_t crc = 0) {
-  while (!data.empty()) {
-    const uint16_t piece = static_cast<uint16_t>(std::min<size_t>(data.size(), 32768));
-    crc = vantro::UpdateCrc32(data.data(), piece, crc);
-    data.remove_prefix(piece);
-  }
-  return crc;
-}
-
 // Deletes a temporary file when the writer is done with it, also after a failure.
 struct TTempFile {
   std::string Path;
@@ -62,8 +53,8 @@ struct TTempFile {
 };
 
 // Deflates a file into another as a stream, counting its size and CRC on the way.
-int64_t CompressFile(const std::string& source, const std::string& target, int level,
-                     int64_t& size, uint32_t& crc) {
+int64_t CompressFile(const std::string& source, const std::string& target, int level, int64_t& size,
+                     uint32_t& crc) {
   TFile in = OpenFile(source, "rb");
   TFile out = OpenFile(target, "wb");
   z_stream stream{};
@@ -82,7 +73,8 @@ int64_t CompressFile(const std::string& source, const std::string& target, int l
     if (std::ferror(in.get())) RaiseFileError(source, "read");
     if (got < input.size()) flush = Z_FINISH;
     size += static_cast<int64_t>(got);
-    crc = CrcOf(std::string_view(reinterpret_cast<const char*>(input.data()), got), crc);
+    crc = vantro::UpdateCrc32(std::string_view(reinterpret_cast<const char*>(input.data()), got),
+                              crc);
     stream.next_in = input.data();
     stream.avail_in = static_cast<uInt>(got);
     do {
@@ -163,12 +155,15 @@ class TMemorySink final : public detail::TPackageSink {
 
  protected:
   void StartVolume(int) override { Volumes.emplace_back(); }
-  void WriteToVolume(const char* data, size_t count) override { Volumes.back().append(data, count); }
+  void WriteToVolume(const char* data, size_t count) override {
+    Volumes.back().append(data, count);
+  }
 };
 
 class TFileSink final : public detail::TPackageSink {
  public:
-  TFileSink(int32_t volumeSize, std::string path) : TPackageSink(volumeSize), Path(std::move(path)) {}
+  TFileSink(int32_t volumeSize, std::string path)
+      : TPackageSink(volumeSize), Path(std::move(path)) {}
   std::vector<std::string> Written;
 
   void Finish() override { Close(); }
@@ -274,8 +269,7 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
   if (Prefix.size() > vantro::TPackageReader::DataStartOffset)
     throw Exception("the prefix is longer than 144 bytes");
   if (DataGap < 0) throw Exception("the data gap is negative");
-  if (VolumeSize > 0 && VolumeSize < 4)
-    throw Exception("a volume must hold at least 4 bytes");
+  if (VolumeSize > 0 && VolumeSize < 4) throw Exception("a volume must hold at least 4 bytes");
 
   TPackageLayout layout;
   const std::string* names[] = {&Script.IconFile, &Script.ReadmeFile, &Script.LicenseFile,
@@ -300,7 +294,7 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
     if (file.SourcePath.empty()) {
       file.Compressed = ZlibCompress(file.Content, CompressionLevel);
       file.Info.Size = static_cast<int64_t>(file.Content.size());
-      file.Info.Crc = CrcOf(file.Content);
+      file.Info.Crc = vantro::UpdateCrc32(file.Content);
       if (file.Compressed.size() > size_t(INT32_MAX))
         throw Exception("compressed, a stored file is larger than 2 GB");
       file.Info.CompressedSize = static_cast<int32_t>(file.Compressed.size());
