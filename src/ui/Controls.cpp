@@ -116,6 +116,10 @@ LRESULT TControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    // The second press of a quick pair arrives as a double click; it is a press all the same.
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
@@ -160,14 +164,18 @@ LRESULT TControl::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TControl::FireMouse(UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool down =
-      message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
-  const TMouseButton button = (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
-                                  ? TMouseButton::mbRight
-                              : (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP)
-                                  ? TMouseButton::mbMiddle
-                                  : TMouseButton::mbLeft;
+  const bool doubleClick = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
+                           message == WM_MBUTTONDBLCLK;
+  const bool down = doubleClick || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+                    message == WM_MBUTTONDOWN;
+  const TMouseButton button =
+      (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK)
+          ? TMouseButton::mbRight
+      : (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK)
+          ? TMouseButton::mbMiddle
+          : TMouseButton::mbLeft;
   TShiftState shift = KeyShift();
+  if (doubleClick) shift |= ssDouble;
   if (wParam & MK_LBUTTON) shift |= ssLeft;
   if (wParam & MK_RBUTTON) shift |= ssRight;
   if (wParam & MK_MBUTTON) shift |= ssMiddle;

@@ -44,6 +44,7 @@ enum TShiftFlag : unsigned {
   ssLeft = 8,
   ssRight = 16,
   ssMiddle = 32,
+  ssDouble = 64,  // the press is the second of a double click
 };
 using TShiftState = unsigned;
 

@@ -113,8 +113,7 @@ testing::AssertionResult ShowsHint(HWND window, HWND control, const std::string&
   GetClientRect(control, &bounds);
   MoveMouse(control, {bounds.right / 2, bounds.bottom / 2});
   std::string hint;
-  if (WaitUntil([&] { return (hint = ControlText(window, ids::LabelHint)) == expected; },
-                std::chrono::milliseconds(3000)))
+  if (WaitUntil([&] { return (hint = ControlText(window, ids::LabelHint)) == expected; }))
     return testing::AssertionSuccess();
   return testing::AssertionFailure() << "the hint area shows \"" << hint << "\", not \""
                                      << expected << "\"";
@@ -232,8 +231,7 @@ TEST_F(MainPageTest, ShowsTheProductWithLinksAndExtractsItsSupportFiles) {
   for (int id : {ids::BtnReadme, ids::BtnComponents, ids::BtnAdvanced, ids::BtnExit,
                  ids::BtnInstall}) {
     PressKeys(window, {VK_TAB});
-    EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(window) == id; },
-                          std::chrono::milliseconds(3000)))
+    EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(window) == id; }))
         << "expected " << id << ", focus on " << FocusedControlId(window);
   }
   EXPECT_FALSE(Control(window, ids::LabelLicense).Visible);
@@ -350,35 +348,34 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
   const POINT inside{WidthOf(link.Bounds) / 2, HeightOf(link.Bounds) / 2};
   const POINT outside{inside.x, -20};
   auto drawnIn = [&](COLORREF colour) {
-    return WaitUntil([&] { return DrawnIn(link.Handle, colour); }, std::chrono::milliseconds(3000));
+    return WaitUntil([&] { return DrawnIn(link.Handle, colour); });
   };
-
-  // The driver posts the mouse messages and moves the real cursor; the system's own messages
-  // for the cursor's move follow a little later. Each step lets them arrive before looking.
-  auto step = [](auto action) {
-    action();
-    Sleep(300);
-  };
+  // The driver's mouse goes through the system's input queue, so each step reaches the label in
+  // order; the checks wait for the label to show the step's colour.
   EXPECT_TRUE(drawnIn(kBlue));
-  step([&] { MoveMouse(link.Handle, inside); });
+  MoveMouse(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kBlue)) << "pointed at";
-  step([&] { MouseDown(link.Handle, inside); });
+  MouseDown(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kRed)) << "pressed";
-  step([&] { MoveMouse(link.Handle, outside); });
+  MoveMouse(link.Handle, outside);
   EXPECT_TRUE(drawnIn(kBlue)) << "left while pressed";
-  step([&] { MoveMouse(link.Handle, inside); });
+  MoveMouse(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kRed)) << "back while pressed";
-  step([&] { MouseUp(link.Handle, inside); });
+  MouseUp(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kBlue)) << "released";
   EXPECT_TRUE(WaitUntil([&] { return FileExists(mark); })) << "the address was not opened";
 
   // Released outside: nothing is opened.
   // The batch file may still hold its mark open for a moment.
   ASSERT_TRUE(WaitUntil([&] { return DeleteFileA(mark.c_str()) != FALSE; }));
-  step([&] { MouseDown(link.Handle, inside); });
+  // The console the shell opened for the batch file took the focus; the user comes back. The
+  // press follows the release quickly, as the second press of a double click.
+  SetForegroundWindow(window);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+  MouseDown(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kRed));
-  step([&] { MoveMouse(link.Handle, outside); });
-  step([&] { MouseUp(link.Handle, outside); });
+  MoveMouse(link.Handle, outside);
+  MouseUp(link.Handle, outside);
   EXPECT_TRUE(drawnIn(kBlue));
   Sleep(1500);
   EXPECT_FALSE(FileExists(mark));

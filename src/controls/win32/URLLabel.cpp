@@ -22,6 +22,9 @@ LRESULT TURLLabel::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // a quick second press
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
       Pressed = true;
       Font().SetColor(ColorClick);
       break;

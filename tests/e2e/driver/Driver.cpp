@@ -206,8 +206,6 @@ bool ShowsErrorIcon(HWND control, HICON shown) {
   return errorDifferences < onScreen.size() / 10;
 }
 
-LPARAM PointParam(POINT point) { return MAKELPARAM(point.x, point.y); }
-
 void AppendChunk(std::string& png, const char* type, const std::string& data) {
   auto put32 = [&png](uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((value >> shift) & 0xFF);
@@ -378,30 +376,58 @@ void Type(HWND window, int id, const std::string& text) {
   for (unsigned char c : text) SendChecked(edit.Handle, WM_CHAR, c, 1);
 }
 
-void MoveMouse(HWND control, POINT point) {
+namespace {
+
+// Mouse input goes through the system's input queue, as a real mouse's does, so that moves and
+// button presses reach the program in the order they were made (a posted message would overtake
+// the moves queued before it).
+void SendMouse(HWND control, POINT point, DWORD buttonFlags) {
   POINT screen = point;
   ClientToScreen(control, &screen);
-  SetCursorPos(screen.x, screen.y);
-  PostMessageA(control, WM_MOUSEMOVE, 0, PointParam(point));
+  // A press goes where a user's would: to the window on top at that point. Another program's
+  // window may still cover the control for a moment (a console that is closing, say).
+  if ((buttonFlags & MOUSEEVENTF_LEFTDOWN) &&
+      !WaitUntil([&] {
+        HWND top = WindowFromPoint(screen);
+        return top == control || IsChild(control, top);
+      }))
+    throw EDriverError("the control is covered by another window where it is to be pressed");
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(screen.x, 65535, width - 1);
+  input.mi.dy = MulDiv(screen.y, 65535, height - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlags;
+  if (SendInput(1, &input, sizeof input) != 1) throw EDriverError("the mouse input was refused");
 }
 
-void MouseDown(HWND control, POINT point) {
-  MoveMouse(control, point);
-  PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
-}
+}  // namespace
 
-void MouseUp(HWND control, POINT point) {
-  MoveMouse(control, point);
-  PostMessageA(control, WM_LBUTTONUP, 0, PointParam(point));
-}
+void MoveMouse(HWND control, POINT point) { SendMouse(control, point, 0); }
+
+void MouseDown(HWND control, POINT point) { SendMouse(control, point, MOUSEEVENTF_LEFTDOWN); }
+
+void MouseUp(HWND control, POINT point) { SendMouse(control, point, MOUSEEVENTF_LEFTUP); }
 
 void ClickAt(HWND control, POINT point) {
   MouseDown(control, point);
   MouseUp(control, point);
 }
 
+namespace {
+
+// Keys go to the foreground window's focus: bring the window forward and wait until it is.
+void BringForward(HWND window) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  SetForegroundWindow(top);
+  if (!WaitUntil([&] { return GetForegroundWindow() == top; }))
+    throw EDriverError("the window did not come to the foreground for the keys");
+}
+
+}  // namespace
+
 void PressKeys(HWND window, const std::vector<WORD>& virtualKeys) {
-  SetForegroundWindow(window);
+  BringForward(window);
   for (WORD key : virtualKeys) {
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_KEYBOARD;
@@ -412,7 +438,7 @@ void PressKeys(HWND window, const std::vector<WORD>& virtualKeys) {
 }
 
 void PressChord(HWND window, const std::vector<WORD>& virtualKeys) {
-  SetForegroundWindow(window);
+  BringForward(window);
   std::vector<INPUT> inputs;
   for (WORD key : virtualKeys) {
     INPUT input{};
