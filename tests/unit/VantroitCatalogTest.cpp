@@ -7,7 +7,7 @@
 #include "package/CrcUnit.h"
 #include "shared/Exceptions.h"
 #include "vantroit/writer/CatalogProject.h"
-#include "vantroit/writer/PackageInspector.h"
+#include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/Project.h"
 #include "vantroit/writer/VersionResource.h"
 

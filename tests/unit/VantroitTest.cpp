@@ -6,7 +6,7 @@
 #include "package/ByteSource.h"
 #include "package/CrcUnit.h"
 #include "shared/Exceptions.h"
-#include "vantroit/writer/PackageInspector.h"
+#include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/Project.h"
 #include "vantroit/writer/Windows1252.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "package/ByteSource.h"
-#include "vantroit/writer/PackageInspector.h"
+#include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/PackageWriter.h"
 #include "vantroit/writer/Project.h"
 

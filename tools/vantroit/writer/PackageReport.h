@@ -6,7 +6,7 @@
 //   BackgroundRecord{... TopFont{Name, Color, Size, Style}, BottomFont}, SupportFiles[{Name,
 //   Size, Crc}]
 // The catalog sections follow the support files in the package and in this reading; their keys
-// are in vantroit/writer/CatalogInspector.h (a package built without a catalog has none).
+// are in vantroit/writer/CatalogReport.h (a package built without a catalog has none).
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "package/PlainReader.h"
-#include "vantroit/writer/PackageInspector.h"
+#include "vantroit/writer/PackageReport.h"
 
 namespace vantroit {
 

@@ -1,4 +1,4 @@
-#include "vantroit/writer/PackageInspector.h"
+#include "vantroit/writer/PackageReport.h"
 
 #include <charconv>
 
@@ -6,7 +6,7 @@
 #include "package/HeaderBlocks.h"
 #include "package/SettingsScript.h"
 #include "package/unZLIB.h"
-#include "vantroit/writer/CatalogInspector.h"
+#include "vantroit/writer/CatalogReport.h"
 #include "vantroit/writer/Windows1252.h"
 
 namespace vantroit {

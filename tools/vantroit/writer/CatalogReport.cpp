@@ -1,4 +1,4 @@
-#include "vantroit/writer/CatalogInspector.h"
+#include "vantroit/writer/CatalogReport.h"
 
 #include "install/RegistryData.h"
 #include "model/Catalog.h"
