@@ -11,17 +11,11 @@
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
+#include "support/DoubleByteRules.h"
 
 namespace {
 
-class TDoubleByteRules final : public vantro::TAnsiRules {
- public:
-  std::string UpperCase(std::string_view text) const override { return std::string(text); }
-  std::string LowerCase(std::string_view text) const override { return std::string(text); }
-  int CompareText(std::string_view a, std::string_view b) const override { return a.compare(b); }
-  bool HasLeadBytes() const override { return true; }
-  bool IsLeadByte(unsigned char b) const override { return b >= 0x81 && b <= 0x9F; }
-};
+using vantro::testsupport::TDoubleByteRules;
 
 void CheckSupportFilePath(const std::string& name) {
   const std::string temp = "C:\\Temp\\";

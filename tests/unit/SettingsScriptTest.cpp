@@ -4,6 +4,7 @@
 #include "package/UITexts.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
+#include "support/DoubleByteRules.h"
 
 namespace vantro {
 namespace {
@@ -73,17 +74,7 @@ TEST(SettingsScript, TheFlagCharacterFollowsTheFolderOrTheBackgroundGroup) {
   EXPECT_EQ(fields.IdentityFlags, 15);
 }
 
-// Shift-JIS-like rules: bytes 0x81..0x9F and 0xE0..0xFC lead a double-byte character.
-class TDoubleByteRules final : public TAnsiRules {
- public:
-  std::string UpperCase(std::string_view text) const override { return std::string(text); }
-  std::string LowerCase(std::string_view text) const override { return std::string(text); }
-  int CompareText(std::string_view a, std::string_view b) const override { return a.compare(b); }
-  bool HasLeadBytes() const override { return true; }
-  bool IsLeadByte(unsigned char b) const override {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-  }
-};
+using vantro::testsupport::TDoubleByteRules;
 
 TEST(StripAccelerators, RemovesAccessKeyMarkersByTheSystemsRules) {
   const struct {

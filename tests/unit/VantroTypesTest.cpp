@@ -2,6 +2,7 @@
 
 #include "shared/AnsiText.h"
 #include "shared/VantroTypes.h"
+#include "support/DoubleByteRules.h"
 
 namespace vantro {
 namespace {
@@ -41,13 +42,7 @@ TEST(ExtractFilePath, SplitsAtTheLastBackslashOrColon) {
 
 // In a double-byte code page the trail byte 0x5C of a character is not a folder separator.
 TEST(ExtractFilePath, SkipsTrailBytesOfDoubleByteCharacters) {
-  class TDoubleByte final : public TAnsiRules {
-    std::string UpperCase(std::string_view text) const override { return std::string(text); }
-    std::string LowerCase(std::string_view text) const override { return std::string(text); }
-    int CompareText(std::string_view a, std::string_view b) const override { return a.compare(b); }
-    bool HasLeadBytes() const override { return true; }
-    bool IsLeadByte(unsigned char byte) const override { return byte >= 0x81 && byte <= 0x9F; }
-  } doubleByte;
+  const testsupport::TDoubleByteRules doubleByte;
   SetAnsiRules(&doubleByte);
   EXPECT_EQ(ExtractFilePath("C:\\\x95\\.txt"), "C:\\");
   EXPECT_EQ(ExtractFileName("C:\\\x95\\.txt"), "\x95\\.txt");
