@@ -212,7 +212,10 @@ TEST_F(GalleryTest, ALabelClickIsAPressAndReleaseOnIt) {
   Press(App.WaitForMessageBox(), IDNO);
   EXPECT_TRUE(WaitForText(ids::LabelStatus, "Answer: No"));
   ClickAt(link, centre);
-  EXPECT_TRUE(WaitForText(ids::LabelStatus, "Link clicked"));
+  EXPECT_TRUE(WaitForText(ids::LabelStatus, "Link clicked (1)"));
+  // A quick second click arrives as a double click; it is a click all the same.
+  ClickAt(link, centre);
+  EXPECT_TRUE(WaitForText(ids::LabelStatus, "Link clicked (2)"));
 }
 
 TEST_F(GalleryTest, AnswersAMessageBoxTitledWithTheWindowCaption) {

@@ -355,6 +355,16 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
   EXPECT_TRUE(drawnIn(kBlue));
   MoveMouse(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kBlue)) << "pointed at";
+
+  // Released outside: nothing is opened.
+  MouseDown(link.Handle, inside);
+  EXPECT_TRUE(drawnIn(kRed)) << "pressed";
+  MoveMouse(link.Handle, outside);
+  MouseUp(link.Handle, outside);
+  EXPECT_TRUE(drawnIn(kBlue)) << "released outside";
+  Sleep(1500);
+  EXPECT_FALSE(FileExists(mark)) << "opened on a release outside";
+
   MouseDown(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kRed)) << "pressed";
   MoveMouse(link.Handle, outside);
@@ -364,21 +374,6 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
   MouseUp(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kBlue)) << "released";
   EXPECT_TRUE(WaitUntil([&] { return FileExists(mark); })) << "the address was not opened";
-
-  // Released outside: nothing is opened.
-  // The batch file may still hold its mark open for a moment.
-  ASSERT_TRUE(WaitUntil([&] { return DeleteFileA(mark.c_str()) != FALSE; }));
-  // The console the shell opened for the batch file took the focus; the user comes back. The
-  // press follows the release quickly, as the second press of a double click.
-  SetForegroundWindow(window);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
-  MouseDown(link.Handle, inside);
-  EXPECT_TRUE(drawnIn(kRed));
-  MoveMouse(link.Handle, outside);
-  MouseUp(link.Handle, outside);
-  EXPECT_TRUE(drawnIn(kBlue));
-  Sleep(1500);
-  EXPECT_FALSE(FileExists(mark));
 }
 
 TEST_F(MainPageTest, WithoutTheRightToWriteTheMachineKeyInstallingIsNotOffered) {

@@ -57,6 +57,7 @@ class TFormGallery : public TForm {
 
   TLabel LabelTitle{*this, ids::LabelTitle};
   TLabel LabelLink{*this, ids::LabelLink};
+  int LinkClicks = 0;
   TImage ImageIcon{*this, ids::ImageIcon};
   TLabel LabelCentred{*this, ids::LabelCentred};
   TLabel LabelName{*this, ids::LabelName};
@@ -102,7 +103,9 @@ class TFormGallery : public TForm {
     LabelLink.OnMouseDown = [this](TObject&, TMouseButton, TShiftState, int, int) {
       LabelLink.Font().SetColor(clRed);
     };
-    LabelLink.OnClick = [this](TObject&) { LabelStatus.SetCaption("Link clicked"); };
+    LabelLink.OnClick = [this](TObject&) {
+      LabelStatus.SetCaption("Link clicked (" + std::to_string(++LinkClicks) + ")");
+    };
 
     ImageIcon.SetBounds(473, 7, 32, 32);
     ImageIcon.SetTransparent(true);

@@ -381,9 +381,47 @@ namespace {
 // Mouse input goes through the system's input queue, as a real mouse's does, so that moves and
 // button presses reach the program in the order they were made (a posted message would overtake
 // the moves queued before it).
+bool SendMouseInput(POINT screen, DWORD flags) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(screen.x, 65535, width - 1);
+  input.mi.dy = MulDiv(screen.y, 65535, height - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+  return SendInput(1, &input, sizeof input) == 1;
+}
+
+bool CursorIsAt(POINT screen) {
+  POINT cursor{};
+  return GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y;
+}
+
+// Puts the cursor at a point of the screen and waits until it stays there. Under Wine the
+// display's own pointer follows the system's cursor late: until it has, the system may take the
+// cursor back to where the display's pointer still is (a program that asks for the cursor
+// position a while after the last move gets the display's). A press made then would land there.
+// Once the cursor has stayed at a point, the display's pointer is there too: a second press at
+// the same point follows the first at once, as a user's double click does.
+void PlaceCursor(POINT screen) {
+  static POINT settledAt{-1, -1};
+  if (settledAt.x == screen.x && settledAt.y == screen.y && CursorIsAt(screen)) return;
+  constexpr int kSettledPolls = 10;  // 200 ms: longer than the system waits before it asks
+  int settled = 0;
+  const bool placed = WaitUntil([&] {
+    if (CursorIsAt(screen)) return ++settled >= kSettledPolls;
+    settled = 0;
+    if (!SendMouseInput(screen, 0)) throw EDriverError("the mouse input was refused");
+    return false;
+  });
+  if (!placed) throw EDriverError("the cursor did not stay where the mouse put it");
+  settledAt = screen;
+}
+
 void SendMouse(HWND control, POINT point, DWORD buttonFlags) {
   POINT screen = point;
   ClientToScreen(control, &screen);
+  PlaceCursor(screen);
+  if (!buttonFlags) return;
   // A press goes where a user's would: to the window on top at that point. Another program's
   // window may still cover the control for a moment (a console that is closing, say).
   if ((buttonFlags & MOUSEEVENTF_LEFTDOWN) &&
@@ -392,13 +430,7 @@ void SendMouse(HWND control, POINT point, DWORD buttonFlags) {
         return top == control || IsChild(control, top);
       }))
     throw EDriverError("the control is covered by another window where it is to be pressed");
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(screen.x, 65535, width - 1);
-  input.mi.dy = MulDiv(screen.y, 65535, height - 1);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlags;
-  if (SendInput(1, &input, sizeof input) != 1) throw EDriverError("the mouse input was refused");
+  if (!SendMouseInput(screen, buttonFlags)) throw EDriverError("the mouse input was refused");
 }
 
 }  // namespace
