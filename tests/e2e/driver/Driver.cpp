@@ -381,14 +381,14 @@ namespace {
 // Mouse input goes through the system's input queue, as a real mouse's does, so that moves and
 // button presses reach the program in the order they were made (a posted message would overtake
 // the moves queued before it).
-bool SendMouseInput(POINT screen, DWORD flags) {
+void SendMouseInput(POINT screen, DWORD flags) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dx = MulDiv(screen.x, 65535, width - 1);
   input.mi.dy = MulDiv(screen.y, 65535, height - 1);
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-  return SendInput(1, &input, sizeof input) == 1;
+  if (SendInput(1, &input, sizeof input) != 1) throw EDriverError("the mouse input was refused");
 }
 
 bool CursorIsAt(POINT screen) {
@@ -410,7 +410,7 @@ void PlaceCursor(POINT screen) {
   const bool placed = WaitUntil([&] {
     if (CursorIsAt(screen)) return ++settled >= kSettledPolls;
     settled = 0;
-    if (!SendMouseInput(screen, 0)) throw EDriverError("the mouse input was refused");
+    SendMouseInput(screen, 0);
     return false;
   });
   if (!placed) throw EDriverError("the cursor did not stay where the mouse put it");
@@ -430,7 +430,7 @@ void SendMouse(HWND control, POINT point, DWORD buttonFlags) {
         return top == control || IsChild(control, top);
       }))
     throw EDriverError("the control is covered by another window where it is to be pressed");
-  if (!SendMouseInput(screen, buttonFlags)) throw EDriverError("the mouse input was refused");
+  SendMouseInput(screen, buttonFlags);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST(URLLabel, AReleaseOnTheLabelOpensItsAddressAndOneOutsideDoesNot) {
   link.ColorNormal = ui::clBlack;
   link.ColorMoveOver = 0x00FF00;
   const int w = link.Width(), h = link.Height();
-  auto press = [&] {
-    SendMessageA(link.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  auto press = [&](UINT message = WM_LBUTTONDOWN) {
+    SendMessageA(link.Handle(), message, MK_LBUTTON, MAKELPARAM(1, 1));
     EXPECT_EQ(link.Font().Color(), link.ColorClick);
   };
   auto release = [&](int x, int y) {
@@ -67,6 +67,10 @@ TEST(URLLabel, AReleaseOnTheLabelOpensItsAddressAndOneOutsideDoesNot) {
     release(point.x, point.y);
     EXPECT_EQ(link.Font().Color(), link.ColorNormal) << point.x << "," << point.y;
   }
+  // The second press of a quick pair arrives as a double click: a press all the same.
+  press(WM_LBUTTONDBLCLK);
+  release(w + 1, 0);
+  EXPECT_EQ(link.Font().Color(), link.ColorNormal);
   // A release without a press opens nothing either.
   release(1, 1);
   // Each opening adds a line to the mark; wait for the batch file to have run.
