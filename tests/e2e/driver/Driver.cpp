@@ -187,23 +187,81 @@ std::vector<COLORREF> IconPixels(HWND window, HICON icon) {
   return pixels;
 }
 
-// Whether a message box's icon control shows the error icon. System icons are shared handles
+// Which system icon a message box's icon control shows: IDI_HAND, IDI_QUESTION, ... or nullptr
+// while the screen shows none of them (the box not painted yet). System icons are shared handles
 // on Windows; Wine loads them once per process, so there the picture on the screen is compared
-// with each system icon and must look most like the error icon.
-bool ShowsErrorIcon(HWND control, HICON shown) {
-  const HICON error = LoadIconA(nullptr, IDI_HAND);
-  if (shown == error) return true;
+// with each system icon and must look most like one of them.
+LPCSTR ShownSystemIcon(HWND control, HICON shown) {
+  static const LPCSTR kIcons[] = {IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK,
+                                  IDI_APPLICATION};
+  for (LPCSTR icon : kIcons)
+    if (shown == LoadIconA(nullptr, icon)) return icon;
   const std::vector<COLORREF> onScreen = IconPixels(control, nullptr);
-  auto differences = [&](HICON icon) {
-    const std::vector<COLORREF> drawn = IconPixels(control, icon);
-    size_t count = 0;
-    for (size_t i = 0; i < drawn.size(); ++i) count += drawn[i] != onScreen[i];
-    return count;
-  };
-  const size_t errorDifferences = differences(error);
-  for (LPCSTR other : {IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK, IDI_APPLICATION})
-    if (differences(LoadIconA(nullptr, other)) <= errorDifferences) return false;
-  return errorDifferences < onScreen.size() / 10;
+  LPCSTR best = nullptr;
+  size_t bestDifferences = onScreen.size() / 10;  // a closer match than this, or none
+  for (LPCSTR icon : kIcons) {
+    const std::vector<COLORREF> drawn = IconPixels(control, LoadIconA(nullptr, icon));
+    size_t differences = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) differences += drawn[i] != onScreen[i];
+    if (differences < bestDifferences) {
+      best = icon;
+      bestDifferences = differences;
+    }
+  }
+  return best;
+}
+
+// Whether a window and its visible descendants have painted everything they were asked to.
+bool NothingLeftToPaint(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return false;
+  for (HWND child : Descendants(window))
+    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) return false;
+  return true;
+}
+
+// The pixels of the screen under a window.
+std::vector<uint32_t> ScreenUnder(HWND window) {
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (width <= 0 || height <= 0) return {};
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<uint32_t> pixels;
+  if (bitmap) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(bits);
+    pixels.assign(first, first + static_cast<size_t>(width) * height);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Waits until a window shows on the screen what it has painted: the program paints when its
+// queue runs empty, and Wine copies a painted window to the display a moment later. A window
+// that keeps changing (an animation, a caret) is given up on after a while, without an error.
+void WaitUntilOnScreen(HWND window) {
+  constexpr milliseconds kLimit{5000};
+  WaitUntil([&] { return !IsWindow(window) || NothingLeftToPaint(window); }, kLimit);
+  std::vector<uint32_t> last = ScreenUnder(window);
+  WaitUntil(
+      [&] {
+        Sleep(60);
+        std::vector<uint32_t> now = ScreenUnder(window);
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+      },
+      kLimit);
 }
 
 void AppendChunk(std::string& png, const char* type, const std::string& data) {
@@ -308,6 +366,7 @@ HWND TProcess::WaitForWindow(const std::string& className, const std::string& ca
   if (!found)
     throw EDriverError("no window of class '" + className + "' with caption '" + caption +
                        (Running() ? "' appeared" : "' appeared before the program ended"));
+  WaitUntilOnScreen(found);
   return found;
 }
 
@@ -322,8 +381,12 @@ TMessageBox TProcess::WaitForMessageBox(milliseconds timeout) const {
     const LONG style = GetWindowLongA(child, GWL_STYLE);
     if (_stricmp(kind.c_str(), "Static") == 0) {
       if ((style & SS_TYPEMASK) == SS_ICON) {
-        HICON shown = reinterpret_cast<HICON>(SendChecked(child, STM_GETICON, 0, 0));
-        box.ErrorIcon = shown && ShowsErrorIcon(child, shown);
+        // The box may be found before it has painted itself: wait for its icon to show.
+        const HICON shown = reinterpret_cast<HICON>(SendChecked(child, STM_GETICON, 0, 0));
+        LPCSTR icon = nullptr;
+        if (shown) WaitUntil([&] { return (icon = ShownSystemIcon(child, shown)) != nullptr; },
+                             milliseconds(5000));
+        box.ErrorIcon = icon == IDI_HAND;
       } else if (box.Text.empty()) {
         box.Text = WindowText(child);
       }

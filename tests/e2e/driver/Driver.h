@@ -71,7 +71,8 @@ class TProcess {
   bool Running() const;
 
   // A visible top-level window of this process whose class and caption match (an empty text
-  // matches any). Raises EDriverError after the timeout.
+  // matches any), once it shows on the screen what it has painted. Raises EDriverError after
+  // the timeout.
   HWND WaitForWindow(const std::string& className, const std::string& caption = {},
                      milliseconds timeout = kDefaultTimeout) const;
   // The visible top-level windows of this process (message boxes included).
