@@ -21,7 +21,8 @@ void ExpectErrorBoxesAndFallbacks(const std::string& dll, const std::string& fol
                            0),
             0u)
       << box.Text;
-  EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});  // the error icon shows; Wine does not tell
+  EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});
+  EXPECT_TRUE(box.ErrorIcon);
   Press(box, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.Handle); }));
 
