@@ -52,27 +52,9 @@ std::string LongDate(WORD year, WORD month, WORD day) {
 
 // Pixels of the screen inside a control that have exactly this colour.
 int PixelsOfColour(HWND control, COLORREF colour) {
-  RECT bounds{};
-  GetWindowRect(control, &bounds);
-  const int width = WidthOf(bounds), height = HeightOf(bounds);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
-  GdiFlush();
-  int count = 0;
-  const auto* pixel = static_cast<const uint32_t*>(bits);
   const uint32_t wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
-  for (int i = 0; i < width * height; ++i)
-    if ((pixel[i] & 0xFFFFFF) == wanted) ++count;
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  int count = 0;
+  for (uint32_t pixel : ScreenPixels(control)) count += (pixel & 0xFFFFFF) == wanted;
   return count;
 }
 

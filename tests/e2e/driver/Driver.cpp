@@ -219,44 +219,17 @@ bool NothingLeftToPaint(HWND window) {
   return true;
 }
 
-// The pixels of the screen under a window.
-std::vector<uint32_t> ScreenUnder(HWND window) {
-  RECT bounds{};
-  GetWindowRect(window, &bounds);
-  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  if (width <= 0 || height <= 0) return {};
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  std::vector<uint32_t> pixels;
-  if (bitmap) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const uint32_t*>(bits);
-    pixels.assign(first, first + static_cast<size_t>(width) * height);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 // Waits until a window shows on the screen what it has painted: the program paints when its
 // queue runs empty, and Wine copies a painted window to the display a moment later. A window
 // that keeps changing (an animation, a caret) is given up on after a while, without an error.
 void WaitUntilOnScreen(HWND window) {
   constexpr milliseconds kLimit{5000};
   WaitUntil([&] { return !IsWindow(window) || NothingLeftToPaint(window); }, kLimit);
-  std::vector<uint32_t> last = ScreenUnder(window);
+  std::vector<uint32_t> last = ScreenPixels(window);
   WaitUntil(
       [&] {
         Sleep(60);
-        std::vector<uint32_t> now = ScreenUnder(window);
+        std::vector<uint32_t> now = ScreenPixels(window);
         const bool same = now == last;
         last = std::move(now);
         return same;
@@ -294,6 +267,32 @@ std::string ClassName(HWND window) {
   char name[256] = {};
   GetClassNameA(window, name, sizeof name);
   return name;
+}
+
+std::vector<uint32_t> ScreenPixels(HWND window) {
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (width <= 0 || height <= 0) return {};
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<uint32_t> pixels;
+  if (bitmap) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(bits);
+    pixels.assign(first, first + static_cast<size_t>(width) * height);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
 }
 
 TProcess TProcess::Start(const std::string& program, const std::vector<std::string>& arguments,

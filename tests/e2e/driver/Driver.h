@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ std::vector<TControl> Controls(HWND window);
 TControl Control(HWND window, int id);
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
+// The pixels of the screen under a window, row by row from its top-left corner, as 0x00RRGGBB.
+std::vector<uint32_t> ScreenPixels(HWND window);
 
 // Clicks a button: raises EDriverError if it is hidden or disabled, as a user could not click it.
 void Click(HWND window, int id);
