@@ -207,6 +207,11 @@ TEST(TxtPrintTest, CountsPagesAndNumbersThemInTheHeader) {
   for (const Case& c : cases)
     EXPECT_EQ(LayoutText(Numbered(c.lines), settings, Letter100(), 15, Measure).PageCount, c.pages)
         << c.lines;
+  // One line that wraps into more lines than a page holds: 61 lines of 65 characters.
+  const TTextLayout oneLine =
+      LayoutText({std::string(61 * 65, 'a')}, settings, Letter100(), 15, Measure);
+  EXPECT_EQ(oneLine.OutputLines.size(), 61u);
+  EXPECT_EQ(oneLine.PageCount, 2);
 
   // A header takes two lines of each page: 59 body lines fill two pages of 58.
   settings.Header = "%P of %N";
