@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "package/UITextCheck.h"
+#include "app/InstallRights.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/VolumePrompt.h"
 #include "shared/Exceptions.h"

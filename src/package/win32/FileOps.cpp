@@ -6,7 +6,6 @@
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
-#include "shared/win32/Handles.h"
 #include "shared/win32/LastError.h"
 
 namespace vantro {
@@ -184,18 +183,6 @@ std::string DetermineTempFolder() {
   const bool gotPath = length > 0 && length < sizeof buffer;
   return CompleteTempFolder(gotPath ? std::string(buffer, length) : std::string(),
                             ExtractFilePath(ProgramPath()));
-}
-
-bool CheckInstallRights(const std::string& programPath) {
-  constexpr REGSAM kReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
-  TRegistryKey key;
-  DWORD disposition = 0;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBuilderKey, 0, nullptr, 0, kReadWrite, nullptr,
-                      key.Receive(), &disposition) != ERROR_SUCCESS)
-    return false;
-  return RegSetValueExA(key.Get(), "Setup", 0, REG_SZ,
-                        reinterpret_cast<const BYTE*>(programPath.c_str()),
-                        static_cast<DWORD>(programPath.size() + 1)) == ERROR_SUCCESS;
 }
 
 }  // namespace vantro

@@ -42,11 +42,6 @@ std::string CompleteTempFolder(std::string systemTempPath, const std::string& pr
 // The full path of the running program's own file.
 std::string ProgramPath();
 
-// The engine's one test of the user's rights: creates or opens the builder key under
-// HKEY_LOCAL_MACHINE for reading and writing and writes the value "Setup" holding programPath.
-// True exactly when both succeeded.
-bool CheckInstallRights(const std::string& programPath);
-
 // The system's delayed-move service. A test swaps it to reach the WININIT.INI fallback, the
 // path of systems without the service; nullptr restores the system's. Gives the previous one.
 using TMoveFileExA = BOOL(WINAPI*)(LPCSTR existing, LPCSTR newName, DWORD flags);
