@@ -131,7 +131,6 @@ void TCatalog::ReadFileTable(TPlainReader& package, size_t extractedCount) {
   }
   for (uint32_t& size : FileSizes) size = static_cast<uint32_t>(package.ReadInt32());
   for (uint32_t& crc : FileCrcs) crc = static_cast<uint32_t>(package.ReadInt32());
-  InstalledPaths.assign(count, std::string());
 }
 
 void TCatalog::CheckFileNumber(uint16_t number, const std::string& where) const {

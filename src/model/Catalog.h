@@ -43,10 +43,6 @@
 #include "model/Folders.h"
 #include "package/PlainReader.h"
 
-namespace vantro::ui {
-class TCheckBox;
-}
-
 namespace vantro {
 
 // A folder of a component's tree: its lines are the names of its subfolders in package order,
@@ -70,12 +66,13 @@ class TComponentFolder {
   const TComponentFolder& Folder(size_t index) const { return *Lines.at(index).Folder; }
 };
 
+// A component as the package describes it, with its selection. What an earlier installation
+// had of it is the run's state (model/RunState.h).
 struct TComponentData {
-  bool Optional = false;         // the user may change the selection
-  bool Selected = false;         // to be installed
-  bool Required = false;         // needed by a selected or required component
-  bool SavedSelected = false;    // Selected when the components page opened
-  bool InstalledBefore = false;  // the earlier installation had it
+  bool Optional = false;       // the user may change the selection
+  bool Selected = false;       // to be installed
+  bool Required = false;       // needed by a selected or required component
+  bool SavedSelected = false;  // Selected when the components page opened
   std::string Name;
   std::string Description;
   std::array<uint8_t, 256> Dependencies{};  // the first DependencyCount are used
@@ -92,34 +89,28 @@ struct TFileVersion {
   bool operator==(const TFileVersion&) const = default;
 };
 
+// A file type's verb as the package gives it.
 struct TFileTypeAction {
-  bool EarlierOnly = false;
   std::string Verb;  // as stored
   uint16_t Program = kNoFile;
   std::string Arguments;
-  bool EarlierRegistered = false;
-  std::string PriorCommand;
-  std::string EarlierLines;
 };
 
+// A file type as the package gives it, and whether it is to be registered. The values it had on
+// the machine before are the run's state (model/RunState.h); the check box that shows it belongs
+// to the advanced page.
 struct TFileType {
   struct TAction {
     std::string Key;  // the verb in ANSI lower case
     std::unique_ptr<TFileTypeAction> Action;
   };
 
-  ui::TCheckBox* CheckBox = nullptr;  // exists only while the advanced page shows it
   bool Register = false;
-  bool EarlierOnly = false;
   std::string Description;
   std::string Extension;  // with its leading dot
   uint16_t IconFile = kNoFile;
   uint8_t IconIndex = 0;
   std::vector<TAction> Actions;  // in package order
-  bool EarlierRegistered = false;
-  std::string PriorDescription;
-  std::string PriorIcon;
-  std::string EarlierLines;
 
   // Extension + " -> " + Description, and the action keys in parentheses when it has actions.
   std::string DisplayText() const;
@@ -135,6 +126,8 @@ enum TCompletionFlag : uint8_t {
   cfKeepPage = 0x80,        // keep the completion page until Done
 };
 
+// What the package installs, as its catalog sections give it. Where the run places each file is
+// the run's state (model/RunState.h).
 class TCatalog {
  public:
   struct TFileTypeLine {
@@ -150,7 +143,6 @@ class TCatalog {
   std::vector<TFileVersion> FileVersions;
   std::vector<uint32_t> FileSizes;
   std::vector<uint32_t> FileCrcs;
-  std::vector<std::string> InstalledPaths;  // the run fills slot n when it places file n
   std::string RegistryData;
   std::vector<TFileTypeLine> FileTypes;
   uint8_t CompletionFlags = 0;

@@ -14,23 +14,14 @@
 #include <string_view>
 #include <vector>
 
-namespace vantro::ui {
-class TLabel;
-class TEdit;
-class TButton;
-}  // namespace vantro::ui
-
 namespace vantro {
 
+// A folder the user may change. The advanced page keeps the controls of its row itself.
 class TSpecialFolder {
  public:
   std::string Caption;  // label of the folder's row on the advanced page
   std::string Path;     // normally an absolute path once the preparation has expanded it
   bool Shared = false;  // installed files are counted as shared files
-  // The row's controls: they exist only while the advanced page shows the row.
-  ui::TLabel* EditLabel = nullptr;
-  ui::TEdit* Edit = nullptr;
-  ui::TButton* BrowseButton = nullptr;
 };
 
 // An unsorted list of placeholder names ("%APPFOLDER%", upper case, both percent signs) with

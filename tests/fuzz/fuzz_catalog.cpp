@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/Catalog.h"
+#include "model/RunState.h"
 #include "shared/Exceptions.h"
 #include "vantroit/writer/CatalogWriter.h"
 
@@ -38,7 +39,10 @@ void CheckCatalog(const TCatalog& catalog) {
     for (const auto& action : line.Type->Actions)
       Check(action.Action->Program == kNoFile || action.Action->Program < catalog.FileCount());
   }
-  Check(catalog.InstalledPaths.size() == catalog.FileCount());
+  TRunState state;
+  state.Reset(catalog);
+  Check(state.InstalledPaths.size() == catalog.FileCount());
+  Check(state.InstalledBefore.size() == catalog.Components.size());
 }
 
 std::string FixedPrefix() {

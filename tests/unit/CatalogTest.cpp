@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Catalog.h"
+#include "model/RunState.h"
 #include "package/HeaderBlocks.h"
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
@@ -148,7 +149,7 @@ TEST(Catalog, ReadsEverySectionAsWritten) {
   const TComponentData& program = *catalog.Components[0];
   EXPECT_TRUE(program.Selected);
   EXPECT_FALSE(program.Optional);
-  EXPECT_FALSE(program.Required || program.SavedSelected || program.InstalledBefore);
+  EXPECT_FALSE(program.Required || program.SavedSelected);
   EXPECT_EQ(program.Name, "Program");
   EXPECT_EQ(program.Description, "The program");
   EXPECT_EQ(program.DependencyCount, 0);
@@ -175,7 +176,14 @@ TEST(Catalog, ReadsEverySectionAsWritten) {
   EXPECT_EQ(catalog.FileDates[3], 0x5A2184A3u);
   EXPECT_EQ(catalog.FileVersions[1], (TFileVersion{0x00030004, 0x00010002}));
   EXPECT_FALSE(catalog.FileVersions[2].HasVersion());
-  EXPECT_EQ(catalog.InstalledPaths, std::vector<std::string>(4));
+
+  // The run's state starts with one empty slot per component and per file.
+  TRunState state;
+  state.EarlierFileTypes.push_back({});
+  state.Reset(catalog);
+  EXPECT_EQ(state.InstalledBefore, std::vector<uint8_t>(3));
+  EXPECT_EQ(state.InstalledPaths, std::vector<std::string>(4));
+  EXPECT_TRUE(state.EarlierFileTypes.empty());
 
   // Top-level lines are expanded, with the shared mark of their placeholder; deeper ones
   // inherit it.
@@ -206,13 +214,21 @@ TEST(Catalog, ReadsEverySectionAsWritten) {
   EXPECT_EQ(catalog.FileTypes[1].Text, ".dmo -> Demo data");
   const TFileType& text = *catalog.FileTypes[0].Type;
   EXPECT_TRUE(text.Register);
-  EXPECT_FALSE(text.EarlierOnly);
   EXPECT_EQ(text.IconFile, 1);
   EXPECT_EQ(text.IconIndex, 2);
   ASSERT_EQ(text.Actions.size(), 2u);
   EXPECT_EQ(text.Actions[1].Key, "print");
   EXPECT_EQ(text.Actions[1].Action->Verb, "PRINT");
   EXPECT_EQ(text.Actions[1].Action->Program, 0xFFFF);
+  // What an earlier installation had is found through the package's own record; a type only
+  // the earlier one knew has none.
+  state.EarlierFileTypes = {{.Extension = ".old"},
+                            {.Extension = ".TXT", .Type = &text, .Actions = {{.Verb = "open"}}}};
+  ASSERT_EQ(state.EarlierFileType(text), &state.EarlierFileTypes[1]);
+  EXPECT_TRUE(state.EarlierFileTypes[0].EarlierOnly());
+  EXPECT_EQ(state.EarlierFileType(*catalog.FileTypes[1].Type), nullptr);
+  EXPECT_NE(state.EarlierFileTypes[1].FindAction("OPEN"), nullptr);
+  EXPECT_EQ(state.EarlierFileTypes[1].FindAction("print"), nullptr);
   EXPECT_EQ(text.Actions[0].Action->Arguments, "\"%1\"");
   EXPECT_EQ(catalog.FileTypes[1].Type->IconFile, 0xFFFF);
 
