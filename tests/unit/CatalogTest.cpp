@@ -222,8 +222,12 @@ TEST(Catalog, ReadsEverySectionAsWritten) {
   EXPECT_EQ(text.Actions[1].Action->Program, 0xFFFF);
   // What an earlier installation had is found through the package's own record; a type only
   // the earlier one knew has none.
-  state.EarlierFileTypes = {{.Extension = ".old"},
-                            {.Extension = ".TXT", .Type = &text, .Actions = {{.Verb = "open"}}}};
+  state.EarlierFileTypes.resize(2);
+  state.EarlierFileTypes[0].Extension = ".old";
+  state.EarlierFileTypes[1].Extension = ".TXT";
+  state.EarlierFileTypes[1].Type = &text;
+  state.EarlierFileTypes[1].Actions.resize(1);
+  state.EarlierFileTypes[1].Actions[0].Verb = "open";
   ASSERT_EQ(state.EarlierFileType(text), &state.EarlierFileTypes[1]);
   EXPECT_TRUE(state.EarlierFileTypes[0].EarlierOnly());
   EXPECT_EQ(state.EarlierFileType(*catalog.FileTypes[1].Type), nullptr);
