@@ -65,6 +65,7 @@ void TExtractor::ExtractCompressedFile(const std::string& path) {
 }
 
 std::string TExtractor::ExtractStoredFile(const std::string& target,
+                                          const std::string& winInitPath,
                                           const TProgressEvent& progress) {
   TSetupDataFileStream source(Package);
   std::unique_ptr<TDecompressionStream> stream;
@@ -81,7 +82,7 @@ std::string TExtractor::ExtractStoredFile(const std::string& target,
   std::string actualPath = target;
   TFileHandle file = CreateForWriting(target);
   if (!file) {
-    actualPath = ReplaceAtRestart(target, WinInitPath);
+    actualPath = ReplaceAtRestart(target, winInitPath);
     file = CreateForWriting(actualPath);
     if (!file) RaiseLastInOutError();
   }

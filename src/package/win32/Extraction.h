@@ -34,11 +34,13 @@ class TExtractor {
 
   // With the package positioned at a stored file (SeekPackage), streams it to target and gives
   // the path actually written: target, or, when target cannot be created (a file in use), a
-  // "vtr" file beside it that replaces target at the next restart (ReplaceAtRestart). Each
+  // "vtr" file beside it that replaces target at the next restart (ReplaceAtRestart, with the
+  // system folders' WinInitPath, the one the setup holds; empty before they are known). Each
   // piece written is reported to progress. A failure to read or inflate raises UI text 72
   // (file name, PublisherLine) + "\r\r" + UI text 70; a failure to write or report raises UI text
   // 73 (target) + "\r\r" + UI text 70. A partly written file stays.
-  std::string ExtractStoredFile(const std::string& target, const TProgressEvent& progress = {});
+  std::string ExtractStoredFile(const std::string& target, const std::string& winInitPath,
+                                const TProgressEvent& progress = {});
 
   // Deletes every extracted file, the last extracted first; a file that cannot be deleted is left
   // without a word.
@@ -50,9 +52,8 @@ class TExtractor {
   // step; the index is the file number.
   std::vector<std::string> ExtractedNames;
   std::vector<std::string> ExtractedPaths;
-  // For the stored-file messages and the restart replacement, set as they become known.
+  // For the stored-file messages, set once the main page has read it.
   std::string PublisherLine;
-  std::string WinInitPath;
 
  private:
   TPackageReader& Package;

@@ -25,7 +25,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     package.SetVolumePrompt(&header.UITexts, vantro::MessageBoxVolumePrompt(nullptr));
     vantro::TExtractor extractor(package, header.UITexts);
     package.SeekPackage(std::atoi(__argv[2]));
-    report << extractor.ExtractStoredFile(__argv[3]);
+    report << extractor.ExtractStoredFile(__argv[3], {});
     return 0;
   } catch (const std::exception& error) {
     report << error.what();

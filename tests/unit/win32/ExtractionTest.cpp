@@ -8,6 +8,8 @@
 #include "package/win32/Extraction.h"
 #include "package/win32/Win32FileSystem.h"
 #include "package/win32/FileOps.h"
+#include "model/Folders.h"
+#include "shared/VantroTypes.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/Handles.h"
 #include "vantroit/writer/PackageWriter.h"
@@ -25,6 +27,12 @@ std::string ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ShortPathOf(const std::string& path) {
+  char buffer[261];
+  const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+  return length && length < sizeof buffer ? std::string(buffer, length) : path;
 }
 
 bool Exists(const std::string& path) {
@@ -99,7 +107,7 @@ class ExtractionTest : public testing::Test {
   std::string ExtractStored(int index, const std::string& target,
                             std::vector<int32_t>* pieces = nullptr) {
     Package.SeekPackage(Layout.StoredFiles.at(index).Offset);
-    return Extractor->ExtractStoredFile(target, [pieces](int32_t count) {
+    return Extractor->ExtractStoredFile(target, WinInitPath, [pieces](int32_t count) {
       if (pieces) pieces->push_back(count);
     });
   }
@@ -111,6 +119,7 @@ class ExtractionTest : public testing::Test {
   TPackageReader Package{Files};
   THeaderBlocks Header;
   std::unique_ptr<TExtractor> Extractor;
+  std::string WinInitPath;  // as the system folders give it; empty before they are known
   std::vector<std::string> Prompts;
   std::function<void()> OnPrompt;
 };
@@ -265,6 +274,45 @@ TEST_F(ExtractionTest, ATargetInUseGetsAVtrFileThatReplacesItAtRestart) {
   EXPECT_EQ(ReadAll(target), "old library");
 }
 
+BOOL WINAPI NoDelayedMoves(LPCSTR, LPCSTR, DWORD) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return FALSE;
+}
+
+// The system folders as a machine whose Windows folder is the test's folder gives them.
+class TFolderAsWindows : public TSystemFolderSource {
+ public:
+  explicit TFolderAsWindows(std::string folder) : Folder(std::move(folder)) {}
+  std::string WindowsDirectory() const override { return Folder; }
+  std::string SystemDirectory() const override { return Folder + "\\System"; }
+  std::unique_ptr<TKey> OpenKey(TRoot, const std::string&) const override { return nullptr; }
+
+ private:
+  std::string Folder;
+};
+
+// Without the delayed-move service the replacement goes into the "Rename" section of the
+// WININIT.INI that the system-folder step found, the one path the setup holds.
+TEST_F(ExtractionTest, ATargetInUseIsReplacedThroughTheSystemFoldersWinInitFile) {
+  Writer.AddStoredFile("new library");
+  Open();
+  WinInitPath = DetermineSystemFolders(TFolderAsWindows(StripBackslash(Folder))).WinInitPath;
+  ASSERT_EQ(WinInitPath, Folder + "WININIT.INI");
+  const std::string target = Folder + "library.dll";
+  WriteAll(target, "old library");
+  TFileHandle inUse(CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(inUse);
+  OverrideMoveFileEx(NoDelayedMoves);
+  const std::string actual = ExtractStored(0, target);
+  OverrideMoveFileEx(nullptr);
+  char line[MAX_PATH] = {};
+  GetPrivateProfileStringA("Rename", ShortPathOf(target).c_str(), "", line, sizeof line,
+                           WinInitPath.c_str());
+  EXPECT_EQ(std::string(line), ShortPathOf(actual));
+  EXPECT_EQ(ReadAll(actual), "new library");
+}
+
 TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   const std::string content = RandomBytes(150000, 3);
   Writer.AddStoredFile(content);
@@ -272,7 +320,7 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   // Writing, or reporting progress, fails: UI text 73 with the target path.
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
   try {
-    Extractor->ExtractStoredFile(Folder + "out.bin",
+    Extractor->ExtractStoredFile(Folder + "out.bin", WinInitPath,
                                  [](int32_t) { throw EInOutError(ERROR_DISK_FULL); });
     FAIL() << "no error";
   } catch (const Exception& error) {
@@ -286,7 +334,7 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   Package.OpenPackage(Folder + "SETUP.PKG");
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
   try {
-    Extractor->ExtractStoredFile(Folder + "out.bin");
+    Extractor->ExtractStoredFile(Folder + "out.bin", WinInitPath);
     FAIL() << "no error";
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(),
@@ -295,7 +343,8 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   }
   // A target whose folder does not exist cannot be replaced either: the input/output error.
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
-  EXPECT_THROW(Extractor->ExtractStoredFile(Folder + "no folder\\out.bin"), EInOutError);
+  EXPECT_THROW(Extractor->ExtractStoredFile(Folder + "no folder\\out.bin", WinInitPath),
+               EInOutError);
 }
 
 }  // namespace
