@@ -64,8 +64,7 @@ void TExtractor::ExtractCompressedFile(const std::string& path) {
   }
 }
 
-std::string TExtractor::ExtractStoredFile(const std::string& target,
-                                          const std::string& winInitPath,
+std::string TExtractor::ExtractStoredFile(const std::string& target, const std::string& winInitPath,
                                           const TProgressEvent& progress) {
   TSetupDataFileStream source(Package);
   std::unique_ptr<TDecompressionStream> stream;

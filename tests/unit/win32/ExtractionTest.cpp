@@ -4,13 +4,13 @@
 #include <fstream>
 #include <random>
 
+#include "model/Folders.h"
 #include "package/ExtractionRules.h"
 #include "package/win32/Extraction.h"
 #include "package/win32/Win32FileSystem.h"
 #include "package/win32/FileOps.h"
-#include "model/Folders.h"
-#include "shared/VantroTypes.h"
 #include "shared/Exceptions.h"
+#include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
 #include "vantroit/writer/PackageWriter.h"
 
