@@ -15,11 +15,11 @@ namespace vantro {
 
 // A verb of a file type as the earlier installation registered it.
 struct TEarlierFileTypeAction {
-  std::string Verb;             // in ANSI lower case
-  bool EarlierOnly = false;     // this package's type has no such verb
+  std::string Verb;          // in ANSI lower case
+  bool EarlierOnly = false;  // this package's type has no such verb
   bool EarlierRegistered = false;
-  std::string PriorCommand;     // the command from before the first installation
-  std::string EarlierLines;     // the verb's lines of the earlier log, carried over unchanged
+  std::string PriorCommand;  // the command from before the first installation
+  std::string EarlierLines;  // the verb's lines of the earlier log, carried over unchanged
 };
 
 // A file type as the earlier installation registered it, and the values it had before.

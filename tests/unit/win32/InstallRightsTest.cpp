@@ -1,6 +1,5 @@
 // The install-rights test against the Wine prefix's real registry.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include "app/InstallRights.h"
@@ -17,9 +16,9 @@ TEST(CheckInstallRights, WritesTheSetupValueWithItsTerminatingZero) {
             ERROR_SUCCESS);
   char data[64] = {};
   DWORD size = sizeof data, type = 0;
-  ASSERT_EQ(RegQueryValueExA(key.Get(), "Setup", nullptr, &type, reinterpret_cast<BYTE*>(data),
-                             &size),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegQueryValueExA(key.Get(), "Setup", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+      ERROR_SUCCESS);
   EXPECT_EQ(type, DWORD(REG_SZ));
   EXPECT_EQ(size, sizeof "C:\\Temp\\Setup.exe");
   EXPECT_STREQ(data, "C:\\Temp\\Setup.exe");
