@@ -41,13 +41,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   vantro::InstallSystemAnsiRules();
   vantro::ui::Application.SetTitle(ProgramTitle());
 
-  // Creating the window opens the package and reads its header; a failure there has been shown
-  // and ends the program through the window's clean-up.
+  // The start-up opens the package, builds and shows the main page and prepares the
+  // installation; a failure on the way has been shown and has closed the window, which ends
+  // the message loop at once.
   auto& formSetup = vantro::ui::Application.CreateForm<vantro::TFormSetup>(__argv[1]);
-  if (formSetup.StartedUp()) {
-    formSetup.Show();
-    formSetup.Repaint();
-    if (formSetup.StartedUp() && formSetup.InstallAllowed) formSetup.PrepareInstallation();
-  }
+  formSetup.StartUp();
   return vantro::ui::Application.Run();
 }

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "package/UITextCheck.h"
 #include "app/InstallRights.h"
+#include "package/UITextCheck.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/VolumePrompt.h"
 #include "shared/Exceptions.h"
@@ -33,8 +33,7 @@ constexpr int kLeft = 7;
 TFormSetup::TFormSetup(std::string packagePath)
     : ui::TForm("TFormSetup"), PackagePath(std::move(packagePath)) {
   DesignControls();
-  OnCreate = ui::Bind(this, &TFormSetup::FormCreate);
-  OnShow = ui::Bind(this, &TFormSetup::FormShow);
+  ui::Application.OnHint = [this](const std::string& hint) { ShowApplicationHint(hint); };
   OnDestroy = ui::Bind(this, &TFormSetup::FormDestroy);
   OnPaint = ui::Bind(this, &TFormSetup::FormPaint);
 }
@@ -99,11 +98,15 @@ void TFormSetup::DesignControls() {
     RECT Bounds;  // left, top, width, height
   };
   const THidden hidden[] = {
-      {&BtnBack, {49, 266, 106, 29}},        {&BtnPrint, {182, 266, 43, 29}},
+      {&BtnBack, {49, 266, 106, 29}},
+      {&BtnPrint, {182, 266, 43, 29}},
       {&CheckComponentsDetail, {161, 273, 120, 17}},
-      {&BtnLicenseYes, {252, 266, 120, 29}}, {&BtnProceed, {287, 266, 106, 29}},
-      {&BtnLicenseNo, {385, 266, 120, 29}},  {&BtnAbort, {399, 266, 106, 29}},
-      {&BtnDone, {196, 140, 120, 29}},       {&BtnRebootNow, {129, 175, 120, 29}},
+      {&BtnLicenseYes, {252, 266, 120, 29}},
+      {&BtnProceed, {287, 266, 106, 29}},
+      {&BtnLicenseNo, {385, 266, 120, 29}},
+      {&BtnAbort, {399, 266, 106, 29}},
+      {&BtnDone, {196, 140, 120, 29}},
+      {&BtnRebootNow, {129, 175, 120, 29}},
       {&BtnRebootLater, {262, 175, 120, 29}},
   };
   for (const THidden& control : hidden) {
@@ -118,45 +121,102 @@ void TFormSetup::DesignControls() {
   BtnRebootLater.SetCancel(true);
 
   SetTabOrder({&BtnInstall, &BtnReadme, &BtnComponents, &BtnAdvanced, &BtnExit, &MemoLicense,
-               &TreeComponents, &MemoComponent, &BtnBack, &BtnPrint, &BtnLicenseYes,
-               &BtnLicenseNo, &CheckComponentsDetail, &BtnProceed, &BtnAbort, &BtnDone,
-               &BtnRebootNow, &BtnRebootLater});
+               &TreeComponents, &MemoComponent, &BtnBack, &BtnPrint, &BtnLicenseYes, &BtnLicenseNo,
+               &CheckComponentsDetail, &BtnProceed, &BtnAbort, &BtnDone, &BtnRebootNow,
+               &BtnRebootLater});
 
   for (ui::TButton* button : {&BtnExit, &BtnLicenseNo, &BtnAbort, &BtnRebootLater})
     button->OnClick = ui::Bind(this, &TFormSetup::BtnExitClick);
   SetMessageHandler(WM_CLOSESETUP, [this](WPARAM, LPARAM) { Close(); });
 }
 
-void TFormSetup::FormCreate(ui::TObject&) {
-  ui::Application.OnHint = [this](const std::string& hint) { ShowApplicationHint(hint); };
-  try {
-    Package.Extraction.TempFolder = DetermineTempFolder();
-    Package.Reader.OpenPackage(PackagePath);
-    Package.Header = ReadHeaderBlocks(Package.Reader);
-    CheckUITexts(Package.UITexts());
-    Package.Script = TSettingsScript(Package.Header.Script);
-    Package.Reader.SetVolumePrompt(&Package.UITexts(), MessageBoxVolumePrompt(Handle()));
-    BtnBack.SetCaption(Package.UIText(UITextBack));
-    BtnProceed.SetCaption(Package.UIText(UITextProceed));
-    BtnAbort.SetCaption(Package.UIText(UITextAbort));
-    CheckComponentsDetail.SetCaption(Package.UIText(UITextComponentsDetail));
-  } catch (const std::exception& error) {
-    // Without its texts and script the window cannot be built: one error box, then the end.
-    StartupError(error);
+void TFormSetup::StartUp() {
+  while (Step != TStartupStep::Running && Step != TStartupStep::Failed) {
+    try {
+      RunStartupStep(Step);
+    } catch (const std::exception& error) {
+      StartupError(error);
+      return;
+    }
+    // A step may end the start-up on its own (the support DLL refusing the installation).
+    if (Step == TStartupStep::Running || Step == TStartupStep::Failed || !Handle()) return;
+    Step = NextStartupStep(Step);
   }
 }
 
-void TFormSetup::FormShow(ui::TObject&) {
-  if (StartupFailed) return;
-  try {
-    BuildMainPage();
-    ReadAppFolders();
-    if (Package.Header.UseBackground) ReadBackgroundFields();
-  } catch (const std::exception& error) {
-    // A page half built (its buttons live, its support files missing) would only lead to
-    // further errors: the setup ends after this one.
-    StartupError(error);
+void TFormSetup::RunStartupStep(TStartupStep step) {
+  switch (step) {
+    case TStartupStep::DetermineTempFolder:
+      Package.Extraction.TempFolder = DetermineTempFolder();
+      break;
+    case TStartupStep::OpenPackage:
+      Package.Reader.OpenPackage(PackagePath);
+      break;
+    case TStartupStep::ReadHeaderBlocks:
+      Package.Header = ReadHeaderBlocks(Package.Reader);
+      CheckUITexts(Package.UITexts());
+      Package.Script = TSettingsScript(Package.Header.Script);
+      Package.Reader.SetVolumePrompt(&Package.UITexts(), MessageBoxVolumePrompt(Handle()));
+      break;
+    case TStartupStep::SetCaptions:
+      SetCaptions();
+      break;
+    case TStartupStep::BuildMainPage:
+      BuildMainPage();
+      break;
+    case TStartupStep::ReadAppFolders:
+      ReadAppFolders();
+      break;
+    case TStartupStep::ReadBackgroundFields:
+      ReadBackgroundFields();
+      break;
+    case TStartupStep::ShowWindow:
+      Show();
+      Repaint();
+      break;
+    case TStartupStep::PrepareInstallation:
+      PrepareInstallation();
+      break;
+    case TStartupStep::Running:
+    case TStartupStep::Failed:
+      break;
   }
+}
+
+TStartupStep TFormSetup::NextStartupStep(TStartupStep step) const {
+  switch (step) {
+    case TStartupStep::DetermineTempFolder:
+      return TStartupStep::OpenPackage;
+    case TStartupStep::OpenPackage:
+      return TStartupStep::ReadHeaderBlocks;
+    case TStartupStep::ReadHeaderBlocks:
+      return TStartupStep::SetCaptions;
+    case TStartupStep::SetCaptions:
+      return TStartupStep::BuildMainPage;
+    case TStartupStep::BuildMainPage:
+      return TStartupStep::ReadAppFolders;
+    case TStartupStep::ReadAppFolders:
+      return Package.Header.UseBackground ? TStartupStep::ReadBackgroundFields
+                                          : TStartupStep::ShowWindow;
+    case TStartupStep::ReadBackgroundFields:
+      return TStartupStep::ShowWindow;
+    case TStartupStep::ShowWindow:
+      // Without the right to install, the main page stays as it is and nothing is prepared.
+      return InstallAllowed ? TStartupStep::PrepareInstallation : TStartupStep::Running;
+    case TStartupStep::PrepareInstallation:
+    case TStartupStep::Running:
+      return TStartupStep::Running;
+    case TStartupStep::Failed:
+      break;
+  }
+  return TStartupStep::Failed;
+}
+
+void TFormSetup::SetCaptions() {
+  BtnBack.SetCaption(Package.UIText(UITextBack));
+  BtnProceed.SetCaption(Package.UIText(UITextProceed));
+  BtnAbort.SetCaption(Package.UIText(UITextAbort));
+  CheckComponentsDetail.SetCaption(Package.UIText(UITextComponentsDetail));
 }
 
 void TFormSetup::BuildMainPage() {
@@ -204,12 +264,13 @@ void TFormSetup::BuildMainPage() {
 
   CheckInstallRights();
   if (InstallAllowed) return;
-  for (ui::TButton* button : {&BtnInstall, &BtnComponents, &BtnAdvanced})
-    button->SetEnabled(false);
+  for (ui::TButton* button : {&BtnInstall, &BtnComponents, &BtnAdvanced}) button->SetEnabled(false);
   MainPage.AddNotAllowedLines(texts, y);
 }
 
-void TFormSetup::CheckInstallRights() { InstallAllowed = vantro::CheckInstallRights(ProgramPath()); }
+void TFormSetup::CheckInstallRights() {
+  InstallAllowed = vantro::CheckInstallRights(ProgramPath());
+}
 
 void TFormSetup::ReadAppFolders() {
   std::array<std::string, 3> fields, captions;
@@ -234,9 +295,12 @@ void TFormSetup::PrepareInstallation() {
 }
 
 void TFormSetup::StartupError(const std::exception& error) {
-  StartupFailed = true;
+  Step = TStartupStep::Failed;
+  // The box is all the user sees: a window half built, or shown and then left empty, would only
+  // stand behind it and, until the program ends, after it.
+  Hide();
   ui::Application.ShowException(error);
-  ui::Application.Terminate();
+  Close();
 }
 
 void TFormSetup::ShowApplicationHint(const std::string& hint) { LabelHint.SetCaption(hint); }

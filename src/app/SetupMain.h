@@ -42,6 +42,27 @@ struct TSetupPackage {
   const std::string& UIText(int n) const { return Header.UITexts.UIText(n); }
 };
 
+// The steps of the setup's start, in the order they run. A failure at any of them ends the
+// start-up the same way: the window goes, the error box is all the user sees, the clean-up runs
+// and the program ends.
+enum class TStartupStep : uint8_t {
+  // The window's create steps (FormCreate).
+  DetermineTempFolder,  // the folder for extracted files
+  OpenPackage,          // the package file and its header
+  ReadHeaderBlocks,     // UI texts, settings script, flag bytes, background record
+  SetCaptions,          // the captions of the shared page buttons
+  // Its show steps (FormShow), while the window is still hidden.
+  BuildMainPage,         // ends with the install-rights test
+  ReadAppFolders,        // the application folder placeholders
+  ReadBackgroundFields,  // only when the package uses the background
+  ShowWindow,            // shown and painted at once
+  // Only when installing is allowed.
+  PrepareInstallation,
+  // The message loop takes over, or the start-up has ended with an error.
+  Running,
+  Failed,
+};
+
 class TFormSetup : public ui::TForm {
  public:
   // packagePath: the one command-line argument.
@@ -77,17 +98,18 @@ class TFormSetup : public ui::TForm {
   ui::TImageList ImagesComponents;
   ui::TImageList ImagesCheck;
 
-  // False once the start-up has failed: the error has been shown and the program is ending.
-  bool StartedUp() const { return !StartupFailed; }
+  // Runs the start-up steps from the current one on, up to the message loop. Called once by
+  // the program entry, right after the window is made.
+  void StartUp();
+  // The step the start-up has reached: Running when it went well, Failed when it ended with an
+  // error (the error has been shown, the window is gone and the program is ending).
+  TStartupStep StartupStep() const { return Step; }
   bool InstallAllowed = false;
 
-  // The preparation sequence, run by the program entry before the message loop when installing
-  // is allowed.
+  // The preparation sequence, the start-up's last step when installing is allowed.
   void PrepareInstallation();
 
   // Event handlers.
-  void FormCreate(ui::TObject& sender);
-  void FormShow(ui::TObject& sender);
   void FormDestroy(ui::TObject& sender);
   void FormPaint(ui::TObject& sender, ui::TCanvas& canvas);
   void ShowApplicationHint(const std::string& hint);
@@ -112,16 +134,21 @@ class TFormSetup : public ui::TForm {
 
  private:
   void DesignControls();
+  // Runs one start-up step.
+  void RunStartupStep(TStartupStep step);
+  // The step that follows, skipping those that do not apply.
+  TStartupStep NextStartupStep(TStartupStep step) const;
+  void SetCaptions();
   void BuildMainPage();
   void CheckInstallRights();
   void ReadAppFolders();
   void ReadBackgroundFields();
-  // Shows the error that stopped the start-up and ends the program; the clean-up of
-  // FormDestroy still runs.
+  // Ends the start-up after a failed step: hides the window, shows the error and closes the
+  // window, whose clean-up (FormDestroy) ends the program.
   void StartupError(const std::exception& error);
 
   std::string PackagePath;
-  bool StartupFailed = false;
+  TStartupStep Step = TStartupStep::DetermineTempFolder;
   bool Destroyed = false;
 };
 
