@@ -99,15 +99,10 @@ class TFormSetup : public ui::TForm {
   ui::TImageList ImagesCheck;
 
   // Runs the start-up steps from the current one on, up to the message loop. Called once by
-  // the program entry, right after the window is made.
+  // the program entry, right after the window is made. After a failure the error has been
+  // shown, the window is gone and the message loop ends at once.
   void StartUp();
-  // The step the start-up has reached: Running when it went well, Failed when it ended with an
-  // error (the error has been shown, the window is gone and the program is ending).
-  TStartupStep StartupStep() const { return Step; }
   bool InstallAllowed = false;
-
-  // The preparation sequence, the start-up's last step when installing is allowed.
-  void PrepareInstallation();
 
   // Event handlers.
   void FormDestroy(ui::TObject& sender);
@@ -143,6 +138,8 @@ class TFormSetup : public ui::TForm {
   void CheckInstallRights();
   void ReadAppFolders();
   void ReadBackgroundFields();
+  // The preparation sequence, the start-up's last step when installing is allowed.
+  void PrepareInstallation();
   // Ends the start-up after a failed step: hides the window, shows the error and closes the
   // window, whose clean-up (FormDestroy) ends the program.
   void StartupError(const std::exception& error);
