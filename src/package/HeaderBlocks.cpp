@@ -1,16 +1,12 @@
 #include "package/HeaderBlocks.h"
 
 #include "package/unZLIB.h"
+#include "shared/ByteReader.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
 
 namespace {
-
-uint32_t UInt32At(std::string_view bytes, size_t at) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void AppendUInt32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (8 * i));
@@ -22,17 +18,18 @@ TBackgroundRecord TBackgroundRecord::Decode(std::string_view bytes) {
   if (bytes.size() < EncodedSize)
     throw EPackageError("The background record of the setup package is damaged: it holds " +
                         std::to_string(bytes.size()) + " bytes instead of 95");
+  TByteReader fields(bytes, "the background record");
   TBackgroundRecord record;
-  record.BackColorTop = UInt32At(bytes, 0);
-  record.BackColorBottom = UInt32At(bytes, 4);
-  record.TopShadowColor = UInt32At(bytes, 8);
-  record.BottomShadowColor = UInt32At(bytes, 12);
-  record.ImageTransparent = static_cast<uint8_t>(bytes[16]);
-  record.TopShadow = static_cast<uint8_t>(bytes[17]);
-  record.BottomShadow = static_cast<uint8_t>(bytes[18]);
-  record.TopFont = TFontDescription::Decode(reinterpret_cast<const unsigned char*>(bytes.data() + 19));
+  record.BackColorTop = fields.UInt32("top colour");
+  record.BackColorBottom = fields.UInt32("bottom colour");
+  record.TopShadowColor = fields.UInt32("top shadow colour");
+  record.BottomShadowColor = fields.UInt32("bottom shadow colour");
+  record.ImageTransparent = fields.Byte("image transparency");
+  record.TopShadow = fields.Byte("top shadow");
+  record.BottomShadow = fields.Byte("bottom shadow");
+  record.TopFont = TFontDescription::Decode(fields.Bytes(TFontDescription::EncodedSize, "top font"));
   record.BottomFont =
-      TFontDescription::Decode(reinterpret_cast<const unsigned char*>(bytes.data() + 57));
+      TFontDescription::Decode(fields.Bytes(TFontDescription::EncodedSize, "bottom font"));
   return record;
 }
 
@@ -53,13 +50,14 @@ std::string TBackgroundRecord::Encode() const {
 
 THeaderBlocks ReadHeaderBlocks(TPlainReader& reader) {
   THeaderBlocks header;
-  header.UITexts.SetText(ReadCompressedString(reader));
-  header.Script = ReadCompressedString(reader);
+  header.UITexts.SetText(ReadCompressedString(reader, kUITextsBlock));
+  header.Script = ReadCompressedString(reader, kScriptBlock);
   header.PaintGradient = reader.ReadByte();
   header.UseBackground = reader.ReadByte();
   if (header.UseBackground != 0)
     header.BackgroundRecord =
-        TBackgroundRecord::Decode(ReadCompressedBlock(reader, TBackgroundRecord::EncodedSize));
+        TBackgroundRecord::Decode(
+        ReadCompressedBlock(reader, kBackgroundBlock, TBackgroundRecord::EncodedSize));
   return header;
 }
 

@@ -1,6 +1,9 @@
 #include "shared/VantroTypes.h"
 
+#include <algorithm>
+
 #include "shared/AnsiText.h"
+#include "shared/ByteReader.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
@@ -37,15 +40,15 @@ std::string ExtractFileName(std::string_view path) {
   return std::string(path.substr(FolderPartLength(path)));
 }
 
-TFontDescription TFontDescription::Decode(const unsigned char* bytes) {
+TFontDescription TFontDescription::Decode(std::string_view bytes) {
+  TByteReader fields(bytes, "a font description");
   TFontDescription font;
-  size_t length = bytes[0];
-  if (length > MaxNameLength) length = MaxNameLength;
-  font.Name.assign(reinterpret_cast<const char*>(bytes + 1), length);
-  font.Color = uint32_t(bytes[32]) | uint32_t(bytes[33]) << 8 | uint32_t(bytes[34]) << 16 |
-               uint32_t(bytes[35]) << 24;
-  font.Size = bytes[36];
-  font.Style = bytes[37];
+  const std::string_view name = fields.Bytes(NameFieldSize, "name");
+  const size_t length = std::min<size_t>(static_cast<uint8_t>(name[0]), MaxNameLength);
+  font.Name.assign(name.substr(1, length));
+  font.Color = fields.UInt32("colour");
+  font.Size = fields.Byte("size");
+  font.Style = fields.Byte("style");
   return font;
 }
 

@@ -27,7 +27,8 @@ std::string ExtractFileName(std::string_view path);
 //   37  1  style bits: 0 bold, 1 italic, 2 underline, 3 strike-out
 struct TFontDescription {
   static constexpr size_t EncodedSize = 38;
-  static constexpr size_t MaxNameLength = 31;
+  static constexpr size_t NameFieldSize = 32;
+  static constexpr size_t MaxNameLength = NameFieldSize - 1;
   enum TStyleBit : uint8_t { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
   std::string Name;
@@ -35,9 +36,9 @@ struct TFontDescription {
   uint8_t Size = 0;  // points
   uint8_t Style = 0;
 
-  // Reads exactly EncodedSize bytes. A length byte above 31 is taken as 31, so the name never reaches
-  // beyond its 32 bytes.
-  static TFontDescription Decode(const unsigned char* bytes);
+  // Reads the first EncodedSize bytes (fewer raise EPackageError). A length byte above 31 is
+  // taken as 31, so the name never reaches beyond its 32 bytes.
+  static TFontDescription Decode(std::string_view bytes);
   // Appends the EncodedSize bytes; a name longer than 31 characters raises EConvertError.
   void Encode(std::string& out) const;
 

@@ -2,91 +2,66 @@
 
 #include <cstdint>
 
+#include "shared/ByteReader.h"
+#include "shared/Exceptions.h"
+
 namespace vantroit {
 
 namespace {
 
-class TBytes {
- public:
-  explicit TBytes(std::string_view bytes) : Bytes(bytes) {}
-  bool Has(uint64_t offset, uint64_t count) const {
-    return offset <= Bytes.size() && count <= Bytes.size() - offset;
-  }
-  std::optional<uint32_t> U16(uint64_t offset) const {
-    if (!Has(offset, 2)) return std::nullopt;
-    return uint32_t(uint8_t(Bytes[offset])) | uint32_t(uint8_t(Bytes[offset + 1])) << 8;
-  }
-  std::optional<uint32_t> U32(uint64_t offset) const {
-    if (!Has(offset, 4)) return std::nullopt;
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | uint8_t(Bytes[offset + uint64_t(i)]);
-    return value;
-  }
-
- private:
-  std::string_view Bytes;
-};
-
 constexpr uint32_t kVersionType = 16;
 constexpr uint32_t kFixedSignature = 0xFEEF04BD;
 
-}  // namespace
-
-std::optional<vantro::TFileVersion> ReadVersionResource(std::string_view file) {
-  const TBytes bytes(file);
-  if (file.size() < 0x40 || file[0] != 'M' || file[1] != 'Z') return std::nullopt;
-  const auto peOffset = bytes.U32(0x3C);
-  if (!peOffset || bytes.U32(*peOffset) != 0x00004550u) return std::nullopt;
-  const uint64_t coff = uint64_t(*peOffset) + 4;
-  const auto sectionCount = bytes.U16(coff + 2);
-  const auto optionalSize = bytes.U16(coff + 16);
+std::optional<vantro::TFileVersion> FindVersion(const vantro::TByteReader& bytes) {
+  if (bytes.Size() < 0x40 || bytes.UInt16At(0, "MZ signature") != 0x5A4D) return std::nullopt;
+  const uint32_t peOffset = bytes.UInt32At(0x3C, "PE header offset");
+  if (bytes.UInt32At(peOffset, "PE signature") != 0x00004550u) return std::nullopt;
+  const uint64_t coff = uint64_t(peOffset) + 4;
+  const uint32_t sectionCount = bytes.UInt16At(coff + 2, "section count");
+  const uint32_t optionalSize = bytes.UInt16At(coff + 16, "optional header size");
   const uint64_t optional = coff + 20;
-  const auto magic = bytes.U16(optional);
-  if (!sectionCount || !optionalSize || !magic) return std::nullopt;
-  const bool pe32Plus = *magic == 0x20B;
-  if (!pe32Plus && *magic != 0x10B) return std::nullopt;
-  const auto directoryCount = bytes.U32(optional + (pe32Plus ? 108 : 92));
-  if (!directoryCount || *directoryCount < 3) return std::nullopt;
+  const uint32_t magic = bytes.UInt16At(optional, "optional header magic");
+  const bool pe32Plus = magic == 0x20B;
+  if (!pe32Plus && magic != 0x10B) return std::nullopt;
+  const uint32_t directoryCount = bytes.UInt32At(optional + (pe32Plus ? 108 : 92), "directory count");
+  if (directoryCount < 3) return std::nullopt;
   const uint64_t resourceDirectory = optional + (pe32Plus ? 112 : 96) + 2 * 8;
-  if (resourceDirectory + 8 > optional + *optionalSize) return std::nullopt;
-  const auto resourceRva = bytes.U32(resourceDirectory);
-  if (!resourceRva || *resourceRva == 0) return std::nullopt;
+  if (resourceDirectory + 8 > optional + optionalSize) return std::nullopt;
+  const uint32_t resourceRva = bytes.UInt32At(resourceDirectory, "resource directory");
+  if (resourceRva == 0) return std::nullopt;
 
   // Maps a virtual address to its place in the file through the section table.
-  const uint64_t sections = optional + *optionalSize;
+  const uint64_t sections = optional + optionalSize;
   const auto fileOffset = [&](uint32_t rva) -> std::optional<uint64_t> {
-    for (uint32_t i = 0; i < *sectionCount; ++i) {
+    for (uint32_t i = 0; i < sectionCount; ++i) {
       const uint64_t section = sections + uint64_t(i) * 40;
-      const auto virtualSize = bytes.U32(section + 8);
-      const auto virtualAddress = bytes.U32(section + 12);
-      const auto rawSize = bytes.U32(section + 16);
-      const auto rawPointer = bytes.U32(section + 20);
-      if (!virtualSize || !virtualAddress || !rawSize || !rawPointer) return std::nullopt;
-      const uint32_t extent = *virtualSize > *rawSize ? *virtualSize : *rawSize;
-      if (rva >= *virtualAddress && uint64_t(rva) < uint64_t(*virtualAddress) + extent) {
-        const uint64_t delta = rva - *virtualAddress;
-        if (delta >= *rawSize) return std::nullopt;
-        return uint64_t(*rawPointer) + delta;
+      const uint32_t virtualSize = bytes.UInt32At(section + 8, "section size");
+      const uint32_t virtualAddress = bytes.UInt32At(section + 12, "section address");
+      const uint32_t rawSize = bytes.UInt32At(section + 16, "section raw size");
+      const uint32_t rawPointer = bytes.UInt32At(section + 20, "section raw offset");
+      const uint32_t extent = virtualSize > rawSize ? virtualSize : rawSize;
+      if (rva >= virtualAddress && uint64_t(rva) < uint64_t(virtualAddress) + extent) {
+        const uint64_t delta = rva - virtualAddress;
+        if (delta >= rawSize) return std::nullopt;
+        return uint64_t(rawPointer) + delta;
       }
     }
     return std::nullopt;
   };
-  const auto root = fileOffset(*resourceRva);
+  const auto root = fileOffset(resourceRva);
   if (!root) return std::nullopt;
 
   // One level of the resource tree: the entry with the given id, or the first entry when id is
   // empty. Subdirectory offsets are relative to the root and flagged by the high bit.
   const auto entry = [&](uint64_t directory,
                          std::optional<uint32_t> id) -> std::optional<uint32_t> {
-    const auto named = bytes.U16(directory + 12);
-    const auto ids = bytes.U16(directory + 14);
-    if (!named || !ids) return std::nullopt;
-    for (uint32_t i = 0; i < *named + *ids; ++i) {
+    const uint32_t named = bytes.UInt16At(directory + 12, "named entry count");
+    const uint32_t ids = bytes.UInt16At(directory + 14, "id entry count");
+    for (uint32_t i = 0; i < named + ids; ++i) {
       const uint64_t at = directory + 16 + uint64_t(i) * 8;
-      const auto name = bytes.U32(at);
-      const auto target = bytes.U32(at + 4);
-      if (!name || !target) return std::nullopt;
-      if (!id || (i >= *named && *name == *id)) return *target;
+      const uint32_t name = bytes.UInt32At(at, "entry name");
+      const uint32_t target = bytes.UInt32At(at + 4, "entry target");
+      if (!id || (i >= named && name == *id)) return target;
     }
     return std::nullopt;
   };
@@ -97,22 +72,31 @@ std::optional<vantro::TFileVersion> ReadVersionResource(std::string_view file) {
   const auto languageEntry = entry(*root + (*nameEntry & 0x7FFFFFFFu), std::nullopt);
   if (!languageEntry || (*languageEntry & 0x80000000u)) return std::nullopt;
   const uint64_t dataEntry = *root + *languageEntry;
-  const auto dataRva = bytes.U32(dataEntry);
-  const auto dataSize = bytes.U32(dataEntry + 4);
-  if (!dataRva || !dataSize) return std::nullopt;
-  const auto data = fileOffset(*dataRva);
-  if (!data || !bytes.Has(*data, *dataSize)) return std::nullopt;
+  const uint32_t dataRva = bytes.UInt32At(dataEntry, "version data address");
+  const uint32_t dataSize = bytes.UInt32At(dataEntry + 4, "version data size");
+  const auto data = fileOffset(dataRva);
+  if (!data) return std::nullopt;
+  bytes.Need(*data, dataSize, "version data");
 
   // The fixed information follows the key L"VS_VERSION_INFO" at the next 4-byte boundary.
   const uint64_t fixed = *data + 40;
-  if (fixed + 16 > *data + *dataSize || bytes.U32(fixed) != kFixedSignature) return std::nullopt;
-  const auto versionMs = bytes.U32(fixed + 8);
-  const auto versionLs = bytes.U32(fixed + 12);
-  if (!versionMs || !versionLs) return std::nullopt;
+  if (fixed + 16 > *data + dataSize || bytes.UInt32At(fixed, "fixed signature") != kFixedSignature)
+    return std::nullopt;
   vantro::TFileVersion version;
-  version.High = *versionMs;
-  version.Low = *versionLs;
+  version.High = bytes.UInt32At(fixed + 8, "FileVersionMS");
+  version.Low = bytes.UInt32At(fixed + 12, "FileVersionLS");
   return version;
+}
+
+}  // namespace
+
+std::optional<vantro::TFileVersion> ReadVersionResource(std::string_view file) {
+  // Any offset beyond the bytes raises from the reader: the file then has no version to give.
+  try {
+    return FindVersion(vantro::TByteReader(file, "a program file"));
+  } catch (const vantro::EPackageError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace vantroit
