@@ -13,8 +13,6 @@ namespace vantro {
 
 namespace {
 
-constexpr int ErrorNegativeSeek = 131;
-
 #ifdef _WIN32
 using TStatInfo = struct _stat64;
 int StatOf(const std::string& path, TStatInfo& info) { return _stat64(path.c_str(), &info); }
@@ -39,7 +37,9 @@ int SystemCodeOf(int error) {
   }
 }
 
-[[noreturn]] void RaiseErrno() { throw EInOutError(SystemCodeOf(errno)); }
+[[noreturn]] void RaiseErrno(const std::string& path) {
+  throw EInOutError(SystemCodeOf(errno), path);
+}
 
 struct TFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -48,18 +48,19 @@ using TStdioFile = std::unique_ptr<std::FILE, TFileCloser>;
 
 class TStdioByteSource final : public TByteSource {
  public:
-  TStdioByteSource(TStdioFile file, int64_t size) : File(std::move(file)), FileSize(size) {}
+  TStdioByteSource(TStdioFile file, int64_t size, std::string path)
+      : File(std::move(file)), FileSize(size), Path(std::move(path)) {}
 
   size_t ReadSome(void* buffer, size_t count) override {
     if (count == 0) return 0;
     const size_t done = std::fread(buffer, 1, count, File.get());
-    if (done < count && std::ferror(File.get())) RaiseErrno();
+    if (done < count && std::ferror(File.get())) RaiseErrno(Path);
     Pos += static_cast<int64_t>(done);
     return done;
   }
   void Seek(int64_t position) override {
-    if (position < 0) throw EInOutError(ErrorNegativeSeek);
-    if (SeekTo(File.get(), position) != 0) RaiseErrno();
+    if (position < 0) throw EInOutError(TInOutCode::NegativeSeek, Path);
+    if (SeekTo(File.get(), position) != 0) RaiseErrno(Path);
     Pos = position;
   }
   int64_t Position() const override { return Pos; }
@@ -68,6 +69,7 @@ class TStdioByteSource final : public TByteSource {
  private:
   TStdioFile File;
   int64_t FileSize;
+  std::string Path;
   int64_t Pos = 0;
 };
 
@@ -83,13 +85,13 @@ size_t TMemoryByteSource::ReadSome(void* buffer, size_t count) {
 }
 
 void TMemoryByteSource::Seek(int64_t position) {
-  if (position < 0) throw EInOutError(ErrorNegativeSeek);
+  if (position < 0) throw EInOutError(TInOutCode::NegativeSeek);
   Pos = position;
 }
 
 std::unique_ptr<TByteSource> TMemoryFileSystem::OpenRead(const std::string& path) {
   const auto found = Files.find(path);
-  if (found == Files.end()) throw EInOutError(2);
+  if (found == Files.end()) throw EInOutError(TInOutCode::FileNotFound, path);
   return std::make_unique<TMemoryByteSource>(found->second);
 }
 
@@ -100,11 +102,12 @@ bool TStdioFileSystem::FileExists(const std::string& path) {
 
 std::unique_ptr<TByteSource> TStdioFileSystem::OpenRead(const std::string& path) {
   TStatInfo info{};
-  if (StatOf(path, info) != 0) RaiseErrno();
-  if ((info.st_mode & S_IFMT) == S_IFDIR) throw EInOutError(5);
+  if (StatOf(path, info) != 0) RaiseErrno(path);
+  if ((info.st_mode & S_IFMT) == S_IFDIR) throw EInOutError(TInOutCode::AccessDenied, path);
   TStdioFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) RaiseErrno();
-  return std::make_unique<TStdioByteSource>(std::move(file), static_cast<int64_t>(info.st_size));
+  if (!file) RaiseErrno(path);
+  return std::make_unique<TStdioByteSource>(std::move(file), static_cast<int64_t>(info.st_size),
+                                            path);
 }
 
 }  // namespace vantro

@@ -11,7 +11,6 @@ namespace vantro {
 namespace {
 
 const char* const InvalidStreamOperation = "Invalid stream operation";
-constexpr int ErrorFileNotOpen = 103;
 
 bool IsPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -34,7 +33,7 @@ std::string VolumeName(const std::string& packagePath, int volume) {
 }
 
 TByteSource& TPackageReader::File() {
-  if (!PackageFile) throw EInOutError(ErrorFileNotOpen);
+  if (!PackageFile) throw EInOutError(TInOutCode::FileNotOpen, Path);
   return *PackageFile;
 }
 
@@ -52,8 +51,8 @@ void TPackageReader::OpenPackage(const std::string& path) {
 void TPackageReader::ReadBuffer(void* buffer, size_t count) {
   TByteSource& file = File();
   if (static_cast<int64_t>(count) > file.Size() - file.Position())
-    throw EInOutError(EInOutError::ReadBeyondEndOfFile);
-  if (file.ReadSome(buffer, count) != count) throw EInOutError(EInOutError::ReadBeyondEndOfFile);
+    throw EInOutError(TInOutCode::ReadBeyondEndOfFile);
+  if (file.ReadSome(buffer, count) != count) throw EInOutError(TInOutCode::ReadBeyondEndOfFile);
 }
 
 int64_t TPackageReader::BytesLeft() {
@@ -67,7 +66,7 @@ size_t TPackageReader::ReadSome(void* buffer, size_t count) { return File().Read
 
 void TPackageReader::SeekPackage(int32_t offset) {
   // A negative offset names no place in the package (the catalog uses -1 for "not stored").
-  if (offset < 0) throw EInOutError(131);
+  if (offset < 0) throw EInOutError(TInOutCode::NegativeSeek, Path);
   if (VolumeSize <= 0) {
     File().Seek(offset);
     return;
@@ -77,8 +76,8 @@ void TPackageReader::SeekPackage(int32_t offset) {
     PackageFile.reset();
     const std::string name = VolumeName(Path, volume);
     while (!Files.FileExists(name)) {
-      if (!Prompt || !PromptTexts) throw EInOutError(2);
-      Prompt(Format(PromptTexts->UIText(UITextMissingVolume), {int64_t(volume)}));
+      if (!Prompt || !PromptTexts) throw EInOutError(TInOutCode::FileNotFound, name);
+      Prompt(PromptTexts->Format(UITextMissingVolume, volume));
     }
     PackageFile = Files.OpenRead(name);
     CurrentVolume = volume;
@@ -102,12 +101,12 @@ int32_t TSetupDataFileStream::Read(void* buffer, int32_t count) {
       const size_t want = static_cast<size_t>(std::min<int64_t>(count - done, inVolume));
       if (want > 0) {
         const size_t got = Package.ReadSome(out + done, want);
-        if (got != want) throw EInOutError(EInOutError::ReadBeyondEndOfFile);
+        if (got != want) throw EInOutError(TInOutCode::ReadBeyondEndOfFile);
         done += static_cast<int32_t>(got);
       }
       if (done < count) {
         const int64_t next = int64_t(Package.CurrentVolume) * Package.VolumeSize;
-        if (next > INT32_MAX) throw EInOutError(EInOutError::ReadBeyondEndOfFile);
+        if (next > INT32_MAX) throw EInOutError(TInOutCode::ReadBeyondEndOfFile);
         Package.SeekPackage(static_cast<int32_t>(next));
       }
     }

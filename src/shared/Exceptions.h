@@ -23,26 +23,43 @@ class EAbort : public Exception {
 // The user chose to stop a failed installation run.
 class EAbortInstallation : public EAbort {};
 
-// A failed file or stream operation, with the system's error code.
+// The codes of EInOutError that the engine raises itself or names, as the framework numbers
+// them; the system's own codes pass through as they are.
+enum class TInOutCode : int {
+  FileNotFound = 2,
+  InvalidFilename = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  ReadBeyondEndOfFile = 100,
+  DiskFull = 101,
+  FileNotOpen = 103,
+  NegativeSeek = 131,
+};
+
+// A failed file or stream operation, with the system's error code and, where one is concerned,
+// the path or registry key it failed on.
 class EInOutError : public Exception {
  public:
-  EInOutError(const std::string& message, int errorCode)
-      : Exception(message), ErrorCode(errorCode) {}
+  EInOutError(const std::string& message, int errorCode, std::string path = {})
+      : Exception(message), ErrorCode(errorCode), Path(std::move(path)) {}
   // The framework's text for a code: the common ones by name, others as "I/O error N".
-  explicit EInOutError(int errorCode) : EInOutError(MessageOf(errorCode), errorCode) {}
+  explicit EInOutError(int errorCode, std::string path = {})
+      : EInOutError(MessageOf(errorCode), errorCode, std::move(path)) {}
+  explicit EInOutError(TInOutCode code, std::string path = {})
+      : EInOutError(static_cast<int>(code), std::move(path)) {}
   int ErrorCode;
+  std::string Path;  // empty when the error concerns no one path
 
-  // Codes the engine raises itself, besides the system's own.
-  static constexpr int ReadBeyondEndOfFile = 100;
+  bool Is(TInOutCode code) const { return ErrorCode == static_cast<int>(code); }
 
   static std::string MessageOf(int errorCode) {
-    switch (errorCode) {
-      case 2: return "File not found";
-      case 3: return "Invalid filename";
-      case 4: return "Too many open files";
-      case 5: return "File access denied";
-      case 100: return "Read beyond end of file";
-      case 101: return "Disk full";
+    switch (static_cast<TInOutCode>(errorCode)) {
+      case TInOutCode::FileNotFound: return "File not found";
+      case TInOutCode::InvalidFilename: return "Invalid filename";
+      case TInOutCode::TooManyOpenFiles: return "Too many open files";
+      case TInOutCode::AccessDenied: return "File access denied";
+      case TInOutCode::ReadBeyondEndOfFile: return "Read beyond end of file";
+      case TInOutCode::DiskFull: return "Disk full";
       default: return "I/O error " + std::to_string(errorCode);
     }
   }

@@ -27,13 +27,14 @@ TFileHandle CreateForWriting(const std::string& path) {
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-void WriteAll(const TFileHandle& file, const void* data, size_t count) {
+void WriteAll(const TFileHandle& file, const std::string& path, const void* data, size_t count) {
   const char* at = static_cast<const char*>(data);
   while (count > 0) {
     const DWORD piece = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file.Get(), at, piece, &written, nullptr)) RaiseLastInOutError();
-    if (written == 0) throw EInOutError(101);  // the framework's code for a short write: disk full
+    if (!WriteFile(file.Get(), at, piece, &written, nullptr)) RaiseLastInOutError(path);
+    // A short write: the framework reports it as a full disk.
+    if (written == 0) throw EInOutError(TInOutCode::DiskFull, path);
     at += written;
     count -= written;
   }
@@ -55,10 +56,10 @@ int TExtractor::ExtractSupportFile(const std::string& name) {
 
 void TExtractor::ExtractCompressedFile(const std::string& path) {
   try {
-    const std::string content = ReadCompressedBlock(Package);
+    const std::string content = ReadCompressedBlock(Package, kSupportFileBlock);
     TFileHandle file = CreateForWriting(path);
-    if (!file) RaiseLastInOutError();
-    WriteAll(file, content.data(), content.size());
+    if (!file) RaiseLastInOutError(path);
+    WriteAll(file, path, content.data(), content.size());
   } catch (const std::exception& error) {
     throw Exception(SupportFileError(path, ReasonOf(error)));
   }
@@ -83,7 +84,7 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
   if (!file) {
     actualPath = ReplaceAtRestart(target, winInitPath);
     file = CreateForWriting(actualPath);
-    if (!file) RaiseLastInOutError();
+    if (!file) RaiseLastInOutError(actualPath);
   }
 
   std::vector<char> piece(kPieceSize);
@@ -96,7 +97,7 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
   };
   for (int32_t count = readPiece(); count > 0; count = readPiece()) {
     try {
-      WriteAll(file, piece.data(), static_cast<size_t>(count));
+      WriteAll(file, actualPath, piece.data(), static_cast<size_t>(count));
       if (progress) progress(count);
     } catch (const std::exception&) {
       throw Exception(StoredFileWriteError(Texts, target));

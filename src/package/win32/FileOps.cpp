@@ -95,7 +95,7 @@ std::vector<size_t> BackslashPositions(const std::string& path) {
 
 void MakeFolderLevel(const std::string& folder) {
   if (SetCurrentDirectoryA(folder.c_str())) return;
-  if (!CreateDirectoryA(folder.c_str(), nullptr)) RaiseLastInOutError();
+  if (!CreateDirectoryA(folder.c_str(), nullptr)) RaiseLastInOutError(folder);
 }
 
 }  // namespace
@@ -130,10 +130,11 @@ void ForceFolders(const std::string& path, const TUITexts& texts) {
     auto next = separators.begin();
     while (next != separators.end() && *next < 2) ++next;
     if (next == separators.end()) {
-      if (!SetCurrentDirectoryA(path.c_str())) RaiseLastInOutError();
+      if (!SetCurrentDirectoryA(path.c_str())) RaiseLastInOutError(path);
       return;
     }
-    if (!SetCurrentDirectoryA(path.substr(0, *next + 1).c_str())) RaiseLastInOutError();
+    const std::string drive = path.substr(0, *next + 1);
+    if (!SetCurrentDirectoryA(drive.c_str())) RaiseLastInOutError(drive);
     for (++next; next != separators.end(); ++next) MakeFolderLevel(path.substr(0, *next));
     if (separators.back() != path.size() - 1) MakeFolderLevel(path);
   } catch (const Exception& error) {
@@ -145,7 +146,7 @@ std::string ReplaceAtRestart(const std::string& target, const std::string& winIn
   std::string folder = ExtractFilePath(target);
   if (folder.empty()) folder = ".";
   char buffer[MAX_PATH + 1];
-  if (!GetTempFileNameA(folder.c_str(), "vtr", 0, buffer)) RaiseLastInOutError();
+  if (!GetTempFileNameA(folder.c_str(), "vtr", 0, buffer)) RaiseLastInOutError(folder);
   const std::string temporary = buffer;
   const std::string shortTemporary = ShortPath(temporary);
   const std::string shortTarget = ShortPath(target);
@@ -171,7 +172,7 @@ std::string ProgramPath() {
   for (;;) {
     const DWORD length =
         GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) RaiseLastInOutError();
+    if (length == 0) RaiseLastInOutError("the program file");
     if (length < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }

@@ -14,7 +14,8 @@ namespace {
 
 class TWin32ByteSource final : public TByteSource {
  public:
-  TWin32ByteSource(TFileHandle file, int64_t size) : File(std::move(file)), FileSize(size) {}
+  TWin32ByteSource(TFileHandle file, int64_t size, std::string path)
+      : File(std::move(file)), FileSize(size), Path(std::move(path)) {}
 
   size_t ReadSome(void* buffer, size_t count) override {
     size_t done = 0;
@@ -22,7 +23,7 @@ class TWin32ByteSource final : public TByteSource {
     while (done < count) {
       const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
       DWORD got = 0;
-      if (!ReadFile(File.Get(), out + done, piece, &got, nullptr)) RaiseLastInOutError();
+      if (!ReadFile(File.Get(), out + done, piece, &got, nullptr)) RaiseLastInOutError(Path);
       done += got;
       if (got < piece) break;  // the end of the file
     }
@@ -32,7 +33,7 @@ class TWin32ByteSource final : public TByteSource {
   void Seek(int64_t position) override {
     LARGE_INTEGER to;
     to.QuadPart = position;
-    if (!SetFilePointerEx(File.Get(), to, nullptr, FILE_BEGIN)) RaiseLastInOutError();
+    if (!SetFilePointerEx(File.Get(), to, nullptr, FILE_BEGIN)) RaiseLastInOutError(Path);
     Pos = position;
   }
   int64_t Position() const override { return Pos; }
@@ -41,6 +42,7 @@ class TWin32ByteSource final : public TByteSource {
  private:
   TFileHandle File;
   int64_t FileSize;
+  std::string Path;
   int64_t Pos = 0;
 };
 
@@ -54,10 +56,10 @@ bool TWin32FileSystem::FileExists(const std::string& path) {
 std::unique_ptr<TByteSource> TWin32FileSystem::OpenRead(const std::string& path) {
   TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) RaiseLastInOutError();
+  if (!file) RaiseLastInOutError(path);
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.Get(), &size)) RaiseLastInOutError();
-  return std::make_unique<TWin32ByteSource>(std::move(file), size.QuadPart);
+  if (!GetFileSizeEx(file.Get(), &size)) RaiseLastInOutError(path);
+  return std::make_unique<TWin32ByteSource>(std::move(file), size.QuadPart, path);
 }
 
 }  // namespace vantro
