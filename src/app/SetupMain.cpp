@@ -13,19 +13,6 @@ namespace vantro {
 
 namespace {
 
-// UI texts of the main page.
-constexpr int UITextCaption = 0;
-constexpr int UITextInstall = 4;     // caption, then hint with the product title
-constexpr int UITextReadme = 6;      // caption, then hint
-constexpr int UITextComponents = 8;  // caption, then hint
-constexpr int UITextAdvanced = 10;   // caption, then hint
-constexpr int UITextExit = 12;       // caption, then hint (also of BtnAbort)
-constexpr int UITextBack = 28;
-constexpr int UITextProceed = 29;
-constexpr int UITextAbort = 30;
-constexpr int UITextAppFolders = 31;  // 31 to 33
-constexpr int UITextComponentsDetail = 38;
-
 constexpr int kLeft = 7;
 
 }  // namespace
@@ -213,10 +200,11 @@ TStartupStep TFormSetup::NextStartupStep(TStartupStep step) const {
 }
 
 void TFormSetup::SetCaptions() {
-  BtnBack.SetCaption(Package.UIText(UITextBack));
-  BtnProceed.SetCaption(Package.UIText(UITextProceed));
-  BtnAbort.SetCaption(Package.UIText(UITextAbort));
-  CheckComponentsDetail.SetCaption(Package.UIText(UITextComponentsDetail));
+  const TUITexts& texts = Package.UITexts();
+  BtnBack.SetCaption(texts.Text(UITextBackCaption));
+  BtnProceed.SetCaption(texts.Text(UITextProceedCaption));
+  BtnAbort.SetCaption(texts.Text(UITextAbortCaption));
+  CheckComponentsDetail.SetCaption(texts.Text(UITextComponentsDetail));
 }
 
 void TFormSetup::BuildMainPage() {
@@ -227,23 +215,23 @@ void TFormSetup::BuildMainPage() {
   Package.Extraction.PublisherLine = Identity.PublisherLine();
 
   int y = MainPage.AddHeaderLine(texts, Identity);
-  const std::string caption = Format(texts.UIText(UITextCaption), {Identity.ProductTitle()});
+  const std::string caption = texts.Format(UITextCaption, Identity.ProductTitle());
   SetCaption(caption);
   ui::Application.SetTitle(caption);
   y = MainPage.AddDateLine(texts, Identity.ReleaseDate, y);
   y = MainPage.AddHeaderLabel(kLeft, y, script.ReadScriptField()).Bottom();
 
-  BtnInstall.SetCaption(texts.UIText(UITextInstall));
-  BtnInstall.SetHint(Format(texts.UIText(UITextInstall + 1), {Identity.ProductTitle()}));
-  BtnReadme.SetCaption(texts.UIText(UITextReadme));
-  BtnReadme.SetHint(texts.UIText(UITextReadme + 1));
-  BtnComponents.SetCaption(texts.UIText(UITextComponents));
-  BtnComponents.SetHint(texts.UIText(UITextComponents + 1));
-  BtnAdvanced.SetCaption(texts.UIText(UITextAdvanced));
-  BtnAdvanced.SetHint(texts.UIText(UITextAdvanced + 1));
-  BtnExit.SetCaption(texts.UIText(UITextExit));
-  BtnExit.SetHint(texts.UIText(UITextExit + 1));
-  BtnAbort.SetHint(texts.UIText(UITextExit + 1));
+  BtnInstall.SetCaption(texts.Text(UITextInstallCaption));
+  BtnInstall.SetHint(texts.Format(UITextInstallHint, Identity.ProductTitle()));
+  BtnReadme.SetCaption(texts.Text(UITextReadmeCaption));
+  BtnReadme.SetHint(texts.Text(UITextReadmeHint));
+  BtnComponents.SetCaption(texts.Text(UITextComponentsCaption));
+  BtnComponents.SetHint(texts.Text(UITextComponentsHint));
+  BtnAdvanced.SetCaption(texts.Text(UITextAdvancedCaption));
+  BtnAdvanced.SetHint(texts.Text(UITextAdvancedHint));
+  BtnExit.SetCaption(texts.Text(UITextExitCaption));
+  BtnExit.SetHint(texts.Text(UITextExitHint));
+  BtnAbort.SetHint(texts.Text(UITextExitHint));
 
   // The support files lie in the package in the order their fields are read.
   TExtractor& extraction = Package.Extraction;
@@ -273,11 +261,12 @@ void TFormSetup::CheckInstallRights() {
 }
 
 void TFormSetup::ReadAppFolders() {
-  std::array<std::string, 3> fields, captions;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    fields[i] = Package.Script.ReadScriptField();
-    captions[i] = Package.UIText(UITextAppFolders + static_cast<int>(i));
-  }
+  std::array<std::string, 3> fields;
+  for (std::string& field : fields) field = Package.Script.ReadScriptField();
+  const TUITexts& texts = Package.UITexts();
+  const std::array<std::string, 3> captions = {texts.Text(UITextAppFolderName),
+                                               texts.Text(UITextAppCommonFolderName),
+                                               texts.Text(UITextAppMenuName)};
   Folders.ReadAppFolders(fields, captions);
 }
 

@@ -1,8 +1,9 @@
 #include "model/Catalog.h"
 
-#include "install/RegistryData.h"
+#include "package/RegistryData.h"
 #include "package/unZLIB.h"
 #include "shared/AnsiText.h"
+#include "shared/ByteReader.h"
 #include "shared/Exceptions.h"
 #include "shared/TextLines.h"
 
@@ -15,44 +16,6 @@ namespace {
 }
 
 std::string ComponentName(size_t number) { return "component " + std::to_string(number); }
-
-// Deeper trees than this cannot name a folder the system accepts (each level adds at least a
-// backslash to a path of at most 260 characters); the limit keeps the recursion bounded.
-constexpr int kMaxFolderDepth = 260;
-
-// Reads fields of the file types string, each within the string.
-class TTypeBytes {
- public:
-  TTypeBytes(std::string_view bytes, size_t position) : Bytes(bytes), Pos(position) {}
-  bool AtEnd() const { return Pos >= Bytes.size(); }
-  uint8_t Byte(const char* field) {
-    Need(1, field);
-    return static_cast<uint8_t>(Bytes[Pos++]);
-  }
-  uint16_t Word(const char* field) {
-    Need(2, field);
-    const uint16_t value = static_cast<uint16_t>(static_cast<uint8_t>(Bytes[Pos]) |
-                                                 static_cast<uint8_t>(Bytes[Pos + 1]) << 8);
-    Pos += 2;
-    return value;
-  }
-  // A text ended by the byte 12.
-  std::string Text(const char* field) {
-    const size_t end = Bytes.find('\x0C', Pos);
-    if (end == std::string_view::npos)
-      Damaged(std::string("a file type's ") + field + " has no end mark");
-    std::string text(Bytes.substr(Pos, end - Pos));
-    Pos = end + 1;
-    return text;
-  }
-
- private:
-  void Need(size_t count, const char* field) const {
-    if (count > Bytes.size() - Pos) Damaged(std::string("a file type record ends in its ") + field);
-  }
-  std::string_view Bytes;
-  size_t Pos;
-};
 
 }  // namespace
 
@@ -78,41 +41,37 @@ void TCatalog::ReadComponents(TPlainReader& package) {
   Components.clear();
   const size_t count = package.ReadByte();
   for (size_t number = 0; number < count; ++number) {
-    const std::string bytes = ReadCompressedString(package);
+    const std::string bytes = ReadCompressedString(package, kCatalogBlock);
     const std::string where = ComponentName(number);
     auto component = std::make_unique<TComponentData>();
-    if (bytes.size() < 2) Damaged("the record of " + where + " is too short");
-    const uint8_t flags = static_cast<uint8_t>(bytes[0]);
+    TByteReader record(bytes, "the record of " + where);
+    const uint8_t flags = record.Byte("flags");
     component->Selected = (flags & 1) != 0;
     component->Optional = (flags & 2) != 0;
-    const size_t nameLength = static_cast<uint8_t>(bytes[1]);
-    if (bytes.size() < 3 + nameLength)
-      Damaged("the name or dependency count of " + where + " is cut short");
-    component->Name = bytes.substr(2, nameLength);
-    const size_t dependencyCount = static_cast<uint8_t>(bytes[2 + nameLength]);
-    const size_t dependenciesAt = 3 + nameLength;
-    if (bytes.size() < dependenciesAt + dependencyCount)
-      Damaged("the dependencies of " + where + " are cut short");
+    component->Name = record.ShortString("name");
+    const size_t dependencyCount = record.Byte("dependency count");
+    const std::string_view dependencies = record.Bytes(dependencyCount, "dependencies");
     component->DependencyCount = static_cast<uint8_t>(dependencyCount);
     for (size_t i = 0; i < dependencyCount; ++i) {
-      const uint8_t dependency = static_cast<uint8_t>(bytes[dependenciesAt + i]);
+      const uint8_t dependency = static_cast<uint8_t>(dependencies[i]);
       if (dependency >= count)
         Damaged(where + " depends on component " + std::to_string(dependency) +
                 ", but the package has " + std::to_string(count) + " components");
       component->Dependencies[i] = dependency;
     }
-    component->Description = bytes.substr(dependenciesAt + dependencyCount);
+    component->Description = record.Rest();
     Components.push_back(std::move(component));
   }
 }
 
 void TCatalog::ReadFileTable(TPlainReader& package, size_t extractedCount) {
-  FileNames = SplitTextLines(ReadCompressedString(package));
+  FileNames = SplitTextLines(ReadCompressedString(package, kCatalogBlock));
   ExtractedCount = extractedCount;
   const size_t count = extractedCount + FileNames.size();
   // Numbers are 16 bits and FFFF stands for no file.
-  if (count > kNoFile)
-    Damaged("the file table has " + std::to_string(count) + " files, more than 65535");
+  if (count > kMaxFiles)
+    Damaged("the file table has " + std::to_string(count) + " files, more than " +
+            std::to_string(kMaxFiles));
   // The last file is the uninstaller, which every package carries.
   if (count == 0) Damaged("the file table names no files, not even the uninstaller");
   // Each file has 24 bytes of tables: check before allocating.
@@ -165,7 +124,7 @@ void TCatalog::ReadFolderContent(TPlainReader& package, TComponentFolder& folder
     Damaged("the folder tree of " + where + " is nested more than " +
             std::to_string(kMaxFolderDepth) + " levels deep");
   uint8_t length = package.ReadByte();
-  while (length < 0xFE) {
+  while (length < kFolderEntriesMark) {
     auto subfolder = std::make_unique<TComponentFolder>();
     subfolder->RawName = package.ReadBytes(length);
     std::string line;
@@ -182,8 +141,8 @@ void TCatalog::ReadFolderContent(TPlainReader& package, TComponentFolder& folder
     ReadFolderContent(package, added, false, folders, where, depth + 1);
     length = package.ReadByte();
   }
-  if (length == 0xFE) {
-    folder.Entries = ReadCompressedString(package);
+  if (length == kFolderEntriesMark) {
+    folder.Entries = ReadCompressedString(package, kCatalogBlock);
     CheckEntries(folder.Entries, where);
   }
 }
@@ -197,34 +156,35 @@ void TCatalog::ReadComponentFolders(TPlainReader& package, const TInstallFolders
 }
 
 void TCatalog::ReadRegistryData(TPlainReader& package) {
-  RegistryData = ReadCompressedString(package);
+  RegistryData = ReadCompressedString(package, kCatalogBlock);
   // Decoded once here so that a block the run could not carry out rejects the package now.
   DecodeRegistryData(RegistryData);
 }
 
 void TCatalog::ReadFileTypes(TPlainReader& package) {
   FileTypes.clear();
-  const std::string bytes = ReadCompressedString(package);
+  const std::string bytes = ReadCompressedString(package, kCatalogBlock);
   if (bytes.empty()) return;
   const bool registerTypes = bytes[0] != 0;
-  TTypeBytes fields(bytes, 1);
+  TByteReader fields(bytes, "a file type record");
+  fields.Skip(1, "register flag");
   while (!fields.AtEnd()) {
     auto type = std::make_unique<TFileType>();
     type->Register = registerTypes;
-    type->Description = fields.Text("description");
-    type->Extension = fields.Text("extension");
+    type->Description = fields.Until(kFieldEndMark, "description");
+    type->Extension = fields.Until(kFieldEndMark, "extension");
     const std::string where = "the file type " + type->Extension;
-    type->IconFile = fields.Word("icon file");
+    type->IconFile = fields.UInt16("icon file");
     if (type->IconFile != kNoFile) CheckFileNumber(type->IconFile, "the icon of " + where);
     type->IconIndex = fields.Byte("icon index");
     const size_t actionCount = fields.Byte("action count");
     for (size_t i = 0; i < actionCount; ++i) {
       auto action = std::make_unique<TFileTypeAction>();
-      action->Verb = fields.Text("verb");
-      action->Program = fields.Word("program");
+      action->Verb = fields.Until(kFieldEndMark, "verb");
+      action->Program = fields.UInt16("program");
       if (action->Program != kNoFile)
         CheckFileNumber(action->Program, "the verb " + action->Verb + " of " + where);
-      action->Arguments = fields.Text("arguments");
+      action->Arguments = fields.Until(kFieldEndMark, "arguments");
       type->Actions.push_back({AnsiLowerCase(action->Verb), std::move(action)});
     }
     std::string text = type->DisplayText();
@@ -239,7 +199,7 @@ void TCatalog::ReadFinishOptions(TPlainReader& package) {
   if (CompletionFlags & cfRunFile) {
     RunFile = package.ReadUInt16();
     CheckFileNumber(RunFile, "the program to start when setup is done");
-    RunParams = ReadCompressedString(package);
+    RunParams = ReadCompressedString(package, kCatalogBlock);
   }
 }
 
@@ -248,7 +208,7 @@ void TCatalog::ReadLogOptions(TPlainReader& package) {
   LogCommandParams.clear();
   if (LogCommandFile != 0) {
     CheckFileNumber(LogCommandFile, "the log command");
-    LogCommandParams = ReadCompressedString(package);
+    LogCommandParams = ReadCompressedString(package, kCatalogBlock);
   }
   UninstallShortcut = package.ReadByte();
 }

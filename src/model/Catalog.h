@@ -17,7 +17,7 @@
 //                        content = subfolders, each: 1 byte n (0..253), n bytes name, its
 //                        content; then FF (no entries) or FE + string (the entries,
 //                        model/CatalogEntries.h)
-// 4 ReadRegistryData     string  kept whole (install/RegistryData.h decodes it)
+// 4 ReadRegistryData     string  kept whole (package/RegistryData.h decodes it)
 // 5 ReadFileTypes        string: byte 1 the Register flag of all types, then per type:
 //                        description ended by byte 12, extension ended by 12,
 //                        2 IconFile, 1 IconIndex, 1 action count, per action: verb ended by

@@ -23,11 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "package/PackageFormat.h"
+
 namespace vantro {
-
-inline constexpr uint16_t kNoFile = 0xFFFF;
-
-enum class TEntryKind : uint8_t { File = 8, Shortcut = 4, Url = 2 };
 
 struct TFolderEntry {
   TEntryKind Kind = TEntryKind::File;

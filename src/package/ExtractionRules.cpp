@@ -37,19 +37,19 @@ std::string SupportFileError(const std::string& path, const std::string& reason)
 
 std::string StoredFileReadError(const TUITexts& texts, const std::string& target,
                                 const std::string& publisherLine) {
-  return Format(texts.UIText(UITextReadFailed), {ExtractFileName(target), publisherLine}) +
-         "\r\r" + texts.UIText(UITextErrorClosingLine);
+  return texts.Format(UITextReadFailed, ExtractFileName(target), publisherLine) +
+         "\r\r" + texts.Text(UITextErrorClosingLine);
 }
 
 std::string StoredFileWriteError(const TUITexts& texts, const std::string& target) {
-  return Format(texts.UIText(UITextWriteFailed), {target}) + "\r\r" +
-         texts.UIText(UITextErrorClosingLine);
+  return texts.Format(UITextWriteFailed, target) + "\r\r" +
+         texts.Text(UITextErrorClosingLine);
 }
 
 std::string FolderError(const TUITexts& texts, const std::string& folder,
                         const std::string& reason) {
-  return Format(texts.UIText(UITextFolderFailed), {folder}) + "  (" + reason + ")\r\r" +
-         texts.UIText(UITextErrorClosingLine);
+  return texts.Format(UITextFolderFailed, folder) + "  (" + reason + ")\r\r" +
+         texts.Text(UITextErrorClosingLine);
 }
 
 }  // namespace vantro

@@ -10,12 +10,6 @@
 
 namespace vantro {
 
-// UI texts of the extraction messages.
-inline constexpr int UITextErrorClosingLine = 70;
-inline constexpr int UITextReadFailed = 72;    // %s file name, %s publisher line
-inline constexpr int UITextWriteFailed = 73;   // %s target path
-inline constexpr int UITextFolderFailed = 74;  // %s folder path
-
 // The path a support file is extracted to: tempFolder (ending in "\") + the file name part of
 // name. When taken(path) says that path is in use, a number from 2 upwards goes before the last
 // "." of the file name (readme2.txt, readme3.txt, ...), or at its end when the name has no "."

@@ -1,37 +1,22 @@
-#include "install/RegistryData.h"
+#include "package/RegistryData.h"
 
 #include "shared/AnsiText.h"
+#include "shared/ByteReader.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
 
 namespace {
 
-class TRegistryBytes {
- public:
-  explicit TRegistryBytes(std::string_view data) : Data(data) {}
-  bool AtEnd() const { return Pos >= Data.size(); }
-  bool Has(size_t count) const { return count <= Data.size() - Pos; }
-  uint8_t Next() { return static_cast<uint8_t>(Data[Pos++]); }
-  void Skip(size_t count) { Pos += count; }
-  size_t Position() const { return Pos; }
-  std::string TextRun() {
-    const size_t start = Pos;
-    while (!AtEnd() && static_cast<uint8_t>(Data[Pos]) >= 32 &&
-           static_cast<uint8_t>(Data[Pos]) != 255)
-      ++Pos;
-    return std::string(Data.substr(start, Pos - start));
-  }
-  uint32_t Dword() {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t(Next()) << (8 * i);
-    return value;
-  }
-
- private:
-  std::string_view Data;
-  size_t Pos = 0;
-};
+// A run of the bytes 32 to 254 from the reader's position; the byte that ends it is read next.
+std::string TextRun(TByteReader& bytes) {
+  const std::string_view rest = bytes.Remaining();
+  size_t length = 0;
+  while (length < rest.size() && static_cast<uint8_t>(rest[length]) >= kTextRunFirst &&
+         static_cast<uint8_t>(rest[length]) != static_cast<uint8_t>(TRegistryCode::EndKey))
+    ++length;
+  return std::string(bytes.Bytes(length, "text"));
+}
 
 }  // namespace
 
@@ -54,12 +39,12 @@ const TRegistryData::TKey& TRegistryData::Root(size_t key) const {
 
 TRegistryData DecodeRegistryData(std::string_view data) {
   TRegistryData result;
-  TRegistryBytes bytes(data);
+  TByteReader bytes(data, "the registry data");
   // A root record needs its marker and at least one more byte.
   while (bytes.Has(2)) {
-    bytes.Skip(1);
+    bytes.Skip(1, "root marker");
     TRegistryData::TKey root;
-    root.Name = bytes.TextRun();
+    root.Name = TextRun(bytes);
     root.CurrentUser = AnsiSameText(root.Name, "HKEY_CURRENT_USER");
     root.KnownRoot = root.CurrentUser || AnsiSameText(root.Name, "HKEY_LOCAL_MACHINE");
     result.Keys.push_back(std::move(root));
@@ -72,24 +57,23 @@ TRegistryData DecodeRegistryData(std::string_view data) {
     };
     std::vector<TLevel> levels{{result.Keys.size() - 1, 0}};
     while (!levels.empty() && !bytes.AtEnd()) {
-      const uint8_t code = bytes.Next();
+      const auto code = static_cast<TRegistryCode>(bytes.Byte("code"));
       TRegistryOperation operation;
       operation.Key = levels.back().Key;
       operation.ValueName = levels.back().ValueName;
       switch (code) {
-        case 255:
+        case TRegistryCode::EndKey:
           levels.pop_back();
           continue;
-        case 1: {
+        case TRegistryCode::Subkey: {
           if (levels.size() > kMaxRegistryDepth)
             throw EPackageError("The package is damaged: its registry keys nest more than " +
                                 std::to_string(kMaxRegistryDepth) + " levels deep.");
+          // A name beyond the registry's limit is kept: opening the key fails when it is
+          // written, as for any key the system refuses, and its line is still recorded.
           TRegistryData::TKey subkey;
           subkey.Parent = levels.back().Key;
-          subkey.Name = bytes.TextRun();
-          if (subkey.Name.size() > kMaxRegistryKeyName)
-            throw EPackageError("The package is damaged: a registry key name is longer than " +
-                                std::to_string(kMaxRegistryKeyName) + " characters.");
+          subkey.Name = TextRun(bytes);
           result.Keys.push_back(std::move(subkey));
           operation.Kind = TRegistryOperation::TKind::OpenKey;
           operation.Key = result.Keys.size() - 1;
@@ -97,23 +81,23 @@ TRegistryData DecodeRegistryData(std::string_view data) {
           levels.push_back({operation.Key, 0});
           break;
         }
-        case 2:
-          result.ValueNames.push_back(bytes.TextRun());
+        case TRegistryCode::ValueName:
+          result.ValueNames.push_back(TextRun(bytes));
           levels.back().ValueName = result.ValueNames.size() - 1;
           continue;
-        case 3:
+        case TRegistryCode::RecordValue:
           operation.Kind = TRegistryOperation::TKind::RecordValue;
           break;
-        case 4:
+        case TRegistryCode::StringValue:
           operation.Kind = TRegistryOperation::TKind::StringValue;
-          operation.Text = bytes.TextRun();
+          operation.Text = TextRun(bytes);
           break;
-        case 5:
+        case TRegistryCode::DwordValue:
           if (!bytes.Has(4)) return result;
           operation.Kind = TRegistryOperation::TKind::DwordValue;
-          operation.Number = bytes.Dword();
+          operation.Number = bytes.UInt32("DWORD value");
           break;
-        case 31:
+        case TRegistryCode::RecordKey:
           operation.Kind = TRegistryOperation::TKind::RecordKey;
           break;
         default:

@@ -4,7 +4,7 @@
 //   records    the root key's content, ended by 255
 // A text run is a run of bytes 32 to 254, ended by the first byte below 32 or equal to 255
 // (which is read next as a code). Key content is a sequence of records, each a code byte:
-//   1   text run subkey name, then the subkey's content ended by 255
+//   1   text run subkey name, then the subkey's content ended by 255 (codes: TRegistryCode)
 //   2   text run value name: the current value name of this key level
 //   3   record the current value name without writing
 //   4   text run string data (REG_SZ, its leading placeholder expanded when written)
@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "package/PackageFormat.h"
 
 namespace vantro {
 
@@ -61,13 +63,9 @@ struct TRegistryData {
   const TKey& Root(size_t key) const;
 };
 
-// The registry's own limits, beyond which the block cannot be carried out.
-inline constexpr size_t kMaxRegistryDepth = 512;
-inline constexpr size_t kMaxRegistryKeyName = 255;
-
 // Decodes the block; never reads outside it, and a record cut short by the block's end ends
-// the decoding. Keys nested deeper than kMaxRegistryDepth or named longer than
-// kMaxRegistryKeyName raise EPackageError.
+// the decoding. Keys nested deeper than kMaxRegistryDepth (package/PackageFormat.h) raise
+// EPackageError; a key name longer than the registry allows is read as it is.
 TRegistryData DecodeRegistryData(std::string_view data);
 
 }  // namespace vantro

@@ -14,9 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "package/PackageFormat.h"
+
 namespace vantro {
 
-inline constexpr char ScriptFieldTerminator = '\x0c';
+inline constexpr char ScriptFieldTerminator = kFieldEndMark;
 
 class TSettingsScript {
  public:

@@ -1,72 +1,57 @@
 #include "package/UITextCheck.h"
 
-#include <string>
-
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
 
 namespace vantro {
 
-namespace {
-
-// The texts the engine formats, with the values it passes: s = a string, d = an integer.
-struct TFormattedText {
-  int Line;
-  const char* Values;
-};
-
-constexpr TFormattedText FormattedTexts[] = {
-    {0, "s"},  {3, "s"},  {5, "s"},  {37, "sd"}, {40, "s"}, {41, "s"},  {45, "s"},  {50, "d"},
-    {51, "s"}, {59, "s"}, {65, "s"}, {66, "s"}, {67, "s"}, {69, "s"}, {72, "ss"}, {73, "s"},
-    {74, "s"},
-};
-
-// Formats with sample values of the right kinds; Format raises EConvertError when they do not
-// fit the text.
-void TryFormat(const std::string& text, const char* values) {
-  const std::string_view sample = "x";
-  switch (std::string_view(values).size()) {
-    case 1:
-      if (values[0] == 's')
-        Format(text, {sample});
-      else
-        Format(text, {int64_t(1)});
-      break;
-    case 2:
-      if (values[1] == 's')
-        Format(text, {sample, sample});
-      else
-        Format(text, {sample, int64_t(1)});
-      break;
+bool UITextFits(std::string_view text, std::string_view kinds) {
+  std::vector<TFormatArg> samples;
+  for (const char kind : kinds) {
+    if (kind == TText::Kind)
+      samples.emplace_back(std::string_view("x"));
+    else
+      samples.emplace_back(int64_t(1));
+  }
+  try {
+    Format(text, samples);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
   }
 }
 
-[[noreturn]] void Reject(int line, const std::string& text, const char* values) {
-  const std::string_view kinds = values;
-  std::string expected;
+std::optional<TUITextFault> FindUITextFault(const std::vector<std::string>& lines) {
+  const int count = static_cast<int>(lines.size());
+  if (count < UITextCount) return TUITextFault{-1, count, {}, {}};
+  for (const TUITextSignature& line : UITextSignatures) {
+    const std::string& text = lines[static_cast<size_t>(line.Index)];
+    if (!line.Kinds.empty() && !UITextFits(text, line.Kinds))
+      return TUITextFault{line.Index, count, text, line.Kinds};
+  }
+  return std::nullopt;
+}
+
+std::string DescribePlaceholders(std::string_view kinds) {
+  std::string words;
   for (size_t i = 0; i < kinds.size(); ++i) {
-    if (i > 0) expected += ", then ";
-    expected += kinds[i] == 's' ? "a text (%s)" : "a number (%d)";
+    if (i > 0) words += ", then ";
+    words += kinds[i] == TText::Kind ? "a text (%s)" : "a number (%d)";
   }
-  throw EPackageError("Line " + std::to_string(line) +
-                      " of the setup package's text table does not fit its use: it may take " +
-                      expected + " and no other placeholder, but reads \"" + text + "\"");
+  return words;
 }
-
-}  // namespace
 
 void CheckUITexts(const TUITexts& texts) {
-  if (texts.Count() < UITextCount)
-    throw EPackageError("The setup package's text table holds " + std::to_string(texts.Count()) +
-                        " lines; it must hold at least " + std::to_string(UITextCount));
-  for (const TFormattedText& formatted : FormattedTexts) {
-    const std::string& text = texts.UIText(formatted.Line);
-    try {
-      TryFormat(text, formatted.Values);
-    } catch (const EConvertError&) {
-      Reject(formatted.Line, text, formatted.Values);
-    }
-  }
+  const std::optional<TUITextFault> fault = FindUITextFault(texts.Strings());
+  if (!fault) return;
+  if (fault->Line < 0)
+    throw EPackageError("The setup package's text table holds " +
+                        std::to_string(fault->LineCount) + " lines; it must hold at least " +
+                        std::to_string(UITextCount));
+  throw EPackageError("Line " + std::to_string(fault->Line) +
+                      " of the setup package's text table does not fit its use: it may take " +
+                      DescribePlaceholders(fault->Kinds) + " and no other placeholder, but reads \"" +
+                      fault->Text + "\"");
 }
 
 }  // namespace vantro

@@ -1,11 +1,16 @@
 // The UI text table: every caption, hint and message the user sees, one per line, addressed by
 // line number (UI text N is line N, counted from 0). Texts with "%s" and "%d" are format strings
-// for the engine's own Format, never for printf.
+// for the engine's own Format, never for printf. The lines and their placeholders are named in
+// package/PackageFormat.h; the engine reaches a line through its name, so that a text is formatted
+// with exactly the values its line takes.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "package/PackageFormat.h"
+#include "shared/Format.h"
 
 namespace vantro {
 
@@ -22,14 +27,17 @@ class TUITexts {
   // Line n; beyond the table raises EListError "List index out of bounds (n)".
   const std::string& UIText(int n) const;
 
+  // A line used as it is.
+  const std::string& Text(TUITextLine<> line) const { return UIText(line.Index); }
+  // A line formatted with the values it takes (a mismatch in the text raises EConvertError).
+  template <typename... Places>
+    requires(sizeof...(Places) > 0)
+  std::string Format(TUITextLine<Places...> line, typename Places::Arg... values) const {
+    return vantro::Format(UIText(line.Index), {TFormatArg(values)...});
+  }
+
  private:
   std::vector<std::string> Lines;
 };
-
-// The lines the engine uses: a table must hold at least this many.
-inline constexpr int UITextCount = 75;
-
-// The UI text of the prompt for a missing volume (%d = the volume number).
-inline constexpr int UITextMissingVolume = 50;
 
 }  // namespace vantro

@@ -21,9 +21,15 @@ struct TInflateGuard {
 
 }  // namespace
 
-std::string DecompressBuffer(std::string_view input, size_t estimate) {
+std::string DecompressBuffer(std::string_view input, size_t estimate, const TBlockCeiling& block) {
   const size_t growth = (input.size() + 255) & ~size_t(255);
-  std::string output(estimate != 0 ? estimate : growth, '\0');
+  const auto beyondCeiling = [&block] {
+    throw EDecompressionError("The package is damaged: " + std::string(block.Name) +
+                              " inflates to more than " + std::to_string(block.Bytes) + " bytes");
+  };
+  // Room beyond the ceiling is never needed: a stream that fills it has more than the ceiling.
+  const size_t ceilingRoom = block.Bytes + 1;
+  std::string output(std::min(estimate != 0 ? estimate : growth, ceilingRoom), '\0');
 
   z_stream stream{};
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
@@ -44,24 +50,28 @@ std::string DecompressBuffer(std::string_view input, size_t estimate) {
       RaiseDecompressionError();
     if (growth == 0) RaiseDecompressionError();
     const size_t produced = output.size();
-    output.resize(produced + growth);
+    if (produced >= ceilingRoom) beyondCeiling();
+    const size_t step = std::min(growth, ceilingRoom - produced);
+    output.resize(produced + step);
     stream.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
-    stream.avail_out = static_cast<uInt>(growth);
+    stream.avail_out = static_cast<uInt>(step);
   }
   output.resize(output.size() - stream.avail_out);
+  if (output.size() > block.Bytes) beyondCeiling();
   return output;
 }
 
-std::string ReadCompressedString(TPlainReader& reader) {
+std::string ReadCompressedString(TPlainReader& reader, const TBlockCeiling& block) {
   const int32_t size = reader.ReadInt32();
   if (size < 1) return {};
-  return DecompressBuffer(reader.ReadBytes(static_cast<size_t>(size)), 0);
+  return DecompressBuffer(reader.ReadBytes(static_cast<size_t>(size)), 0, block);
 }
 
-std::string ReadCompressedBlock(TPlainReader& reader, size_t estimate) {
+std::string ReadCompressedBlock(TPlainReader& reader, const TBlockCeiling& block,
+                                size_t estimate) {
   const int32_t size = reader.ReadInt32();
   if (size < 1) RaiseDecompressionError();
-  return DecompressBuffer(reader.ReadBytes(static_cast<size_t>(size)), estimate);
+  return DecompressBuffer(reader.ReadBytes(static_cast<size_t>(size)), estimate, block);
 }
 
 TCustomZlibStream::TCustomZlibStream(TStream& source)

@@ -12,6 +12,7 @@
 
 #include <zlib.h>
 
+#include "package/PackageFormat.h"
 #include "package/PlainReader.h"
 #include "shared/Exceptions.h"
 #include "shared/Stream.h"
@@ -34,16 +35,19 @@ class EDecompressionError : public EZlibError {
 
 // Inflates one whole zlib stream. The output starts at estimate bytes (at the growth step when
 // estimate is 0) and grows by the growth step, the smallest multiple of 256 not below the input
-// size. Returns exactly the bytes produced.
-std::string DecompressBuffer(std::string_view input, size_t estimate);
+// size. Returns exactly the bytes produced. Output beyond the block's ceiling
+// (package/PackageFormat.h) is damaged data and raises EDecompressionError naming the block,
+// before the memory is asked for.
+std::string DecompressBuffer(std::string_view input, size_t estimate, const TBlockCeiling& block);
 
 // Reads one compressed block and returns its inflated bytes (any byte values). A CompressedSize
 // below 1 is the empty string: only its 4 bytes are consumed.
-std::string ReadCompressedString(TPlainReader& reader);
+std::string ReadCompressedString(TPlainReader& reader, const TBlockCeiling& block);
 
 // Reads one compressed block that must hold data (the background record, support files): a
 // CompressedSize below 1 is damaged data and raises EDecompressionError.
-std::string ReadCompressedBlock(TPlainReader& reader, size_t estimate = 0);
+std::string ReadCompressedBlock(TPlainReader& reader, const TBlockCeiling& block,
+                                size_t estimate = 0);
 
 // Common part of the zlib streams: the source, the inflate state and the input buffer.
 class TCustomZlibStream : public TStream {

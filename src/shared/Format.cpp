@@ -13,7 +13,7 @@ namespace {
 
 }  // namespace
 
-std::string Format(std::string_view pattern, std::initializer_list<TFormatArg> args) {
+std::string Format(std::string_view pattern, std::span<const TFormatArg> args) {
   std::string result;
   result.reserve(pattern.size() + 32);
   auto next = args.begin();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,7 +16,10 @@ namespace vantro {
 
 using TFormatArg = std::variant<std::string_view, int64_t>;
 
-std::string Format(std::string_view pattern, std::initializer_list<TFormatArg> args);
+std::string Format(std::string_view pattern, std::span<const TFormatArg> args);
+inline std::string Format(std::string_view pattern, std::initializer_list<TFormatArg> args) {
+  return Format(pattern, std::span<const TFormatArg>(args.begin(), args.size()));
+}
 
 // The number of placeholders ("%s", "%d") a pattern holds, or -1 when it holds anything Format
 // would reject; lets a reader check a UI text before it is used.

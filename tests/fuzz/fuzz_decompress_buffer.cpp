@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t estimates[] = {0, 1, 95, 4096};
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    vantro::DecompressBuffer(input, estimates[data[0] % 4]);
+    vantro::DecompressBuffer(input, estimates[data[0] % 4], vantro::kCatalogBlock);
   } catch (const vantro::EDecompressionError&) {
   }
   return 0;

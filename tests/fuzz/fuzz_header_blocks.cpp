@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vantro::TScriptFields fields = vantro::ReadScriptFields(script, header.UseBackground != 0);
     for (const std::string* name : {&fields.IconFile, &fields.ReadmeFile, &fields.LicenseFile,
                                     &fields.SupportDllFile, &fields.BackImageFile})
-      if (!name->empty()) vantro::ReadCompressedBlock(reader);
+      if (!name->empty()) vantro::ReadCompressedBlock(reader, vantro::kSupportFileBlock);
   } catch (const vantro::Exception&) {
     // Damaged data is reported, never a crash.
   }

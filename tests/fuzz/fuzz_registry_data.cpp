@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "install/RegistryData.h"
+#include "package/RegistryData.h"
 #include "shared/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -134,7 +134,7 @@ TCatalog WriteAndRead(const TCatalogSpec& catalogSpec, const TInstallFolders& fo
   TPackageReader reader(files);
   reader.OpenPackage("demo.pkg");
   ReadHeaderBlocks(reader);
-  ReadCompressedBlock(reader);  // the readme
+  ReadCompressedBlock(reader, kSupportFileBlock);  // the readme
   TCatalog catalog;
   catalog.Read(reader, 1, folders);
   return catalog;
@@ -301,16 +301,17 @@ TEST(Catalog, RejectsDamagedSectionsWithAClearError) {
   // component.
   const std::string twoFiles = FileTable(1, 2);
   const TRejection cases[] = {
-      {"components", "\x01"s + Component(""), "the record of component 0 is too short"},
-      {"components", "\x01"s + Component("\x01\x05"s + "abc"), "name or dependency count"},
+      {"components", "\x01"s + Component(""), "the record of component 0 ends 1 bytes short in its flags"},
+      {"components", "\x01"s + Component("\x01\x05"s + "abc"),
+       "component 0 ends 2 bytes short in its name"},
       {"components",
        "\x01"s + Component("\x01\x01"
                            "a"s),
-       "name or dependency count"},
+       "component 0 ends 1 bytes short in its dependency count"},
       {"components",
        "\x01"s + Component("\x01\x01"
                            "a\x02\x00"s),
-       "dependencies of component 0"},
+       "component 0 ends 1 bytes short in its dependencies"},
       {"components", "\x02"s + Component("\x01\x00\x01\x02"s) + Component("\x01\x00\x00"s),
        "component 0 depends on component 2, but the package has 2 components"},
       {"components", "\x02"s + Component("\x01\x00\x00"s), "Read beyond end of file"},
@@ -339,8 +340,6 @@ TEST(Catalog, RejectsDamagedSectionsWithAClearError) {
       {"folders", "\xFE"s + CompressedString("\x20\x00\x00\x00\x02\x00"s),
        "an Internet shortcut's icon of component 0 names file number 2"},
       {"folders", std::string(300, '\0'), "nested more than 260 levels deep"},
-      {"registry", CompressedString("\0HKEY_CURRENT_USER\x01"s + std::string(256, 'n')),
-       "a registry key name is longer than 255"},
       {"file types",
        CompressedString("\x01"
                         "Text\x0C.txt"s),
@@ -348,12 +347,12 @@ TEST(Catalog, RejectsDamagedSectionsWithAClearError) {
       {"file types",
        CompressedString("\x01"
                         "Text\x0C.txt\x0C\xFF"s),
-       "ends in its icon file"},
+       "a file type record ends 1 bytes short in its icon file"},
       {"file types",
        CompressedString("\x01"
                         "T\x0C.t\x0C\xFF\xFF\x00\x01"
                         "open\x0C\x01"s),
-       "ends in its program"},
+       "a file type record ends 1 bytes short in its program"},
       {"file types",
        CompressedString("\x01"
                         "T\x0C.t\x0C\xFF\xFF\x00\x01"

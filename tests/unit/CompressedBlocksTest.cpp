@@ -25,7 +25,7 @@ TEST(DecompressBuffer, GrowsInStepsUntilTheWholeOutputIsThere) {
     const std::string data = Repeated(size);
     const std::string packed = ZlibCompress(data);
     for (const size_t estimate : {size_t(0), size_t(95), size})
-      EXPECT_EQ(DecompressBuffer(packed, estimate), data) << size << " " << estimate;
+      EXPECT_EQ(DecompressBuffer(packed, estimate, kCatalogBlock), data) << size << " " << estimate;
   }
 }
 
@@ -41,7 +41,7 @@ TEST(DecompressBuffer, RejectsDamagedStreamsWithError) {
        {std::string(), packed.substr(0, packed.size() - 1), packed.substr(0, 2), flipped,
         badTrailer, wantsDictionary, std::string("not zlib at all")}) {
     try {
-      DecompressBuffer(input, 0);
+      DecompressBuffer(input, 0, kCatalogBlock);
       ADD_FAILURE() << "accepted " << input.size() << " bytes";
     } catch (const EDecompressionError& error) {
       EXPECT_STREQ(error.what(), "error");
@@ -55,7 +55,7 @@ TEST(ReadCompressedString, SizeBelowOneIsEmptyAndConsumesOnlyItsFourBytes) {
     AppendInt32(bytes, size);
     bytes += "next";
     TBufferReader reader(bytes);
-    EXPECT_EQ(ReadCompressedString(reader), "");
+    EXPECT_EQ(ReadCompressedString(reader, kCatalogBlock), "");
     EXPECT_EQ(reader.Position(), 4u);
   }
 }
@@ -64,8 +64,8 @@ TEST(ReadCompressedString, ReadsBlocksOneAfterAnother) {
   const std::string binary("\x00\x01\xFF\x0C text", 9);
   const std::string bytes = CompressedBlock(binary) + CompressedBlock(Repeated(3000));
   TBufferReader reader(bytes);
-  EXPECT_EQ(ReadCompressedString(reader), binary);
-  EXPECT_EQ(ReadCompressedString(reader), Repeated(3000));
+  EXPECT_EQ(ReadCompressedString(reader, kCatalogBlock), binary);
+  EXPECT_EQ(ReadCompressedString(reader, kCatalogBlock), Repeated(3000));
   EXPECT_EQ(reader.BytesLeft(), 0);
 }
 
@@ -75,7 +75,7 @@ TEST(ReadCompressedString, ASizeBeyondTheDataIsAReadErrorBeforeAnyAllocation) {
   bytes += "short";
   TBufferReader reader(bytes);
   try {
-    ReadCompressedString(reader);
+    ReadCompressedString(reader, kCatalogBlock);
     FAIL();
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode, 100);
@@ -87,7 +87,7 @@ TEST(ReadCompressedBlock, ExpectsData) {
   std::string bytes;
   AppendInt32(bytes, 0);
   TBufferReader reader(bytes);
-  EXPECT_THROW(ReadCompressedBlock(reader), EDecompressionError);
+  EXPECT_THROW(ReadCompressedBlock(reader, kSupportFileBlock), EDecompressionError);
 }
 
 TEST(UpdateCrc32, IsZlibsCrc32AndChains) {

@@ -105,9 +105,9 @@ TEST(PackageWriter, WritesWhatTheReadersRead) {
     EXPECT_EQ(header.BackgroundRecord, SampleBackground());
     TSettingsScript script(header.Script);
     EXPECT_EQ(ReadScriptFields(script, true), writer.Script);
-    EXPECT_EQ(ReadCompressedBlock(reader), "Read me\r\n");
-    EXPECT_EQ(ReadCompressedBlock(reader), "");
-    EXPECT_EQ(ReadCompressedBlock(reader), std::string("BM\0\0", 4));
+    EXPECT_EQ(ReadCompressedBlock(reader, kSupportFileBlock), "Read me\r\n");
+    EXPECT_EQ(ReadCompressedBlock(reader, kSupportFileBlock), "");
+    EXPECT_EQ(ReadCompressedBlock(reader, kSupportFileBlock), std::string("BM\0\0", 4));
     EXPECT_EQ(reader.ReadUInt16(), 0xFF02);
     EXPECT_EQ(reader.ReadByte(), 3);  // the support files' count
     ASSERT_EQ(layout.StoredFiles.size(), 6u);
@@ -231,7 +231,7 @@ TEST(FontDescription, ANameLengthAbove31StaysWithinItsBytes) {
   bytes[35] = 0;
   bytes[36] = static_cast<char>(250);
   bytes[37] = 0x0F;
-  const TFontDescription font = TFontDescription::Decode(reinterpret_cast<const unsigned char*>(bytes.data()));
+  const TFontDescription font = TFontDescription::Decode(bytes);
   EXPECT_EQ(font.Name, std::string(31, 'n'));
   EXPECT_EQ(font.Color, 0x030201u);
   EXPECT_EQ(font.Size, 250);

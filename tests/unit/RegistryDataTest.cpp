@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "install/RegistryData.h"
+#include "package/RegistryData.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
@@ -75,16 +75,24 @@ TEST(RegistryData, DecodesEveryRecordKind) {
   for (const auto& c : cases) EXPECT_EQ(Lines(c.Data), c.Expected) << c.Data;
 }
 
-TEST(RegistryData, KeysBeyondTheRegistrysLimitsAreRejected) {
+TEST(RegistryData, NestingBeyondTheLimitIsRejected) {
   std::string data = "\0HKEY_CURRENT_USER"s;
   for (size_t i = 0; i < kMaxRegistryDepth; ++i) data += "\x01k";
   const TRegistryData deepest = DecodeRegistryData(data);
   EXPECT_EQ(deepest.Operations.size(), kMaxRegistryDepth);
   EXPECT_EQ(deepest.KeyPath(deepest.Operations.back().Key).size(), 17 + 2 * kMaxRegistryDepth);
   EXPECT_THROW(DecodeRegistryData(data + "\x01k"), EPackageError);
-  EXPECT_NO_THROW(DecodeRegistryData("\0HKEY_CURRENT_USER\x01"s + std::string(255, 'n')));
-  EXPECT_THROW(DecodeRegistryData("\0HKEY_CURRENT_USER\x01"s + std::string(256, 'n')),
-               EPackageError);
+}
+
+// The registry refuses such a key when it is written; reading keeps it and what follows, so
+// that the rest of the package's registry data is still carried out.
+TEST(RegistryData, AKeyNameLongerThanTheRegistryAllowsIsReadAsItIs) {
+  const std::string longName(kMaxRegistryKeyName + 1, 'n');
+  const std::string key = "HKEY_CURRENT_USER\\" + longName;
+  EXPECT_EQ(Lines("\0HKEY_CURRENT_USER\x01"s + longName + "\x02v\x04text\xFF\x01Next\x03"s),
+            (std::vector<std::string>{"key " + key, "string " + key + "\tv=text",
+                                      "key HKEY_CURRENT_USER\\Next",
+                                      "record HKEY_CURRENT_USER\\Next\t"}));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(Vantroit, ProjectErrorsNameFileLineAndKey) {
       {head + "name = \"X\"\n[background.top_font]\nname = \"" + std::string(32, 'F') + "\"\n",
        "p.toml:7: background.top_font.name: a font name has at most 31 characters"},
       {"[package]\nui_texts = \"short.txt\"\n", "short.txt: the UI text table has 2 lines; the engine needs 75"},
-      {"[package]\nui_texts = \"bad.txt\"\n", "bad.txt:51: UI text 50 must hold %d"},
+      {"[package]\nui_texts = \"bad.txt\"\n", "bad.txt:51: UI text 50 may hold a number (%d) and no other"},
       {"[package\n", "p.toml:1: "},
   };
   for (const auto& c : cases) {

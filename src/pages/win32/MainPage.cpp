@@ -40,7 +40,7 @@ TURLLabel& TMainPage::AddLinkLabel(int left, int top, const std::string& text,
 }
 
 int TMainPage::AddHeaderLine(const TUITexts& texts, const TProductIdentity& identity) {
-  int x = AddHeaderLabel(kLeft, kHeaderTop, texts.UIText(1) + " ").Right();
+  int x = AddHeaderLabel(kLeft, kHeaderTop, texts.Text(UITextHeaderBeforePublisher) + " ").Right();
   if (!identity.PublisherName.empty()) {
     ui::TLabel& publisher =
         identity.PublisherURL.empty()
@@ -52,17 +52,17 @@ int TMainPage::AddHeaderLine(const TUITexts& texts, const TProductIdentity& iden
   ui::TLabel& product = identity.ProductURL.empty()
                             ? AddHeaderLabel(x, kHeaderTop, title)
                             : AddLinkLabel(x, kHeaderTop, title, identity.ProductURL);
-  return AddHeaderLabel(product.Right(), kHeaderTop, " " + texts.UIText(2)).Bottom();
+  return AddHeaderLabel(product.Right(), kHeaderTop, " " + texts.Text(UITextHeaderAfterProduct)).Bottom();
 }
 
 int TMainPage::AddDateLine(const TUITexts& texts, int32_t releaseDate, int top) {
-  return AddHeaderLabel(kLeft, top, Format(texts.UIText(3) + " ", {LongDateText(releaseDate)}))
+  return AddHeaderLabel(kLeft, top, texts.Format(UITextDateLine, LongDateText(releaseDate)) + " ")
       .Bottom();
 }
 
 void TMainPage::AddNotAllowedLines(const TUITexts& texts, int top) {
-  const int second = AddHeaderLabel(kLeft, top + kNotAllowedGap, texts.UIText(14)).Bottom();
-  AddHeaderLabel(kLeft, second, texts.UIText(15));
+  const int second = AddHeaderLabel(kLeft, top + kNotAllowedGap, texts.Text(UITextNotAllowedFirst)).Bottom();
+  AddHeaderLabel(kLeft, second, texts.Text(UITextNotAllowedSecond));
 }
 
 int TMainPage::BlankWidth() const {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "package/CrcUnit.h"
+#include "package/PackageFormat.h"
 #include "vantroit/writer/VersionResource.h"
 #include "vantroit/writer/Windows1252.h"
 
@@ -86,9 +87,14 @@ class TCatalogLoader {
   }
 
   void AddFileName(const TProjectTable& table, std::string_view key, const std::string& name) {
+    // The file table is one text, a line each: a zero byte would end it, a line break split it.
+    if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+      table.Fail(key, "a file name holds a line break or a zero byte");
+    // Numbers run from 0 to 65534: FFFF means no file.
+    if (Numbers.size() >= vantro::kMaxFiles)
+      table.Fail(key, "a package holds at most " + std::to_string(vantro::kMaxFiles) + " files");
     if (!Numbers.emplace(name, uint16_t(Numbers.size())).second)
       table.Fail(key, "a second file named " + Utf8FromWindows1252(name));
-    if (Numbers.size() >= vantro::kNoFile) table.Fail(key, "a package holds at most 65535 files");
   }
 
   void LoadSupportRows() {
@@ -160,7 +166,9 @@ class TCatalogLoader {
     TFolderSpec folder;
     const char* nameKey = topLevel ? "path" : "name";
     folder.Name = table.String(nameKey);
-    if (folder.Name.size() > 253) table.Fail(nameKey, "a folder name has at most 253 bytes");
+    if (folder.Name.size() > vantro::kMaxFolderName)
+      table.Fail(nameKey, "a folder name has at most " + std::to_string(vantro::kMaxFolderName) +
+                              " bytes");
     for (const TElement& element : Elements(table, "files")) {
       TFolderEntry entry;
       entry.Kind = vantro::TEntryKind::File;
@@ -211,13 +219,16 @@ class TCatalogLoader {
 
   static std::string ShortText(const TProjectTable& table, std::string_view key) {
     std::string text = table.String(key);
-    if (text.size() > 255) table.Fail(key, "at most 255 bytes");
+    if (text.size() > vantro::kMaxShortText)
+      table.Fail(key, "at most " + std::to_string(vantro::kMaxShortText) + " bytes");
     return text;
   }
 
   void LoadComponents() {
     const std::vector<TElement> elements = Elements(Root, "components");
-    if (elements.size() > 255) Root.Fail("components", "a package holds at most 255 components");
+    if (elements.size() > vantro::kMaxComponents)
+      Root.Fail("components", "a package holds at most " +
+                                  std::to_string(vantro::kMaxComponents) + " components");
     std::map<std::string, uint8_t> numbers;
     for (const TElement& element : elements) {
       const TProjectTable& table = TableElement(Root, "components", element);
@@ -266,7 +277,14 @@ class TCatalogLoader {
         const size_t end = std::min(key.find('\\', start), key.size());
         const std::string subkey = key.substr(start, end - start);
         if (subkey.empty()) table.Fail("key", "a subkey name is empty");
-        data += '\x01';
+        // The registry refuses longer names; the engine would write nothing under the key.
+        if (subkey.size() > vantro::kMaxRegistryKeyName)
+          table.Fail("key", "a subkey name has at most " +
+                                std::to_string(vantro::kMaxRegistryKeyName) + " bytes");
+        if (depth == vantro::kMaxRegistryDepth)
+          table.Fail("key", "keys nest at most " + std::to_string(vantro::kMaxRegistryDepth) +
+                                " levels deep");
+        data += Code(vantro::TRegistryCode::Subkey);
         data += TextRun(table, "key", subkey);
         ++depth;
         start = end + 1;
@@ -274,31 +292,34 @@ class TCatalogLoader {
       for (const TElement& valueElement : Elements(table, "values")) {
         const TProjectTable& value = TableElement(table, "values", valueElement);
         value.AllowOnly({"name", "string", "dword"});
-        data += '\x02';
+        data += Code(vantro::TRegistryCode::ValueName);
         data += TextRun(value, "name", value.String("name"));
         if (value.Has("string") && value.Has("dword")) value.Fail("dword", "give string or dword");
         if (value.Has("string")) {
-          data += '\x04';
+          data += Code(vantro::TRegistryCode::StringValue);
           data += TextRun(value, "string", value.String("string"));
         } else if (value.Has("dword")) {
-          data += '\x05';
+          data += Code(vantro::TRegistryCode::DwordValue);
           const uint32_t number =
               static_cast<uint32_t>(value.Integer("dword", 0, INT32_MIN, UINT32_MAX));
           for (int i = 0; i < 4; ++i) data += static_cast<char>(number >> (8 * i));
         } else {
-          data += '\x03';
+          data += Code(vantro::TRegistryCode::RecordValue);
         }
       }
-      if (table.Bool("record_key")) data += '\x1F';
-      data += std::string(depth + 1, '\xFF');
+      if (table.Bool("record_key")) data += Code(vantro::TRegistryCode::RecordKey);
+      data += std::string(depth + 1, Code(vantro::TRegistryCode::EndKey));
     }
   }
+
+  static char Code(vantro::TRegistryCode code) { return static_cast<char>(code); }
 
   // A text run holds only the bytes 32 to 254: anything else would end it.
   static std::string TextRun(const TProjectTable& table, std::string_view key,
                              const std::string& text) {
     for (const char c : text)
-      if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) == 255)
+      if (static_cast<uint8_t>(c) < vantro::kTextRunFirst ||
+          c == Code(vantro::TRegistryCode::EndKey))
         table.Fail(key, "holds a control character or the character 255");
     return text;
   }

@@ -1,6 +1,6 @@
 #include "vantroit/writer/CatalogReport.h"
 
-#include "install/RegistryData.h"
+#include "package/RegistryData.h"
 #include "model/Catalog.h"
 #include "vantroit/writer/Windows1252.h"
 

@@ -9,17 +9,18 @@ namespace {
 using vantro::EConvertError;
 
 void AppendShortText(std::string& out, const std::string& text, const std::string& field) {
-  if (text.size() > 255)
-    throw EConvertError("The " + field + " \"" + text + "\" is longer than 255 bytes");
+  if (text.size() > vantro::kMaxShortText)
+    throw EConvertError("The " + field + " \"" + text + "\" is longer than " +
+                        std::to_string(vantro::kMaxShortText) + " bytes");
   AppendByte(out, static_cast<uint8_t>(text.size()));
   out += text;
 }
 
 void AppendMarkedText(std::string& out, const std::string& text, const std::string& field) {
-  if (text.find('\x0C') != std::string::npos)
+  if (text.find(vantro::kFieldEndMark) != std::string::npos)
     throw EConvertError("The " + field + " \"" + text + "\" holds the character 12, which ends it");
   out += text;
-  out += '\x0C';
+  out += vantro::kFieldEndMark;
 }
 
 void AppendIconIndex(std::string& out, uint8_t index, const std::string& field) {
@@ -29,16 +30,17 @@ void AppendIconIndex(std::string& out, uint8_t index, const std::string& field) 
 
 void AppendFolderContent(std::string& out, const TFolderSpec& folder) {
   for (const TFolderSpec& subfolder : folder.Folders) {
-    if (subfolder.Name.size() > 253)
-      throw EConvertError("The folder name \"" + subfolder.Name + "\" is longer than 253 bytes");
+    if (subfolder.Name.size() > vantro::kMaxFolderName)
+      throw EConvertError("The folder name \"" + subfolder.Name + "\" is longer than " +
+                          std::to_string(vantro::kMaxFolderName) + " bytes");
     AppendByte(out, static_cast<uint8_t>(subfolder.Name.size()));
     out += subfolder.Name;
     AppendFolderContent(out, subfolder);
   }
   if (folder.Entries.empty()) {
-    AppendByte(out, 0xFF);
+    AppendByte(out, vantro::kFolderEndMark);
   } else {
-    AppendByte(out, 0xFE);
+    AppendByte(out, vantro::kFolderEntriesMark);
     out += CompressedString(EncodeEntries(folder.Entries));
   }
 }
@@ -89,7 +91,9 @@ std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries) {
 }
 
 std::string EncodeComponents(const std::vector<TComponentSpec>& components) {
-  if (components.size() > 255) throw EConvertError("A package holds at most 255 components");
+  if (components.size() > vantro::kMaxComponents)
+    throw EConvertError("A package holds at most " + std::to_string(vantro::kMaxComponents) +
+                        " components");
   std::string out;
   AppendByte(out, static_cast<uint8_t>(components.size()));
   for (const TComponentSpec& component : components) {
@@ -119,13 +123,18 @@ std::string EncodeFileTable(const TCatalogSpec& catalog, const TPackageLayout& l
                             std::to_string(layout.SupportFileCount) + " support files");
   std::string names;
   for (const std::string& name : catalog.FileNames) {
-    if (name.find_first_of("\r\n") != std::string::npos || name.empty())
-      throw EConvertError("The stored file name \"" + name + "\" is empty or holds a line break");
+    // The names are one text, a line each, which a zero byte would end.
+    if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos || name.empty())
+      throw EConvertError("The stored file name \"" + name +
+                          "\" is empty or holds a line break or a zero byte");
     names += name + "\r\n";
   }
   std::string out = CompressedString(names);
   const size_t support = catalog.SupportFiles.size();
   const size_t count = support + catalog.FileNames.size();
+  if (count > vantro::kMaxFiles)
+    throw EConvertError("A package holds at most " + std::to_string(vantro::kMaxFiles) +
+                        " files, not " + std::to_string(count));
   const auto each = [&](auto supportValue, auto storedValue) {
     for (size_t i = 0; i < count; ++i)
       i < support ? supportValue(catalog.SupportFiles[i]) : storedValue(i - support);

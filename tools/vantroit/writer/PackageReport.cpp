@@ -102,7 +102,7 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
                                   useBackground ? &f.BackImageFile : nullptr}) {
     if (!name || name->empty()) continue;
     const std::string content =
-        Reading("the support files", [&] { return vantro::ReadCompressedBlock(reader); });
+        Reading("the support files", [&] { return vantro::ReadCompressedBlock(reader, vantro::kSupportFileBlock); });
     support.push_back(TJson{
         {"Name", Text(*name)}, {"Size", content.size()}, {"Crc", vantro::UpdateCrc32(content)}});
     supportNames.push_back(*name);

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "package/UITexts.h"
+#include "package/UITextCheck.h"
 #include "shared/Format.h"
 #include "shared/TextLines.h"
 #include "vantroit/writer/CatalogProject.h"
@@ -37,34 +37,6 @@ int64_t DaysSince1899(int year, unsigned month, unsigned day) {
   const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   const int64_t unixDays = era * 146097 + dayOfEra - 719468;
   return unixDays + 25569;  // 1970-01-01 is day 25569
-}
-
-// The placeholders the engine passes to each UI text it formats, in order; texts that are not
-// listed are used as they are. Texts 60 to 64 and 67 are left to their users.
-struct TPlaceholderRule {
-  int Line;
-  const char* Kinds;
-};
-constexpr TPlaceholderRule PlaceholderRules[] = {
-    {0, "s"},  {3, "s"},  {5, "s"},  {37, "sd"}, {40, "s"}, {41, "s"},  {45, "s"},  {50, "d"},
-    {51, "s"}, {59, "s"}, {65, "s"}, {66, "s"},  {69, "s"}, {72, "ss"}, {73, "s"}, {74, "s"},
-};
-
-std::string KindsOf(std::string_view text) {
-  std::string kinds;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '%') continue;
-    if (text[i + 1] == 's' || text[i + 1] == 'd') kinds += text[i + 1];
-    ++i;
-  }
-  return kinds;
-}
-
-std::string Describe(const char* kinds) {
-  if (!*kinds) return "no placeholder";
-  std::string out;
-  for (const char* k = kinds; *k; ++k) out += std::string(out.empty() ? "" : ", ") + "%" + *k;
-  return out;
 }
 
 }  // namespace
@@ -170,17 +142,16 @@ void TProjectTable::AllowOnly(std::initializer_list<std::string_view> keys) cons
 }
 
 void CheckUITexts(const std::string& file, const std::string& table) {
-  const std::vector<std::string> lines = vantro::SplitTextLines(table);
-  if (lines.size() < size_t(vantro::UITextCount))
-    throw EProjectError(file + ": the UI text table has " + std::to_string(lines.size()) +
+  const std::optional<vantro::TUITextFault> fault =
+      vantro::FindUITextFault(vantro::SplitTextLines(table));
+  if (!fault) return;
+  if (fault->Line < 0)
+    throw EProjectError(file + ": the UI text table has " + std::to_string(fault->LineCount) +
                         " lines; the engine needs " + std::to_string(vantro::UITextCount));
-  for (const TPlaceholderRule& rule : PlaceholderRules) {
-    const std::string& text = lines[size_t(rule.Line)];
-    if (vantro::CountPlaceholders(text) < 0 || KindsOf(text) != rule.Kinds)
-      throw EProjectError(file + ":" + std::to_string(rule.Line + 1) + ": UI text " +
-                          std::to_string(rule.Line) + " must hold " + Describe(rule.Kinds) +
-                          " (a percent sign itself is written %%)");
-  }
+  throw EProjectError(file + ":" + std::to_string(fault->Line + 1) + ": UI text " +
+                      std::to_string(fault->Line) + " may hold " +
+                      vantro::DescribePlaceholders(fault->Kinds) +
+                      " and no other placeholder (a percent sign itself is written %%)");
 }
 
 TProject LoadProject(const std::string& path) {

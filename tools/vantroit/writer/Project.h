@@ -94,8 +94,8 @@ struct TProject {
 // Reads and checks a project file (raises EProjectError).
 TProject LoadProject(const std::string& path);
 
-// Checks a UI text table: at least 75 lines, and the lines the engine formats hold exactly its
-// placeholders. Raises EProjectError naming file and line.
+// Checks a UI text table with the engine's own check (package/UITextCheck.h). Raises
+// EProjectError naming file and line.
 void CheckUITexts(const std::string& file, const std::string& table);
 
 // Sets up a writer from a project: header, script and support files.
