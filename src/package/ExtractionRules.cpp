@@ -15,7 +15,8 @@ size_t LastDot(const std::string& fileName) { return fileName.rfind('.'); }
 
 std::string SupportFilePath(const std::string& tempFolder, const std::string& name,
                             const std::function<bool(const std::string&)>& taken) {
-  const std::string fileName = ExtractFileName(name);
+  // The system takes "/" for a folder separator as well as "\\".
+  const std::string fileName = name.substr(FolderPartLength(name, "\\/:"));
   if (fileName.empty() || fileName == "." || fileName == "..")
     throw EPackageError("The setup package names a support file without a file name: '" + name +
                         "'");

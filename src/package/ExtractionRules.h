@@ -13,9 +13,9 @@ namespace vantro {
 // The path a support file is extracted to: tempFolder (ending in "\") + the file name part of
 // name. When taken(path) says that path is in use, a number from 2 upwards goes before the last
 // "." of the file name (readme2.txt, readme3.txt, ...), or at its end when the name has no "."
-// (README2), until a free path is found. Only the file name part of a package's name is used, so
-// that no name can place a file outside the temporary folder; a name without one (or one that is
-// "." or "..") raises EPackageError.
+// (README2), until a free path is found. Only the file name part of a package's name is used (the
+// part after its last "\\", "/" or ":"), so that no name can place a file outside the temporary
+// folder; a name without one (or one that is "." or "..") raises EPackageError.
 std::string SupportFilePath(const std::string& tempFolder, const std::string& name,
                             const std::function<bool(const std::string&)>& taken);
 

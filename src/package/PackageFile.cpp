@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
+#include "shared/VantroTypes.h"
 
 namespace vantro {
 
@@ -12,20 +14,20 @@ namespace {
 
 const char* const InvalidStreamOperation = "Invalid stream operation";
 
-bool IsPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
-
 }  // namespace
 
 std::string VolumeName(const std::string& packagePath, int volume) {
   if (volume == 1) return packagePath;
+  // The extension is the part from the last "." of the file name on; the trail byte of a
+  // double-byte character is neither a delimiter nor a ".".
+  const size_t folder = FolderPartLength(packagePath, "\\/:");
   size_t stem = packagePath.size();
-  for (size_t i = packagePath.size(); i > 0; --i) {
-    const char c = packagePath[i - 1];
-    if (IsPathDelimiter(c)) break;
-    if (c == '.') {
-      stem = i - 1;
-      break;
-    }
+  const TAnsiRules& rules = AnsiRules();
+  for (size_t i = folder; i < packagePath.size(); ++i) {
+    if (rules.IsLeadByte(static_cast<unsigned char>(packagePath[i])))
+      ++i;
+    else if (packagePath[i] == '.')
+      stem = i;
   }
   std::string number = std::to_string(volume);
   if (number.size() < 3) number.insert(0, 3 - number.size(), '0');

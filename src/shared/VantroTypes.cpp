@@ -15,8 +15,11 @@ std::string StripBackslash(std::string_view path) {
 
 namespace {
 
-// Length of the folder part: one past the last "\" or ":" that is a character of its own.
-size_t FolderPartLength(std::string_view path) {
+constexpr std::string_view kFolderDelimiters = "\\:";
+
+}  // namespace
+
+size_t FolderPartLength(std::string_view path, std::string_view delimiters) {
   const TAnsiRules& rules = AnsiRules();
   size_t length = 0;
   for (size_t i = 0; i < path.size(); ++i) {
@@ -25,19 +28,17 @@ size_t FolderPartLength(std::string_view path) {
       ++i;  // its trail byte may look like a "\"
       continue;
     }
-    if (c == '\\' || c == ':') length = i + 1;
+    if (delimiters.find(static_cast<char>(c)) != std::string_view::npos) length = i + 1;
   }
-  return length;
+  return std::min(length, path.size());
 }
 
-}  // namespace
-
 std::string ExtractFilePath(std::string_view path) {
-  return std::string(path.substr(0, FolderPartLength(path)));
+  return std::string(path.substr(0, FolderPartLength(path, kFolderDelimiters)));
 }
 
 std::string ExtractFileName(std::string_view path) {
-  return std::string(path.substr(FolderPartLength(path)));
+  return std::string(path.substr(FolderPartLength(path, kFolderDelimiters)));
 }
 
 TFontDescription TFontDescription::Decode(std::string_view bytes) {

@@ -20,6 +20,9 @@ std::string StripBackslash(std::string_view path);
 std::string ExtractFilePath(std::string_view path);
 // The part after the folder part.
 std::string ExtractFileName(std::string_view path);
+// The length of the folder part of a path, up to and including its last delimiter that is a
+// character of its own (never the trail byte of a double-byte character).
+size_t FolderPartLength(std::string_view path, std::string_view delimiters);
 // A font as the package stores it, 38 bytes:
 //   0  32  name: 1 length byte, then up to 31 characters (the rest is filler)
 //   32  4  colour (red in the low byte)

@@ -24,6 +24,8 @@ TEST(SupportFilePath, NumbersATakenNameBeforeItsExtension) {
       {"README", {"C:\\Temp\\README"}, "C:\\Temp\\README2"},
       // Only the file name part of the package's name counts.
       {"..\\..\\Windows\\evil.dll", {}, "C:\\Temp\\evil.dll"},
+      {"../../Windows/evil.dll", {}, "C:\\Temp\\evil.dll"},
+      {"..\\../Windows\\sub/evil.dll", {}, "C:\\Temp\\evil.dll"},
       {"D:\\x\\icon.ico", {"C:\\Temp\\icon.ico"}, "C:\\Temp\\icon2.ico"},
   };
   for (const auto& c : cases) {
@@ -35,7 +37,7 @@ TEST(SupportFilePath, NumbersATakenNameBeforeItsExtension) {
   EXPECT_EQ(SupportFilePath("C:\\My.Temp\\", "README", firstTaken), "C:\\My.Temp\\README2");
   auto none = [](const std::string&) { return false; };
   EXPECT_THROW(SupportFilePath("C:\\Temp\\", "docs\\", none), EPackageError);
-  for (const char* noName : {"", "..", "docs\\..", "."})
+  for (const char* noName : {"", "..", "docs\\..", ".", "docs/..", "docs/", "../.", "C:/"})
     EXPECT_THROW(SupportFilePath("C:\\Temp\\", noName, none), EPackageError) << noName;
 }
 

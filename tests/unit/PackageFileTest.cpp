@@ -6,6 +6,7 @@
 #include "package/HeaderBlocks.h"
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
+#include "support/DoubleByteRules.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantro {
@@ -31,6 +32,24 @@ TEST(VolumeName, ReplacesOrAppendsTheNumberedExtension) {
       {"setup.tar.pkg", 2, "setup.tar.002"},
   };
   for (const auto& c : cases) EXPECT_EQ(VolumeName(c.path, c.volume), c.name) << c.path;
+}
+
+// In a double-byte code page a trail byte is neither a folder separator nor the extension's ".".
+TEST(VolumeName, SkipsTrailBytesOfDoubleByteCharacters) {
+  const struct {
+    const char* path;
+    const char* western;
+    const char* doubleByte;
+  } cases[] = {
+      {"C:\\Temp\\A.B\x95\\C", "C:\\Temp\\A.B\x95\\C.002", "C:\\Temp\\A.002"},
+      {"C:\\Temp\\SETUP\x95.X", "C:\\Temp\\SETUP\x95.002", "C:\\Temp\\SETUP\x95.X.002"},
+      {"C:\\\x95\\.EXE", "C:\\\x95\\.002", "C:\\\x95\\.002"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VolumeName(c.path, 2), c.western) << c.path;
+  const testsupport::TDoubleByteRules doubleByte;
+  SetAnsiRules(&doubleByte);
+  for (const auto& c : cases) EXPECT_EQ(VolumeName(c.path, 2), c.doubleByte) << c.path;
+  SetAnsiRules(nullptr);
 }
 
 // A stored file of about 2.5 volumes of 4 KB compressed data (incompressible bytes).
