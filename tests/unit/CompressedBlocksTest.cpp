@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include "package/CrcUnit.h"
+#include "package/HeaderBlocks.h"
 #include "package/unZLIB.h"
 #include "vantroit/writer/Encoding.h"
 
@@ -27,6 +28,36 @@ TEST(DecompressBuffer, GrowsInStepsUntilTheWholeOutputIsThere) {
     for (const size_t estimate : {size_t(0), size_t(95), size})
       EXPECT_EQ(DecompressBuffer(packed, estimate, kCatalogBlock), data) << size << " " << estimate;
   }
+}
+
+// A few bytes of zlib can stand for gigabytes: each kind of block stops at its ceiling, before
+// the memory is asked for, and a block exactly at the ceiling still reads.
+TEST(DecompressBuffer, StopsAtTheCeilingOfItsKindOfBlock) {
+  const TBlockCeiling small{"the test block", 5000};
+  for (const size_t estimate : {size_t(0), size_t(95), size_t(5000), size_t(1) << 30}) {
+    EXPECT_EQ(DecompressBuffer(ZlibCompress(Repeated(5000)), estimate, small), Repeated(5000));
+    try {
+      DecompressBuffer(ZlibCompress(Repeated(5001)), estimate, small);
+      ADD_FAILURE() << "no error with estimate " << estimate;
+    } catch (const EDecompressionError& error) {
+      EXPECT_STREQ(error.what(),
+                   "The package is damaged: the test block inflates to more than 5000 bytes");
+    }
+  }
+  // 64 MiB of zeros in about 64 KB: more than a background record ever holds.
+  const std::string bomb = ZlibCompress(std::string(size_t(64) << 20, '\0'));
+  EXPECT_LT(bomb.size(), size_t(100000));
+  EXPECT_THROW(DecompressBuffer(bomb, TBackgroundRecord::EncodedSize, kBackgroundBlock),
+               EDecompressionError);
+  std::string block;
+  AppendInt32(block, static_cast<int32_t>(bomb.size()));
+  block += bomb;
+  TBufferReader reader(block);
+  EXPECT_THROW(ReadCompressedString(reader, kUITextsBlock), EDecompressionError);
+  // The ceilings lie well above what real packages hold.
+  for (const TBlockCeiling& ceiling :
+       {kUITextsBlock, kScriptBlock, kSupportFileBlock, kCatalogBlock})
+    EXPECT_GE(ceiling.Bytes, size_t(16) << 20) << ceiling.Name;
 }
 
 TEST(DecompressBuffer, RejectsDamagedStreamsWithError) {

@@ -213,6 +213,12 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
        "extension: must begin with its dot"},
       {head + catalog + "[log]\ncommand = 'readme.txt'\n", "the package's first file cannot"},
       {head + catalog + "[finish]\nrun = 'x.exe'\n", "finish.run: no file named x.exe"},
+      // The file table is one text: a zero byte would end it where the engine reads it.
+      {head + catalog + "[[files]]\nsource = 'notes.txt'\nname = \"a\\u0000b\"\n",
+       "files[0].source: a file name holds a line break or a zero byte"},
+      {head + catalog + "[[registry]]\nroot = 'HKEY_CURRENT_USER'\nkey = 'A\\" +
+           std::string(256, 'n') + "'\n",
+       "registry[0].key: a subkey name has at most 255 bytes"},
   };
   for (const auto& c : cases) {
     WriteFile(folder.File("p.toml"), c.Toml);
@@ -226,6 +232,32 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
     }
   }
 }
+
+// File numbers 0 to 65534 are files; 65535 means none. The readme and the uninstaller count too.
+// The count is portable; natively only, as 65,535 file opens take long under Wine.
+#ifndef _WIN32
+TEST(Vantroit, TakesAsManyFilesAsTheFormatHolds) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  std::string project = ProjectHead() + "[catalog]\nuninstaller = 'UnVantro.exe'\n";
+  for (size_t i = 0; i + 2 < vantro::kMaxFiles; ++i)
+    project += "[[files]]\nsource = 'notes.txt'\nname = 'f" + std::to_string(i) + "'\n";
+  WriteFile(folder.File("p.toml"), project);
+  const TProject loaded = LoadProject(folder.File("p.toml"));
+  ASSERT_TRUE(loaded.Catalog);
+  EXPECT_EQ(loaded.Catalog->Contents.FileNames.size() + 1, vantro::kMaxFiles);
+
+  WriteFile(folder.File("p.toml"), project + "[[files]]\nsource = 'notes.txt'\nname = 'one more'\n");
+  try {
+    LoadProject(folder.File("p.toml"));
+    ADD_FAILURE() << "no error";
+  } catch (const EProjectError& error) {
+    EXPECT_NE(std::string(error.what()).find("a package holds at most 65535 files"),
+              std::string::npos)
+        << error.what();
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace vantroit
