@@ -5,6 +5,16 @@
 
 namespace vantro {
 
+namespace {
+
+// The icon that ends both kinds of shortcut.
+void ReadIcon(TByteReader& bytes, TFolderEntry& entry) {
+  entry.IconIndex = bytes.Byte("icon byte") & 0x0F;
+  entry.IconFile = bytes.UInt16("icon file");
+}
+
+}  // namespace
+
 std::vector<TFolderEntry> DecodeEntries(std::string_view entries) {
   std::vector<TFolderEntry> result;
   TByteReader bytes(entries, "a folder entry");
@@ -24,15 +34,13 @@ std::vector<TFolderEntry> DecodeEntries(std::string_view entries) {
         entry.LinkName = bytes.ShortString("link name");
         entry.Description = bytes.ShortString("description");
         entry.Arguments = bytes.ShortString("arguments");
-        entry.IconIndex = bytes.Byte("icon byte") & 0x0F;
-        entry.IconFile = bytes.UInt16("icon file");
+        ReadIcon(bytes, entry);
         break;
       case TEntryKind::Url:
         entry.Kind = TEntryKind::Url;
         entry.URL = bytes.ShortString("address");
         entry.Name = bytes.ShortString("name");
-        entry.IconIndex = bytes.Byte("icon byte") & 0x0F;
-        entry.IconFile = bytes.UInt16("icon file");
+        ReadIcon(bytes, entry);
         break;
       default: {
         static const char hex[] = "0123456789ABCDEF";

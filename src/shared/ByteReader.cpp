@@ -21,12 +21,6 @@ void TByteReader::Need(uint64_t offset, uint64_t count, std::string_view field) 
                       std::to_string(offset) + ", " + std::to_string(left) + " are left).");
 }
 
-void TByteReader::Reject(std::string_view field, int64_t value, std::string_view problem) const {
-  throw EPackageError("The package is damaged: " + Record + "'s " +
-                      std::string(field) + " is " + std::to_string(value) + ": " +
-                      std::string(problem) + ".");
-}
-
 uint8_t TByteReader::Byte(std::string_view field) {
   Need(Pos, 1, field);
   return *Data(View, Pos++);

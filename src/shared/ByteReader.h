@@ -59,10 +59,6 @@ class TByteReader {
   // Raises unless count bytes lie at offset.
   void Need(uint64_t offset, uint64_t count, std::string_view field) const;
 
-  // Raises EPackageError for a field whose value cannot be right: "<record>'s <field> is
-  // <value>: <problem>."
-  [[noreturn]] void Reject(std::string_view field, int64_t value, std::string_view problem) const;
-
  private:
   std::string_view View;  // the bytes stay with the caller
   std::string Record;

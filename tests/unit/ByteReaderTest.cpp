@@ -54,8 +54,6 @@ TEST(ByteReader, ErrorsNameTheRecordTheFieldAndTheValues) {
       {[](TByteReader& r) { r.Until('\x0C', "verb"); },
        "The package is damaged: a folder entry's verb has no end mark (it starts at offset 0 of "
        "4)."},
-      {[](TByteReader& r) { r.Reject("kind byte", 144, "no entry has this kind"); },
-       "The package is damaged: a folder entry's kind byte is 144: no entry has this kind."},
   };
   for (const auto& c : cases) {
     TByteReader reader(bytes, "a folder entry");
