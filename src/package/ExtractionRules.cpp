@@ -38,13 +38,12 @@ std::string SupportFileError(const std::string& path, const std::string& reason)
 
 std::string StoredFileReadError(const TUITexts& texts, const std::string& target,
                                 const std::string& publisherLine) {
-  return texts.Format(UITextReadFailed, ExtractFileName(target), publisherLine) +
-         "\r\r" + texts.Text(UITextErrorClosingLine);
+  return texts.Format(UITextReadFailed, ExtractFileName(target), publisherLine) + "\r\r" +
+         texts.Text(UITextErrorClosingLine);
 }
 
 std::string StoredFileWriteError(const TUITexts& texts, const std::string& target) {
-  return texts.Format(UITextWriteFailed, target) + "\r\r" +
-         texts.Text(UITextErrorClosingLine);
+  return texts.Format(UITextWriteFailed, target) + "\r\r" + texts.Text(UITextErrorClosingLine);
 }
 
 std::string FolderError(const TUITexts& texts, const std::string& folder,

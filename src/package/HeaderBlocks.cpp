@@ -27,7 +27,8 @@ TBackgroundRecord TBackgroundRecord::Decode(std::string_view bytes) {
   record.ImageTransparent = fields.Byte("image transparency");
   record.TopShadow = fields.Byte("top shadow");
   record.BottomShadow = fields.Byte("bottom shadow");
-  record.TopFont = TFontDescription::Decode(fields.Bytes(TFontDescription::EncodedSize, "top font"));
+  record.TopFont =
+      TFontDescription::Decode(fields.Bytes(TFontDescription::EncodedSize, "top font"));
   record.BottomFont =
       TFontDescription::Decode(fields.Bytes(TFontDescription::EncodedSize, "bottom font"));
   return record;
@@ -55,8 +56,7 @@ THeaderBlocks ReadHeaderBlocks(TPlainReader& reader) {
   header.PaintGradient = reader.ReadByte();
   header.UseBackground = reader.ReadByte();
   if (header.UseBackground != 0)
-    header.BackgroundRecord =
-        TBackgroundRecord::Decode(
+    header.BackgroundRecord = TBackgroundRecord::Decode(
         ReadCompressedBlock(reader, kBackgroundBlock, TBackgroundRecord::EncodedSize));
   return header;
 }

@@ -99,82 +99,82 @@ struct TUITextLine {
 };
 
 // Every line the engine knows: name, number, then the placeholders it fills, in order.
-#define VANTRO_UI_TEXT_LINES(X)                                                               \
-  X(Caption, 0, TText) /* the main window's caption and the application title: product title */ \
-  X(HeaderBeforePublisher, 1)                                                                 \
-  X(HeaderAfterProduct, 2)                                                                    \
-  X(DateLine, 3, TText) /* the release date */                                                \
-  X(InstallCaption, 4)                                                                        \
-  X(InstallHint, 5, TText) /* product title */                                                \
-  X(ReadmeCaption, 6)                                                                         \
-  X(ReadmeHint, 7)                                                                            \
-  X(ComponentsCaption, 8)                                                                     \
-  X(ComponentsHint, 9)                                                                        \
-  X(AdvancedCaption, 10)                                                                      \
-  X(AdvancedHint, 11)                                                                         \
-  X(ExitCaption, 12)                                                                          \
-  X(ExitHint, 13) /* also the hint of BtnAbort */                                             \
-  X(NotAllowedFirst, 14)                                                                      \
-  X(NotAllowedSecond, 15)                                                                     \
-  X(LicenseLabel, 16)                                                                         \
-  X(LicenseYes, 17)                                                                           \
-  X(LicenseNo, 18)                                                                            \
-  X(IdentityHeading, 19)                                                                      \
-  X(IdentityField1Caption, 20)                                                                \
-  X(IdentityField1Hint, 21)                                                                   \
-  X(IdentityField2Caption, 22)                                                                \
-  X(IdentityField2Hint, 23)                                                                   \
-  X(IdentityField3Caption, 24)                                                                \
-  X(IdentityField3Hint, 25)                                                                   \
-  X(IdentityField4Caption, 26)                                                                \
-  X(IdentityField4Hint, 27)                                                                   \
-  X(BackCaption, 28)                                                                          \
-  X(ProceedCaption, 29)                                                                       \
-  X(AbortCaption, 30)                                                                         \
-  X(AppFolderName, 31)                                                                        \
-  X(AppCommonFolderName, 32)                                                                  \
-  X(AppMenuName, 33)                                                                          \
-  X(FileTypesHeading, 34)                                                                     \
-  X(FolderDialogOk, 35) /* also BtnDone after an aborted installation */                      \
-  X(FolderDialogCancel, 36)                                                                   \
-  X(SpaceLine, 37, TText, TNumber) /* total size, percentage of the free space */             \
-  X(ComponentsDetail, 38)                                                                     \
-  X(ComponentPhase, 39)                                                                       \
-  X(InstallingFile, 40, TText) /* the target path */                                          \
-  X(CreatingShortcut, 41, TText) /* the path it points to */                                  \
-  X(RegistryPhase, 42)                                                                        \
-  X(FileTypePhase, 43)                                                                        \
-  X(ObsoleteFilesPhase, 44)                                                                   \
-  X(Completion, 45, TText) /* product name and version */                                     \
-  X(DoneCaption, 46)                                                                          \
-  X(RebootLabel, 47)                                                                          \
-  X(RebootNow, 48)                                                                            \
-  X(RebootLater, 49)                                                                          \
-  X(MissingVolume, 50, TNumber) /* the volume number */                                       \
-  X(EarlierFound, 51, TText) /* the installed release's version */                            \
-  X(OlderFirst, 52)                                                                           \
-  X(OlderSecond, 53)                                                                          \
-  X(SameFirst, 54)                                                                            \
-  X(SameSecond, 55)                                                                           \
-  X(SameThird, 56)                                                                            \
-  X(NewerFirst, 57)                                                                           \
-  X(NewerSecond, 58)                                                                          \
-  X(Uninstaller1, 59, TText) /* to the log as it is; formatted: product title */              \
-  X(Uninstaller2, 60)                                                                         \
-  X(Uninstaller3, 61)                                                                         \
-  X(Uninstaller4, 62)                                                                         \
-  X(Uninstaller5, 63)                                                                         \
-  X(Uninstaller6, 64)                                                                         \
-  X(UninstallShortcutName, 65, TText) /* product title */                                     \
-  X(InstallErrorFirst, 66, TText) /* product title */                                         \
-  X(FailedFileQuestion, 67, TText) /* product title, formatted like line 66 */                \
-  X(AbortedLabel, 68)                                                                         \
-  X(CompletionWithErrors, 69, TText) /* product name and version */                           \
-  X(ErrorClosingLine, 70)                                                                     \
-  X(Unused71, 71)                                                                             \
-  X(ReadFailed, 72, TText, TText) /* the file name, the publisher line */                     \
-  X(WriteFailed, 73, TText) /* the target path */                                             \
-  X(FolderFailed, 74, TText) /* the folder path */
+#define VANTRO_UI_TEXT_LINES(X)                                                      \
+  X(Caption, 0, TText) /* the window caption and application title: product title */ \
+  X(HeaderBeforePublisher, 1)                                                        \
+  X(HeaderAfterProduct, 2)                                                           \
+  X(DateLine, 3, TText) /* the release date */                                       \
+  X(InstallCaption, 4)                                                               \
+  X(InstallHint, 5, TText) /* product title */                                       \
+  X(ReadmeCaption, 6)                                                                \
+  X(ReadmeHint, 7)                                                                   \
+  X(ComponentsCaption, 8)                                                            \
+  X(ComponentsHint, 9)                                                               \
+  X(AdvancedCaption, 10)                                                             \
+  X(AdvancedHint, 11)                                                                \
+  X(ExitCaption, 12)                                                                 \
+  X(ExitHint, 13) /* also the hint of BtnAbort */                                    \
+  X(NotAllowedFirst, 14)                                                             \
+  X(NotAllowedSecond, 15)                                                            \
+  X(LicenseLabel, 16)                                                                \
+  X(LicenseYes, 17)                                                                  \
+  X(LicenseNo, 18)                                                                   \
+  X(IdentityHeading, 19)                                                             \
+  X(IdentityField1Caption, 20)                                                       \
+  X(IdentityField1Hint, 21)                                                          \
+  X(IdentityField2Caption, 22)                                                       \
+  X(IdentityField2Hint, 23)                                                          \
+  X(IdentityField3Caption, 24)                                                       \
+  X(IdentityField3Hint, 25)                                                          \
+  X(IdentityField4Caption, 26)                                                       \
+  X(IdentityField4Hint, 27)                                                          \
+  X(BackCaption, 28)                                                                 \
+  X(ProceedCaption, 29)                                                              \
+  X(AbortCaption, 30)                                                                \
+  X(AppFolderName, 31)                                                               \
+  X(AppCommonFolderName, 32)                                                         \
+  X(AppMenuName, 33)                                                                 \
+  X(FileTypesHeading, 34)                                                            \
+  X(FolderDialogOk, 35) /* also BtnDone after an aborted installation */             \
+  X(FolderDialogCancel, 36)                                                          \
+  X(SpaceLine, 37, TText, TNumber) /* total size, percentage of the free space */    \
+  X(ComponentsDetail, 38)                                                            \
+  X(ComponentPhase, 39)                                                              \
+  X(InstallingFile, 40, TText)   /* the target path */                               \
+  X(CreatingShortcut, 41, TText) /* the path it points to */                         \
+  X(RegistryPhase, 42)                                                               \
+  X(FileTypePhase, 43)                                                               \
+  X(ObsoleteFilesPhase, 44)                                                          \
+  X(Completion, 45, TText) /* product name and version */                            \
+  X(DoneCaption, 46)                                                                 \
+  X(RebootLabel, 47)                                                                 \
+  X(RebootNow, 48)                                                                   \
+  X(RebootLater, 49)                                                                 \
+  X(MissingVolume, 50, TNumber) /* the volume number */                              \
+  X(EarlierFound, 51, TText)    /* the installed release's version */                \
+  X(OlderFirst, 52)                                                                  \
+  X(OlderSecond, 53)                                                                 \
+  X(SameFirst, 54)                                                                   \
+  X(SameSecond, 55)                                                                  \
+  X(SameThird, 56)                                                                   \
+  X(NewerFirst, 57)                                                                  \
+  X(NewerSecond, 58)                                                                 \
+  X(Uninstaller1, 59, TText) /* to the log as it is; formatted: product title */     \
+  X(Uninstaller2, 60)                                                                \
+  X(Uninstaller3, 61)                                                                \
+  X(Uninstaller4, 62)                                                                \
+  X(Uninstaller5, 63)                                                                \
+  X(Uninstaller6, 64)                                                                \
+  X(UninstallShortcutName, 65, TText) /* product title */                            \
+  X(InstallErrorFirst, 66, TText)     /* product title */                            \
+  X(FailedFileQuestion, 67, TText)    /* product title, formatted like line 66 */    \
+  X(AbortedLabel, 68)                                                                \
+  X(CompletionWithErrors, 69, TText) /* product name and version */                  \
+  X(ErrorClosingLine, 70)                                                            \
+  X(Unused71, 71)                                                                    \
+  X(ReadFailed, 72, TText, TText) /* the file name, the publisher line */            \
+  X(WriteFailed, 73, TText)       /* the target path */                              \
+  X(FolderFailed, 74, TText)      /* the folder path */
 
 #define VANTRO_UI_TEXT_LINE(name, index, ...) \
   inline constexpr TUITextLine<__VA_ARGS__> UIText##name{index};

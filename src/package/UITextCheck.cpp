@@ -45,13 +45,12 @@ void CheckUITexts(const TUITexts& texts) {
   const std::optional<TUITextFault> fault = FindUITextFault(texts.Strings());
   if (!fault) return;
   if (fault->Line < 0)
-    throw EPackageError("The setup package's text table holds " +
-                        std::to_string(fault->LineCount) + " lines; it must hold at least " +
-                        std::to_string(UITextCount));
+    throw EPackageError("The setup package's text table holds " + std::to_string(fault->LineCount) +
+                        " lines; it must hold at least " + std::to_string(UITextCount));
   throw EPackageError("Line " + std::to_string(fault->Line) +
                       " of the setup package's text table does not fit its use: it may take " +
-                      DescribePlaceholders(fault->Kinds) + " and no other placeholder, but reads \"" +
-                      fault->Text + "\"");
+                      DescribePlaceholders(fault->Kinds) +
+                      " and no other placeholder, but reads \"" + fault->Text + "\"");
 }
 
 }  // namespace vantro

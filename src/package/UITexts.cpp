@@ -9,7 +9,8 @@ namespace vantro {
 void TUITexts::SetText(std::string_view text) { Lines = SplitTextLines(text); }
 
 const std::string& TUITexts::UIText(int n) const {
-  if (n < 0 || n >= Count()) throw EListError(vantro::Format("List index out of bounds (%d)", {int64_t(n)}));
+  if (n < 0 || n >= Count())
+    throw EListError(vantro::Format("List index out of bounds (%d)", {int64_t(n)}));
   return Lines[static_cast<size_t>(n)];
 }
 

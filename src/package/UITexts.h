@@ -31,10 +31,9 @@ class TUITexts {
   const std::string& Text(TUITextLine<> line) const { return UIText(line.Index); }
   // A line formatted with the values it takes (a mismatch in the text raises EConvertError).
   template <typename... Places>
-    requires(sizeof...(Places) > 0)
-  std::string Format(TUITextLine<Places...> line, typename Places::Arg... values) const {
-    return vantro::Format(UIText(line.Index), {TFormatArg(values)...});
-  }
+  requires(sizeof...(Places) > 0) std::string
+      Format(TUITextLine<Places...> line, typename Places::Arg... values)
+  const { return vantro::Format(UIText(line.Index), {TFormatArg(values)...}); }
 
  private:
   std::vector<std::string> Lines;

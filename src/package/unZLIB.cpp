@@ -67,8 +67,7 @@ std::string ReadCompressedString(TPlainReader& reader, const TBlockCeiling& bloc
   return DecompressBuffer(reader.ReadBytes(static_cast<size_t>(size)), 0, block);
 }
 
-std::string ReadCompressedBlock(TPlainReader& reader, const TBlockCeiling& block,
-                                size_t estimate) {
+std::string ReadCompressedBlock(TPlainReader& reader, const TBlockCeiling& block, size_t estimate) {
   const int32_t size = reader.ReadInt32();
   if (size < 1) RaiseDecompressionError();
   return DecompressBuffer(reader.ReadBytes(static_cast<size_t>(size)), estimate, block);

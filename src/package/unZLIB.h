@@ -6,11 +6,11 @@
 //   CompressedSize          one complete zlib stream (header, deflate data, Adler-32 trailer)
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <zlib.h>
 
 #include "package/PackageFormat.h"
 #include "package/PlainReader.h"

@@ -53,9 +53,9 @@ std::string_view TByteReader::ShortString(std::string_view field) {
 std::string_view TByteReader::Until(char mark, std::string_view field) {
   const size_t end = View.find(mark, Pos);
   if (end == std::string_view::npos)
-    throw EPackageError("The package is damaged: " + Record + "'s " +
-                        std::string(field) + " has no end mark (it starts at offset " +
-                        std::to_string(Pos) + " of " + std::to_string(View.size()) + ").");
+    throw EPackageError("The package is damaged: " + Record + "'s " + std::string(field) +
+                        " has no end mark (it starts at offset " + std::to_string(Pos) + " of " +
+                        std::to_string(View.size()) + ").");
   const std::string_view text = View.substr(Pos, end - Pos);
   Pos = end + 1;
   return text;

@@ -54,12 +54,18 @@ class EInOutError : public Exception {
 
   static std::string MessageOf(int errorCode) {
     switch (static_cast<TInOutCode>(errorCode)) {
-      case TInOutCode::FileNotFound: return "File not found";
-      case TInOutCode::InvalidFilename: return "Invalid filename";
-      case TInOutCode::TooManyOpenFiles: return "Too many open files";
-      case TInOutCode::AccessDenied: return "File access denied";
-      case TInOutCode::ReadBeyondEndOfFile: return "Read beyond end of file";
-      case TInOutCode::DiskFull: return "Disk full";
+      case TInOutCode::FileNotFound:
+        return "File not found";
+      case TInOutCode::InvalidFilename:
+        return "Invalid filename";
+      case TInOutCode::TooManyOpenFiles:
+        return "Too many open files";
+      case TInOutCode::AccessDenied:
+        return "File access denied";
+      case TInOutCode::ReadBeyondEndOfFile:
+        return "Read beyond end of file";
+      case TInOutCode::DiskFull:
+        return "Disk full";
       default: return "I/O error " + std::to_string(errorCode);
     }
   }

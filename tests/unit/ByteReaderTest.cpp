@@ -18,7 +18,9 @@ std::string ErrorOf(const std::function<void()>& read) {
 }
 
 TEST(ByteReader, ReadsLittleEndianFieldsInOrder) {
-  const std::string bytes = "\x01\x34\x12\x78\x56\x34\x12\xFE\xFF\xFF\xFF\x03" "abcname\x0Crest"s;
+  const std::string bytes =
+      "\x01\x34\x12\x78\x56\x34\x12\xFE\xFF\xFF\xFF\x03"
+      "abcname\x0Crest"s;
   TByteReader reader(bytes, "a record");
   EXPECT_EQ(reader.Byte("flags"), 1);
   EXPECT_EQ(reader.UInt16("word"), 0x1234);
@@ -34,7 +36,9 @@ TEST(ByteReader, ReadsLittleEndianFieldsInOrder) {
 
 // Every short read names the record, the field, how much was missing and where.
 TEST(ByteReader, ErrorsNameTheRecordTheFieldAndTheValues) {
-  const std::string bytes = "\x05" "ab\x01"s;
+  const std::string bytes =
+      "\x05"
+      "ab\x01"s;
   const struct {
     std::function<void(TByteReader&)> Read;
     const char* Message;

@@ -301,7 +301,8 @@ TEST(Catalog, RejectsDamagedSectionsWithAClearError) {
   // component.
   const std::string twoFiles = FileTable(1, 2);
   const TRejection cases[] = {
-      {"components", "\x01"s + Component(""), "the record of component 0 ends 1 bytes short in its flags"},
+      {"components", "\x01"s + Component(""),
+       "the record of component 0 ends 1 bytes short in its flags"},
       {"components", "\x01"s + Component("\x01\x05"s + "abc"),
        "component 0 ends 2 bytes short in its name"},
       {"components",

@@ -71,23 +71,23 @@ TEST(CheckUITexts, TheToolAndTheEngineAgreeOnEveryTable) {
     const char* text;
     bool sound;
   } cases[] = {
-      {0, "Setup", true},                  // a translation may leave the product title out
-      {0, "Setup of %s", true},            //
-      {0, "Setup of %d", false},           //
-      {67, "Go on?", true},                // formatted with the product title, like line 66
-      {67, "Go on with %s?", true},        //
-      {67, "Go on with %d?", false},       //
-      {67, "100%", false},                 //
-      {37, "%s", true},                    //
-      {37, "%d of %s", false},             //
+      {0, "Setup", true},             // a translation may leave the product title out
+      {0, "Setup of %s", true},       //
+      {0, "Setup of %d", false},      //
+      {67, "Go on?", true},           // formatted with the product title, like line 66
+      {67, "Go on with %s?", true},   //
+      {67, "Go on with %d?", false},  //
+      {67, "100%", false},            //
+      {37, "%s", true},               //
+      {37, "%d of %s", false},        //
       {37, "%s is %d%% of the space", true},
-      {50, "Insert disk %d", true},        //
-      {50, "Insert disk %s", false},       //
-      {72, "%s %s %s", false},             //
-      {59, "Remove %s", true},             // to the log as it is, and the shortcut's description
-      {60, "100% %x", true},               // used as it is: anything goes
-      {71, "%d", true},                    // not used
-      {74, "", true},                      //
+      {50, "Insert disk %d", true},   //
+      {50, "Insert disk %s", false},  //
+      {72, "%s %s %s", false},        //
+      {59, "Remove %s", true},        // to the log as it is, and the shortcut's description
+      {60, "100% %x", true},          // used as it is: anything goes
+      {71, "%d", true},               // not used
+      {74, "", true},                 //
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines = SoundLines();
@@ -116,7 +116,9 @@ constexpr bool Formats = requires(const TUITexts& texts, Line line, Values... va
   texts.Format(line, values...);
 };
 template <typename Line>
-constexpr bool IsPlain = requires(const TUITexts& texts, Line line) { texts.Text(line); };
+constexpr bool IsPlain = requires(const TUITexts& texts, Line line) {
+  texts.Text(line);
+};
 
 static_assert(Formats<decltype(UITextMissingVolume), int>);
 static_assert(!Formats<decltype(UITextMissingVolume), const char*>);

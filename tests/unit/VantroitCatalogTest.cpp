@@ -247,7 +247,8 @@ TEST(Vantroit, TakesAsManyFilesAsTheFormatHolds) {
   ASSERT_TRUE(loaded.Catalog);
   EXPECT_EQ(loaded.Catalog->Contents.FileNames.size() + 1, vantro::kMaxFiles);
 
-  WriteFile(folder.File("p.toml"), project + "[[files]]\nsource = 'notes.txt'\nname = 'one more'\n");
+  WriteFile(folder.File("p.toml"),
+            project + "[[files]]\nsource = 'notes.txt'\nname = 'one more'\n");
   try {
     LoadProject(folder.File("p.toml"));
     ADD_FAILURE() << "no error";

@@ -119,13 +119,18 @@ TEST(Vantroit, ProjectErrorsNameFileLineAndKey) {
   } cases[] = {
       {head + "name = 5\n", "p.toml:5: product.name: must be a string"},
       {head + "name = \"X\"\nnmae = \"Y\"\n", "p.toml:6: product.nmae: unknown key"},
-      {head + "name = \"\\u0100\"\n", "p.toml:5: product.name: the character U+0100 has no place in Windows-1252"},
-      {head + "name = \"X\"\n[support_files]\nicon = \"missing.ico\"\n", "p.toml:7: support_files.icon: no file"},
-      {head + "name = \"X\"\n[identity]\nfields = 16\n", "p.toml:7: identity.fields: must lie between 0 and 15"},
+      {head + "name = \"\\u0100\"\n",
+       "p.toml:5: product.name: the character U+0100 has no place in Windows-1252"},
+      {head + "name = \"X\"\n[support_files]\nicon = \"missing.ico\"\n",
+       "p.toml:7: support_files.icon: no file"},
+      {head + "name = \"X\"\n[identity]\nfields = 16\n",
+       "p.toml:7: identity.fields: must lie between 0 and 15"},
       {head + "name = \"X\"\n[background.top_font]\nname = \"" + std::string(32, 'F') + "\"\n",
        "p.toml:7: background.top_font.name: a font name has at most 31 characters"},
-      {"[package]\nui_texts = \"short.txt\"\n", "short.txt: the UI text table has 2 lines; the engine needs 75"},
-      {"[package]\nui_texts = \"bad.txt\"\n", "bad.txt:51: UI text 50 may hold a number (%d) and no other"},
+      {"[package]\nui_texts = \"short.txt\"\n",
+       "short.txt: the UI text table has 2 lines; the engine needs 75"},
+      {"[package]\nui_texts = \"bad.txt\"\n",
+       "bad.txt:51: UI text 50 may hold a number (%d) and no other"},
       {"[package\n", "p.toml:1: "},
   };
   for (const auto& c : cases) {

@@ -52,7 +52,8 @@ int TMainPage::AddHeaderLine(const TUITexts& texts, const TProductIdentity& iden
   ui::TLabel& product = identity.ProductURL.empty()
                             ? AddHeaderLabel(x, kHeaderTop, title)
                             : AddLinkLabel(x, kHeaderTop, title, identity.ProductURL);
-  return AddHeaderLabel(product.Right(), kHeaderTop, " " + texts.Text(UITextHeaderAfterProduct)).Bottom();
+  return AddHeaderLabel(product.Right(), kHeaderTop, " " + texts.Text(UITextHeaderAfterProduct))
+      .Bottom();
 }
 
 int TMainPage::AddDateLine(const TUITexts& texts, int32_t releaseDate, int top) {
@@ -61,7 +62,8 @@ int TMainPage::AddDateLine(const TUITexts& texts, int32_t releaseDate, int top) 
 }
 
 void TMainPage::AddNotAllowedLines(const TUITexts& texts, int top) {
-  const int second = AddHeaderLabel(kLeft, top + kNotAllowedGap, texts.Text(UITextNotAllowedFirst)).Bottom();
+  const int second =
+      AddHeaderLabel(kLeft, top + kNotAllowedGap, texts.Text(UITextNotAllowedFirst)).Bottom();
   AddHeaderLabel(kLeft, second, texts.Text(UITextNotAllowedSecond));
 }
 

@@ -167,8 +167,8 @@ class TCatalogLoader {
     const char* nameKey = topLevel ? "path" : "name";
     folder.Name = table.String(nameKey);
     if (folder.Name.size() > vantro::kMaxFolderName)
-      table.Fail(nameKey, "a folder name has at most " + std::to_string(vantro::kMaxFolderName) +
-                              " bytes");
+      table.Fail(nameKey,
+                 "a folder name has at most " + std::to_string(vantro::kMaxFolderName) + " bytes");
     for (const TElement& element : Elements(table, "files")) {
       TFolderEntry entry;
       entry.Kind = vantro::TEntryKind::File;
@@ -227,8 +227,8 @@ class TCatalogLoader {
   void LoadComponents() {
     const std::vector<TElement> elements = Elements(Root, "components");
     if (elements.size() > vantro::kMaxComponents)
-      Root.Fail("components", "a package holds at most " +
-                                  std::to_string(vantro::kMaxComponents) + " components");
+      Root.Fail("components", "a package holds at most " + std::to_string(vantro::kMaxComponents) +
+                                  " components");
     std::map<std::string, uint8_t> numbers;
     for (const TElement& element : elements) {
       const TProjectTable& table = TableElement(Root, "components", element);

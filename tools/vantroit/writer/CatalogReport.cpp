@@ -1,7 +1,7 @@
 #include "vantroit/writer/CatalogReport.h"
 
-#include "package/RegistryData.h"
 #include "model/Catalog.h"
+#include "package/RegistryData.h"
 #include "vantroit/writer/Windows1252.h"
 
 namespace vantroit {

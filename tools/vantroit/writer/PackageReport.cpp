@@ -101,8 +101,9 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
   for (const std::string* name : {&f.IconFile, &f.ReadmeFile, &f.LicenseFile, &f.SupportDllFile,
                                   useBackground ? &f.BackImageFile : nullptr}) {
     if (!name || name->empty()) continue;
-    const std::string content =
-        Reading("the support files", [&] { return vantro::ReadCompressedBlock(reader, vantro::kSupportFileBlock); });
+    const std::string content = Reading("the support files", [&] {
+      return vantro::ReadCompressedBlock(reader, vantro::kSupportFileBlock);
+    });
     support.push_back(TJson{
         {"Name", Text(*name)}, {"Size", content.size()}, {"Crc", vantro::UpdateCrc32(content)}});
     supportNames.push_back(*name);

@@ -23,7 +23,8 @@ std::optional<vantro::TFileVersion> FindVersion(const vantro::TByteReader& bytes
   const uint32_t magic = bytes.UInt16At(optional, "optional header magic");
   const bool pe32Plus = magic == 0x20B;
   if (!pe32Plus && magic != 0x10B) return std::nullopt;
-  const uint32_t directoryCount = bytes.UInt32At(optional + (pe32Plus ? 108 : 92), "directory count");
+  const uint32_t directoryCount =
+      bytes.UInt32At(optional + (pe32Plus ? 108 : 92), "directory count");
   if (directoryCount < 3) return std::nullopt;
   const uint64_t resourceDirectory = optional + (pe32Plus ? 112 : 96) + 2 * 8;
   if (resourceDirectory + 8 > optional + optionalSize) return std::nullopt;
