@@ -28,8 +28,8 @@
 //
 // The readers check every limit that later steps rely on (dependency numbers below the number
 // of components, file numbers below F, records complete within their strings, entries of known
-// kinds, F at most 65535, registry keys within the registry's limits) and reject a package that
-// breaks one with EPackageError naming it.
+// kinds, F at most 65535, registry keys nested within their limit) and reject a package that
+// breaks one with EPackageError naming it. The limits are in package/PackageFormat.h.
 #pragma once
 
 #include <array>
