@@ -196,14 +196,23 @@ TEST(PackageFile, MissingOrShortFilesRaiseInOutErrorsWithTheirCodes) {
     reader.OpenPackage("missing.exe");
     FAIL();
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode, 2);
+    EXPECT_TRUE(error.Is(TInOutCode::FileNotFound));
+    EXPECT_EQ(error.Path, "missing.exe");
+  }
+  TStdioFileSystem disk;
+  try {
+    disk.OpenRead("/no such folder/missing.exe");
+    FAIL();
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Message(), "File not found");
+    EXPECT_EQ(error.Path, "/no such folder/missing.exe");
   }
   files.Files["short.exe"] = std::string(146, 'x');
   try {
     reader.OpenPackage("short.exe");
     FAIL();
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode, 100);
+    EXPECT_TRUE(error.Is(TInOutCode::ReadBeyondEndOfFile));
   }
 }
 

@@ -23,12 +23,14 @@ TEST(Win32FileSystem, AMissingFileRaisesTheSystemsErrorCode) {
     FAIL();
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(error.Path, folder.File("missing.exe"));
   }
   try {
     files.OpenRead(folder.File("no folder\\missing.exe"));
     FAIL();
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode, ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(error.Path, folder.File("no folder\\missing.exe"));
   }
 }
 
