@@ -1,0 +1,108 @@
+#include "install/FileDecision.h"
+
+#include <vector>
+
+#include "package/CrcUnit.h"
+#include "shared/Exceptions.h"
+
+namespace vantro {
+
+namespace {
+
+constexpr size_t kCrcBlock = 32768;
+
+// The system's codes for a file or a folder of its path that is not there.
+bool MeansMissing(int errorCode) { return errorCode == 2 || errorCode == 3; }
+
+enum class TOpened { Yes, Missing, Failed };
+
+bool Identical(TExistingFiles& files, const std::string& path, uint32_t size, uint32_t crc,
+               TOpened& opened) {
+  opened = TOpened::Failed;
+  try {
+    const std::unique_ptr<TByteSource> source = files.OpenRead(path);
+    opened = TOpened::Yes;
+    if (source->Size() != int64_t(size)) return false;
+    std::vector<char> buffer(kCrcBlock);
+    uint32_t running = 0;
+    for (;;) {
+      const size_t got = source->ReadSome(buffer.data(), buffer.size());
+      if (got == 0) break;
+      running = UpdateCrc32(buffer.data(), static_cast<uint16_t>(got), running);
+    }
+    return running == crc;
+  } catch (const EInOutError& error) {
+    if (opened == TOpened::Failed && MeansMissing(error.ErrorCode)) opened = TOpened::Missing;
+    return false;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool ExistingIsOlder(TExistingFiles& files, const std::string& path,
+                     const TStoredFileFacts& stored) {
+  bool older = files.FileAge(path) < static_cast<int32_t>(stored.Date);
+  if (!stored.Version.HasVersion()) return older;
+  const std::optional<TFileVersion> existing = files.FileVersion(path);
+  if (!existing) return older;
+  const int32_t existingHigh = static_cast<int32_t>(existing->High);
+  const int32_t storedHigh = static_cast<int32_t>(stored.Version.High);
+  if (existingHigh == storedHigh)
+    older = static_cast<int32_t>(existing->Low) < static_cast<int32_t>(stored.Version.Low);
+  else
+    older = existingHigh < storedHigh;
+  return older;
+}
+
+bool ExistingIsIdentical(TExistingFiles& files, const std::string& path, uint32_t size,
+                         uint32_t crc) {
+  TOpened opened;
+  return Identical(files, path, size, crc, opened);
+}
+
+TCopyDecision DecideCopy(TExistingFiles& files, const std::string& path, uint8_t overwrite,
+                         const TStoredFileFacts& stored) {
+  TCopyDecision decision;
+  if (overwrite != 0) {
+    if (!files.FileExists(path)) return decision;  // nothing there to keep or to compare
+    decision.ExistedBefore = true;
+    if (overwrite != 1) {
+      decision.Action = TCopyAction::KeepExisting;
+      return decision;
+    }
+    if (!ExistingIsOlder(files, path, stored)) {
+      decision.Action = TCopyAction::KeepNewer;
+      return decision;
+    }
+  }
+  TOpened opened;
+  if (Identical(files, path, stored.Size, stored.Crc, opened)) {
+    decision.Action = TCopyAction::KeepIdentical;
+    decision.ExistedBefore = true;
+    return decision;
+  }
+  if (overwrite == 0) {
+    // A file that opened was there; one that would not open for another reason than its absence
+    // may still be there (in use, no rights), which only the question tells.
+    decision.ExistedBefore =
+        opened == TOpened::Yes || (opened == TOpened::Failed && files.FileExists(path));
+  }
+  return decision;
+}
+
+TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore) {
+  TSharedCount count;
+  if (!value) {
+    count.Shared = folderShared;
+    count.Count = existedBefore ? 2 : 1;
+    return count;
+  }
+  count.Shared = true;
+  count.Count = *value == UINT32_MAX ? UINT32_MAX : *value + 1;
+  if (count.Count < 2) count.Count = 2;
+  return count;
+}
+
+}  // namespace vantro
