@@ -1,0 +1,36 @@
+#include "install/RunProgress.h"
+
+#include <stdexcept>
+
+#include "shared/Exceptions.h"
+#include "shared/Format.h"
+
+namespace vantro {
+
+int TRunFeedback::AddProgressRow(const std::string& caption, int64_t maximum) {
+  if (Rows >= MaxRows) throw std::logic_error("installation run: a seventh progress row");
+  Progress.AddRow(caption, maximum);
+  return Rows++;
+}
+
+void TRunFeedback::DestroyRows() {
+  Progress.DestroyRows();
+  Rows = 0;
+}
+
+std::string TRunFeedback::Text(int n, std::string_view argument) const {
+  return Format(Texts.UIText(n), {argument});
+}
+
+void TRunFeedback::ErrorPrompt(const std::string& message) {
+  Errors = true;
+  const std::string text = Format(Texts.UIText(rtErrorHead), {ProductTitle}) + "\r\r" + message +
+                           "\r\r" + Format(Texts.UIText(rtErrorQuestion), {ProductTitle});
+  if (!Progress.AskYesNo(text)) throw EAbortInstallation();
+}
+
+void TRunFeedback::ShowRunError(const std::string& message) {
+  Progress.ShowError(Format(Texts.UIText(rtErrorHead), {ProductTitle}) + "\r\r" + message);
+}
+
+}  // namespace vantro
