@@ -1,0 +1,38 @@
+#include "install/win32/LogFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "shared/Exceptions.h"
+
+namespace vantro {
+
+TLogFile::TLogFile(const std::string& path) : FilePath(path) {
+  File.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!File) Raise();
+}
+
+void TLogFile::Raise() const {
+  const int code = static_cast<int>(GetLastError());
+  throw EInOutError(EInOutError::MessageOf(code) + " (" + FilePath + ")", code);
+}
+
+void TLogFile::Write(std::string_view bytes) {
+  if (!File) throw EInOutError(EInOutError::MessageOf(6) + " (" + FilePath + ")", 6);
+  while (!bytes.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(File.Get(), bytes.data(), piece, &written, nullptr)) Raise();
+    if (written == 0) throw EInOutError(EInOutError::MessageOf(101) + " (" + FilePath + ")", 101);
+    bytes.remove_prefix(written);
+  }
+}
+
+void TLogFile::Close() {
+  if (!File) return;
+  if (!CloseHandle(File.Release())) Raise();
+}
+
+}  // namespace vantro

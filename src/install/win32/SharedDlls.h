@@ -1,0 +1,38 @@
+// The system's shared-file counters: a DWORD value per file path under
+// HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\SharedDLLs, counting the
+// installations that use the file.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "install/FileDecision.h"
+#include "shared/win32/Handles.h"
+
+namespace vantro {
+
+inline constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+class TSharedDlls {
+ public:
+  // Opens the key under HKEY_LOCAL_MACHINE with full access, without creating it; when it does
+  // not open, nothing is counted.
+  explicit TSharedDlls(const char* keyPath = kSharedDllsKey);
+  bool IsOpen() const { return static_cast<bool>(Key); }
+  void Close() { Key.Reset(); }
+
+  // The count of the file: the value's four bytes; none when the value is missing, holds
+  // another number of bytes, or the key is not open.
+  std::optional<uint32_t> Read(const std::string& path) const;
+  // Writes the count as a REG_DWORD; false when it could not be written.
+  bool Write(const std::string& path, uint32_t count);
+
+  // One copy entry's counting: reads its count, applies CountSharedUse and writes the result
+  // back when the file is shared. Gives what was decided.
+  TSharedCount Count(const std::string& path, bool folderShared, bool existedBefore);
+
+ private:
+  TRegistryKey Key;
+};
+
+}  // namespace vantro

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../TempFolder.h"
+#include "install/FileDecision.h"
+#include "install/InstallLog.h"
+#include "install/InstallLogReader.h"
+#include "install/win32/ExistingFiles.h"
+#include "install/win32/LogFile.h"
+#include "install/win32/SharedDlls.h"
+#include "package/CrcUnit.h"
+#include "shared/Exceptions.h"
+#include "shared/win32/Handles.h"
+
+namespace vantro {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TLogHead Head() {
+  TLogHead head;
+  head.ProductTitle = "Bexlow Tools";
+  head.ReleaseDate = 45000;
+  head.Components = {{"Core", true, false}};
+  return head;
+}
+
+TEST(LogFileTest, WritesTheLogOverAnEarlierOne) {
+  testing::TTempFolder folder;
+  const std::string path = folder.File("Vantro.log");
+  testing::WriteFile(path, std::string(100000, 'x'));
+  TStringLogSink expected;
+  {
+    TLogFile file(path);
+    TInstallLogWriter log(file);
+    TInstallLogWriter copy(expected);
+    for (TInstallLogWriter* writer : {&log, &copy}) {
+      writer->WriteHead(Head());
+      writer->WriteFile("C:\\Windows\\UnVantro.exe");
+      writer->Close();
+    }
+  }
+  EXPECT_EQ(ReadWhole(path), expected.Text);
+  EXPECT_EQ(ReadInstallLog(ReadWhole(path)).RecordsReadTo, TLogPart::FileTypes);
+}
+
+TEST(LogFileTest, RaisesTheSystemsCodeWithThePath) {
+  testing::TTempFolder folder;
+  CreateDirectoryA(folder.File("taken").c_str(), nullptr);
+  struct TCase {
+    std::string path;
+    int code;
+  };
+  for (const TCase& c : {TCase{folder.File("no folder\\Vantro.log"), ERROR_PATH_NOT_FOUND},
+                         TCase{folder.File("taken"), ERROR_ACCESS_DENIED}}) {
+    try {
+      TLogFile file(c.path);
+      ADD_FAILURE() << c.path << " was created";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode, c.code) << c.path;
+      EXPECT_NE(error.Message().find(c.path), std::string::npos) << error.Message();
+    }
+  }
+}
+
+// Sets a file's last write time from a local date and time.
+void SetLocalWriteTime(const std::string& path, WORD year, WORD month, WORD day, WORD hour,
+                       WORD minute, WORD second) {
+  SYSTEMTIME system{};
+  system.wYear = year;
+  system.wMonth = month;
+  system.wDay = day;
+  system.wHour = hour;
+  system.wMinute = minute;
+  system.wSecond = second;
+  FILETIME local, utc;
+  ASSERT_TRUE(SystemTimeToFileTime(&system, &local));
+  ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
+  TFileHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &utc));
+}
+
+TEST(Win32ExistingFilesTest, ReadsTheDateAndVersionOfTheRealFile) {
+  testing::TTempFolder folder;
+  const std::string text = folder.File("a.txt");
+  testing::WriteFile(text, "package copy");
+  SetLocalWriteTime(text, 2023, 3, 15, 10, 20, 30);
+  TWin32ExistingFiles files;
+  const int32_t dos = (2023 - 1980) << 25 | 3 << 21 | 15 << 16 | 10 << 11 | 20 << 5 | 15;
+  EXPECT_EQ(files.FileAge(text), dos);
+  EXPECT_EQ(files.FileAge(folder.File("missing")), -1);
+  EXPECT_EQ(files.FileAge(folder.Path.string()), -1);
+  EXPECT_EQ(files.FileAge(folder.File("a.*")), -1);
+  EXPECT_FALSE(files.FileVersion(text).has_value());
+  EXPECT_FALSE(files.FileVersion(folder.File("missing")).has_value());
+  const std::optional<TFileVersion> version =
+      files.FileVersion(VANTRO_FIXTURES "\\version\\versioned.dll");
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(*version, (TFileVersion{0x00030004, 0x00010002}));  // 1.2.3.4
+
+  // The decisions over the real file: identical, then changed and newer.
+  const std::string content = "package copy";
+  const TStoredFileFacts stored{uint32_t(dos) + 1,
+                                {TFileVersion::NoVersion, 0},
+                                uint32_t(content.size()),
+                                UpdateCrc32(content)};
+  EXPECT_EQ(DecideCopy(files, text, 0, stored).Action, TCopyAction::KeepIdentical);
+  EXPECT_TRUE(ExistingIsOlder(files, text, stored));
+  testing::WriteFile(text, "package copz");
+  SetLocalWriteTime(text, 2023, 3, 16, 0, 0, 0);
+  EXPECT_EQ(DecideCopy(files, text, 1, stored).Action, TCopyAction::KeepNewer);
+  const TCopyDecision replace = DecideCopy(files, text, 0, stored);
+  EXPECT_EQ(replace.Action, TCopyAction::Install);
+  EXPECT_TRUE(replace.ExistedBefore);
+  EXPECT_FALSE(DecideCopy(files, folder.File("missing"), 0, stored).ExistedBefore);
+}
+
+TEST(Win32ExistingFilesTest, AFileInUseStillCountsAsThere) {
+  testing::TTempFolder folder;
+  const std::string path = folder.File("busy.dll");
+  testing::WriteFile(path, "in use");
+  TFileHandle busy(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(busy);
+  TWin32ExistingFiles files;
+  const TCopyDecision decision = DecideCopy(files, path, 0, {0, {}, 6, UpdateCrc32("in use")});
+  EXPECT_EQ(decision.Action, TCopyAction::Install);
+  EXPECT_TRUE(decision.ExistedBefore);
+}
+
+constexpr char kTestCounters[] = "Software\\Vantro Tests\\SharedDLLs";
+
+TEST(SharedDllsTest, CountsNothingWithoutItsKey) {
+  TSharedDlls counters("Software\\Vantro Tests\\No such key");
+  EXPECT_FALSE(counters.IsOpen());
+  EXPECT_FALSE(counters.Read("C:\\a.dll").has_value());
+  EXPECT_FALSE(counters.Write("C:\\a.dll", 1));
+  const TSharedCount count = counters.Count("C:\\a.dll", true, false);
+  EXPECT_TRUE(count.Shared);  // decided, but not written anywhere
+  HKEY probe = nullptr;
+  EXPECT_NE(
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Vantro Tests\\No such key", 0, KEY_READ, &probe),
+      ERROR_SUCCESS);
+}
+
+TEST(SharedDllsTest, ReadsAndRaisesTheCounts) {
+  TRegistryKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTestCounters, 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, key.Receive(), nullptr),
+            ERROR_SUCCESS);
+  const DWORD five = 5;
+  RegSetValueExA(key.Get(), "C:\\five.dll", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&five), 4);
+  RegSetValueExA(key.Get(), "C:\\text.dll", 0, REG_SZ, reinterpret_cast<const BYTE*>("12345678"),
+                 9);
+
+  TSharedDlls counters(kTestCounters);
+  ASSERT_TRUE(counters.IsOpen());
+  EXPECT_FALSE(counters.Read("C:\\text.dll").has_value());
+  struct TCase {
+    const char* path;
+    bool folderShared, existedBefore;
+    std::optional<uint32_t> after;
+  };
+  const TCase cases[] = {
+      {"C:\\new.dll", true, false, 1},  {"C:\\new.dll", true, true, 2},
+      {"C:\\old.dll", true, true, 2},   {"C:\\plain.dll", false, true, std::nullopt},
+      {"C:\\five.dll", false, true, 6}, {"C:\\text.dll", true, true, 2},
+  };
+  for (const TCase& c : cases) {
+    counters.Count(c.path, c.folderShared, c.existedBefore);
+    EXPECT_EQ(counters.Read(c.path), c.after) << c.path;
+  }
+  DWORD type = 0;
+  ASSERT_EQ(RegQueryValueExA(key.Get(), "C:\\text.dll", nullptr, &type, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, DWORD(REG_DWORD));
+}
+
+}  // namespace
+}  // namespace vantro
