@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "package/win32/Win32FileSystem.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
@@ -33,6 +34,18 @@ void TLogFile::Write(std::string_view bytes) {
 void TLogFile::Close() {
   if (!File) return;
   if (!CloseHandle(File.Release())) Raise();
+}
+
+std::string ReadLogText(const std::string& path) {
+  try {
+    const std::unique_ptr<TByteSource> source = TWin32FileSystem().OpenRead(path);
+    std::string text;
+    char buffer[65536];
+    while (const size_t got = source->ReadSome(buffer, sizeof buffer)) text.append(buffer, got);
+    return text;
+  } catch (const EInOutError& error) {
+    throw EInOutError(error.Message() + " (" + path + ")", error.ErrorCode);
+  }
 }
 
 }  // namespace vantro

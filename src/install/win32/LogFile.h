@@ -24,4 +24,8 @@ class TLogFile final : public TLogSink {
   TFileHandle File;
 };
 
+// The whole text of an existing log, for ReadInstallLog. A log that cannot be opened or read
+// raises EInOutError with the system's code and the path.
+std::string ReadLogText(const std::string& path);
+
 }  // namespace vantro

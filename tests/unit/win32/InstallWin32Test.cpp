@@ -49,7 +49,26 @@ TEST(LogFileTest, WritesTheLogOverAnEarlierOne) {
     }
   }
   EXPECT_EQ(ReadWhole(path), expected.Text);
-  EXPECT_EQ(ReadInstallLog(ReadWhole(path)).RecordsReadTo, TLogPart::FileTypes);
+  EXPECT_EQ(ReadLogText(path), expected.Text);
+  EXPECT_EQ(ReadInstallLog(ReadLogText(path)).RecordsReadTo, TLogPart::FileTypes);
+}
+
+TEST(LogFileTest, ALogThatWillNotOpenNamesItself) {
+  testing::TTempFolder folder;
+  const std::string path = folder.File("Vantro.log");
+  testing::WriteFile(path, "1\r\n");
+  TFileHandle locked(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(locked);
+  for (const std::string& name : {path, folder.File("missing.log")}) {
+    try {
+      ReadLogText(name);
+      ADD_FAILURE() << name << " was read";
+    } catch (const EInOutError& error) {
+      EXPECT_NE(error.Message().find(name), std::string::npos) << error.Message();
+      EXPECT_NE(error.ErrorCode, 0);
+    }
+  }
 }
 
 TEST(LogFileTest, RaisesTheSystemsCodeWithThePath) {
