@@ -14,6 +14,7 @@
 #include "package/CrcUnit.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/Handles.h"
+#include "shared/win32/SystemAnsiRules.h"
 
 namespace vantro {
 namespace {
@@ -155,6 +156,19 @@ TEST(Win32ExistingFilesTest, AFileInUseStillCountsAsThere) {
   const TCopyDecision decision = DecideCopy(files, path, 0, {0, {}, 6, UpdateCrc32("in use")});
   EXPECT_EQ(decision.Action, TCopyAction::Install);
   EXPECT_TRUE(decision.ExistedBefore);
+}
+
+// The system's comparison sorts "co-op" beside "coop" but must not take one for the other: a
+// registry line dropped as a duplicate would never be undone.
+TEST(RegistryLogTest, KeepsLinesThatTheSystemSortsTogether) {
+  SetAnsiRules(&SystemAnsiRules());
+  TRegistryLog log;
+  for (const char* line :
+       {"HKEY_CURRENT_USER\\co-op\tv", "HKEY_CURRENT_USER\\coop\tv", "HKEY_CURRENT_USER\\co'op\tv",
+        "HKEY_CURRENT_USER\\COOP\tv", "HKEY_CURRENT_USER\\co-op\tV"})
+    log.Add(line);
+  SetAnsiRules(nullptr);
+  EXPECT_EQ(log.Count(), 3u);
 }
 
 constexpr char kTestCounters[] = "Software\\Vantro Tests\\SharedDLLs";
