@@ -1,6 +1,5 @@
 #include "install/InstallLog.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "install/PathText.h"
@@ -57,14 +56,6 @@ TLogPlace ChooseLogPath(std::string_view appFolder, std::string_view windowsFold
   }
   place.LogPath = std::move(candidate);
   return place;
-}
-
-void TRegistryLog::Add(std::string line) {
-  const auto position = std::lower_bound(
-      Items.begin(), Items.end(), line,
-      [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
-  if (position != Items.end() && AnsiCompareText(*position, line) == 0) return;
-  Items.insert(position, std::move(line));
 }
 
 std::string RegistryLine(std::string_view keyPath, std::string_view valuePart) {

@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "install/SortedTexts.h"
+
 namespace vantro {
 
 inline constexpr char kLogFirstLine[] = "; Quarvell Installation Log";
@@ -98,17 +100,8 @@ TLogPlace ChooseLogPath(std::string_view appFolder, std::string_view windowsFold
                         std::string_view earlierLogPath,
                         const std::function<bool(const std::string&)>& exists);
 
-// The registry lines of a run: sorted without regard to case (ANSI), a line equal to one already
-// present (in that sense) dropped, so the first spelling stays.
-class TRegistryLog {
- public:
-  void Add(std::string line);
-  const std::vector<std::string>& Lines() const { return Items; }
-  size_t Count() const { return Items.size(); }
-
- private:
-  std::vector<std::string> Items;
-};
+// The registry lines of a run, sorted and free of duplicates.
+using TRegistryLog = TSortedTexts;
 
 // A registry line: the key path (root name as written, then "\" and each subkey), a TAB, and the
 // value name ("(Default)" for the default value) or "*" for the key as a whole.
