@@ -178,8 +178,8 @@ void CheckSectionLine(std::string_view text, bool inRecord) {
 
 }  // namespace
 
-void TInstallLogWriter::WriteFile(std::string_view path) {
-  Enter(TState::Files, "WriteFile");
+void TInstallLogWriter::AppendPath(std::string_view path) {
+  Enter(TState::Files, "AppendPath");
   CheckSectionLine(path, false);
   Line(path);
   if (AnsiLowerCase(ExtractFileExt(path)) == ".hlp") Line(ChangeFileExt(path, ".gid"));

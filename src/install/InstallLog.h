@@ -166,7 +166,7 @@ class TInstallLogWriter {
 
   // Files section: the path, and directly after a path whose extension is ".hlp" (in any case)
   // the same path with the extension ".gid".
-  void WriteFile(std::string_view path);
+  void AppendPath(std::string_view path);
 
   // Registry section: every line in order, then "%%%". Ends the files section first.
   void WriteRegistrySection(const TRegistryLog& lines);

@@ -24,7 +24,7 @@ bool Rewrite(const TInstallLogData& data, std::string& text) {
   try {
     TInstallLogWriter log(sink);
     log.WriteHead(data.Head);
-    for (const std::string& path : data.Files) log.WriteFile(path);
+    for (const std::string& path : data.Files) log.AppendPath(path);
     TRegistryLog registry;
     for (const std::string& line : data.RegistryLines) registry.Add(line);
     log.WriteRegistrySection(registry);

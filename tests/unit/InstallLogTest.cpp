@@ -63,10 +63,10 @@ TEST(InstallLogWriterTest, WritesTheSectionsInOrder) {
   TStringLogSink sink;
   TInstallLogWriter log(sink);
   log.WriteHead(SampleHead());
-  log.WriteFile("C:\\UnVantro.exe");
-  log.WriteFile("C:\\Tools\\Guide.HLP");  // the help system's index file goes with it
-  log.WriteFile("C:\\Tools.hlp\\readme");
-  log.WriteFile("C:\\Menu\\Tools.lnk");
+  log.AppendPath("C:\\UnVantro.exe");
+  log.AppendPath("C:\\Tools\\Guide.HLP");  // the help system's index file goes with it
+  log.AppendPath("C:\\Tools.hlp\\readme");
+  log.AppendPath("C:\\Menu\\Tools.lnk");
   TRegistryLog registry;
   for (const char* line :
        {"HKEY_LOCAL_MACHINE\\Software\\B\tx", "HKEY_CURRENT_USER\\A\t*",
@@ -100,7 +100,7 @@ TEST(InstallLogWriterTest, ClosesEverySectionWhateverWayTheRunEnds) {
   const TCase cases[] = {
       {"files phase cut short, then closed",
        [](TInstallLogWriter& log) {
-         log.WriteFile("C:\\a");
+         log.AppendPath("C:\\a");
          log.EndSection(TLogSection::Files);
          log.EndSection(TLogSection::Files);
          log.Close();
@@ -115,7 +115,7 @@ TEST(InstallLogWriterTest, ClosesEverySectionWhateverWayTheRunEnds) {
        },
        "%%%\r\n%%%\r\n.x\r\n%%%\r\n"},
       {"aborted inside the files phase, never closed",
-       [](TInstallLogWriter& log) { log.WriteFile("C:\\a"); }, "C:\\a\r\n%%%\r\n%%%\r\n%%%\r\n"},
+       [](TInstallLogWriter& log) { log.AppendPath("C:\\a"); }, "C:\\a\r\n%%%\r\n%%%\r\n%%%\r\n"},
       {"a file type record cut short by an error",
        [](TInstallLogWriter& log) {
          log.WriteRegistrySection(TRegistryLog());
@@ -144,8 +144,8 @@ TEST(InstallLogWriterTest, KeepsTheLayoutWhateverTheTexts) {
   head.Folders.clear();
   head.Components.clear();
   log.WriteHead(head);
-  log.WriteFile(std::string("C:\\a\nb\0c", 8));
-  EXPECT_THROW(log.WriteFile("%%%"), EConvertError);
+  log.AppendPath(std::string("C:\\a\nb\0c", 8));
+  EXPECT_THROW(log.AppendPath("%%%"), EConvertError);
   log.EndSection(TLogSection::Registry);
   log.WriteFileTypeLine("%%");
   EXPECT_THROW(log.WriteFileTypeLine("%"), EConvertError);
@@ -163,7 +163,7 @@ TEST(InstallLogWriterTest, KeepsTheLayoutWhateverTheTexts) {
 TEST(InstallLogWriterTest, RejectsCallsOutOfOrder) {
   TStringLogSink sink;
   TInstallLogWriter log(sink);
-  EXPECT_THROW(log.WriteFile("C:\\a"), std::logic_error);
+  EXPECT_THROW(log.AppendPath("C:\\a"), std::logic_error);
   TLogHead head = SampleHead();
   head.ReleaseDate = -700000;  // before the year 1601
   EXPECT_THROW(log.WriteHead(head), EConvertError);
@@ -171,7 +171,7 @@ TEST(InstallLogWriterTest, RejectsCallsOutOfOrder) {
   log.WriteHead(SampleHead());
   EXPECT_THROW(log.WriteHead(SampleHead()), std::logic_error);
   log.EndSection(TLogSection::Registry);
-  EXPECT_THROW(log.WriteFile("C:\\a"), std::logic_error);
+  EXPECT_THROW(log.AppendPath("C:\\a"), std::logic_error);
   EXPECT_TRUE(log.SectionEnded(TLogSection::Files));
   EXPECT_FALSE(log.SectionEnded(TLogSection::FileTypes));
   log.Close();
@@ -198,7 +198,7 @@ TEST(InstallLogWriterTest, ReportsAFailedWriteOnEveryLaterCall) {
   {
     TInstallLogWriter log(sink);
     log.WriteHead(SampleHead());  // the first write
-    log.WriteFile("C:\\a");       // collected, not yet written
+    log.AppendPath("C:\\a");      // collected, not yet written
     try {
       log.EndSection(TLogSection::Files);
       FAIL() << "the failed write was not reported";
@@ -217,7 +217,7 @@ TEST(InstallLogWriterTest, HandsLongSectionsOverInLargePieces) {
   TInstallLogWriter log(sink);
   log.WriteHead(SampleHead());
   for (int i = 0; i < 10000; ++i)
-    log.WriteFile("C:\\Program Files\\Tools\\file" + std::to_string(i));
+    log.AppendPath("C:\\Program Files\\Tools\\file" + std::to_string(i));
   log.Close();
   EXPECT_LT(sink.Writes, 10);
   EXPECT_EQ(ReadInstallLog(sink.Text).Files.size(), 10000u);
@@ -286,8 +286,8 @@ std::string SampleLog() {
   TStringLogSink sink;
   TInstallLogWriter log(sink);
   log.WriteHead(SampleHead());
-  log.WriteFile("C:\\Windows\\UnVantro.exe");
-  log.WriteFile("C:\\Tools\\help.hlp");
+  log.AppendPath("C:\\Windows\\UnVantro.exe");
+  log.AppendPath("C:\\Tools\\help.hlp");
   TRegistryLog registry;
   registry.Add("HKEY_CURRENT_USER\\Software\\Tools\t*");
   registry.Add("HKEY_CURRENT_USER\\Software\\Tools\tName");

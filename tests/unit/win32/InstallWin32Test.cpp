@@ -45,7 +45,7 @@ TEST(LogFileTest, WritesTheLogOverAnEarlierOne) {
     TInstallLogWriter copy(expected);
     for (TInstallLogWriter* writer : {&log, &copy}) {
       writer->WriteHead(Head());
-      writer->WriteFile("C:\\Windows\\UnVantro.exe");
+      writer->AppendPath("C:\\Windows\\UnVantro.exe");
       writer->Close();
     }
   }
