@@ -66,6 +66,11 @@ struct TLogFileType {
   bool operator==(const TLogFileType&) const = default;
 };
 
+// What a reading gave. A section was begun when the part before it was read whole: the files
+// section from Components on, the registry section from Files on, the file types from Registry
+// on; a section begun but not ended holds the lines before the cut. A cut file type record (the
+// last one, Complete false) can be carried into a new log only once its missing lines are
+// settled: written as it is, the reader would take its "%" for one of them.
 struct TInstallLogData {
   TLogPart HeadReadTo = TLogPart::None;     // stage 1: None to Head
   TLogPart RecordsReadTo = TLogPart::None;  // stage 2: None, then Folders to FileTypes
