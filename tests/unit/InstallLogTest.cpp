@@ -193,7 +193,7 @@ class TFailingSink final : public TLogSink {
   std::string Text;
 };
 
-TEST(InstallLogWriterTest, ReportsAFailedWriteOnEveryLaterCall) {
+TEST(InstallLogWriterTest, ReportsASinkErrorOnEveryLaterCall) {
   TFailingSink sink(2);
   {
     TInstallLogWriter log(sink);
