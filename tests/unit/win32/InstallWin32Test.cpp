@@ -11,6 +11,7 @@
 #include "install/win32/ExistingFiles.h"
 #include "install/win32/LogFile.h"
 #include "install/win32/SharedDlls.h"
+#include "install/win32/UninstallRegistration.h"
 #include "package/CrcUnit.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/Handles.h"
@@ -169,6 +170,39 @@ TEST(RegistryLogTest, KeepsLinesThatTheSystemSortsTogether) {
     log.Add(line);
   SetAnsiRules(nullptr);
   EXPECT_EQ(log.Count(), 3u);
+}
+
+std::string StringValue(const std::string& keyPath, const char* name) {
+  TRegistryKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE, key.Receive()) !=
+      ERROR_SUCCESS)
+    return "(no key)";
+  char data[512] = {};
+  DWORD type = 0, size = sizeof data;
+  if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+      ERROR_SUCCESS)
+    return "(no value)";
+  if (type != REG_SZ || size == 0 || data[size - 1] != '\0') return "(not a string with its zero)";
+  return std::string(data, size - 1);
+}
+
+TEST(RegisterUninstallTest, WritesTheThreeValuesAndLogsThem) {
+  TRegistryLog log;
+  log.Add("HKEY_CURRENT_USER\\Software\\Tools\t*");
+  RegisterUninstall("Tools 100%", "Bexlow Tools 100% 2.0", "C:\\windows\\UnVantro.exe",
+                    "C:\\Program Files\\Tools\\Vantro.log", log);
+  const std::string uninstallKey =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tools 100%";
+  EXPECT_EQ(StringValue("Software\\Bexlow\\VantroIT", "Tools 100%"),
+            "C:\\Program Files\\Tools\\Vantro.log");
+  EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), "Bexlow Tools 100% 2.0");
+  EXPECT_EQ(StringValue(uninstallKey, "UninstallString"),
+            "C:\\windows\\UnVantro.exe \"C:\\Program Files\\Tools\\Vantro.log\"");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "HKEY_CURRENT_USER\\Software\\Tools\t*",
+                             "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tTools 100%",
+                             "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
+                             "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString"}));
 }
 
 constexpr char kTestCounters[] = "Software\\Vantro Tests\\SharedDLLs";

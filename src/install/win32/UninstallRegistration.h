@@ -1,0 +1,20 @@
+// The uninstall registration in the registry: where the log is, for a later setup of the
+// product, and how the system starts the uninstaller.
+#pragma once
+
+#include <string_view>
+
+#include "install/InstallLog.h"
+
+namespace vantro {
+
+// Under HKEY_LOCAL_MACHINE (keys created when missing, REG_SZ values stored with their
+// terminating zero): the builder key's value named productName = logPath, and the product's
+// uninstall key's "DisplayName" = productTitle and "UninstallString" = the uninstaller's path, a
+// blank and the log path in double quotes. Adds the three registry lines to registryLog. Reports
+// nothing: a value that cannot be written stays missing while its line is logged.
+void RegisterUninstall(std::string_view productName, std::string_view productTitle,
+                       std::string_view uninstallerPath, std::string_view logPath,
+                       TRegistryLog& registryLog);
+
+}  // namespace vantro
