@@ -16,10 +16,10 @@ class TLogCursor {
   // Raises EInOutError at the end of the text and EConvertError for a line holding NUL. A line
   // that the text's end cuts (no line break after it) is not whole: only the sections take one.
   std::string Next(bool mayBeCut = false) {
-    if (AtEnd()) throw EInOutError(EInOutError::ReadBeyondEndOfFile);
+    if (AtEnd()) throw EInOutError(TInOutCode::ReadBeyondEndOfFile);
     const size_t end = Text.find_first_of("\r\n", Pos);
     if (end == std::string_view::npos && !mayBeCut)
-      throw EInOutError(EInOutError::ReadBeyondEndOfFile);
+      throw EInOutError(TInOutCode::ReadBeyondEndOfFile);
     const std::string_view line =
         Text.substr(Pos, end == std::string_view::npos ? std::string_view::npos : end - Pos);
     if (end == std::string_view::npos) {

@@ -17,16 +17,19 @@ TLogFile::TLogFile(const std::string& path) : FilePath(path) {
 
 void TLogFile::Raise() const {
   const int code = static_cast<int>(GetLastError());
-  throw EInOutError(EInOutError::MessageOf(code) + " (" + FilePath + ")", code);
+  throw EInOutError(EInOutError::MessageOf(code) + " (" + FilePath + ")", code, FilePath);
 }
 
 void TLogFile::Write(std::string_view bytes) {
-  if (!File) throw EInOutError(EInOutError::MessageOf(6) + " (" + FilePath + ")", 6);
+  if (!File) throw EInOutError(EInOutError::MessageOf(6) + " (" + FilePath + ")", 6, FilePath);
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!WriteFile(File.Get(), bytes.data(), piece, &written, nullptr)) Raise();
-    if (written == 0) throw EInOutError(EInOutError::MessageOf(101) + " (" + FilePath + ")", 101);
+    if (written == 0)
+      throw EInOutError(
+          EInOutError::MessageOf(static_cast<int>(TInOutCode::DiskFull)) + " (" + FilePath + ")",
+          static_cast<int>(TInOutCode::DiskFull), FilePath);
     bytes.remove_prefix(written);
   }
 }
