@@ -107,7 +107,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
-      return ReflectColor(wParam, lParam);
+      return ReflectColor(message, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers the whole area
     case WM_PAINT:
@@ -471,11 +471,12 @@ LRESULT TForm::ReflectNotify(LPARAM lParam) {
   return DefWindowProcA(Handle(), WM_NOTIFY, 0, lParam);
 }
 
-LRESULT TForm::ReflectColor(WPARAM wParam, LPARAM lParam) {
+LRESULT TForm::ReflectColor(UINT message, WPARAM wParam, LPARAM lParam) {
   if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam)))
     if (HBRUSH brush = control->ControlColor(reinterpret_cast<HDC>(wParam)))
       return reinterpret_cast<LRESULT>(brush);
-  return DefWindowProcA(Handle(), WM_CTLCOLORSTATIC, wParam, lParam);
+  // Each kind keeps its own default: an editable edit the window colour, a static the face.
+  return DefWindowProcA(Handle(), message, wParam, lParam);
 }
 
 TButton* TForm::DefaultButton() const {

@@ -148,7 +148,7 @@ class TForm : public TObject {
   void Activated(bool active);
   LRESULT ReflectCommand(WPARAM wParam, LPARAM lParam);
   LRESULT ReflectNotify(LPARAM lParam);
-  LRESULT ReflectColor(WPARAM wParam, LPARAM lParam);
+  LRESULT ReflectColor(UINT message, WPARAM wParam, LPARAM lParam);
   TButton* DefaultButton() const;
   TButton* CancelButton() const;
   bool HandleAccelerator(const MSG& message);

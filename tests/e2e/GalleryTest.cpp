@@ -50,16 +50,25 @@ TEST_F(GalleryTest, ReadsEveryControlBack) {
       {ids::LabelTitle, "Static", "Component gallery of ", true, {}},
       {ids::LabelLink, "Static", "Bexlow Vantro", true, {}},
       {ids::ImageIcon, "Static", "", true, {473, 7, 505, 39}},
-      {ids::LabelCentred, "Static", "Centred, fixed size & transparent (no access key)", true,
+      {ids::LabelCentred,
+       "Static",
+       "Centred, fixed size & transparent (no access key)",
+       true,
        {7, 26, 467, 41}},
       {ids::LabelName, "Static", "&Name:", true, {}},
       {ids::EditName, "Edit", "", true, {60, 47, 250, 68}},
       {ids::LabelEcho, "Static", "Echo: ", true, {}},
-      {ids::MemoNotes, "Edit", "A read-only memo.\r\nEnter here clicks the default button.", true,
+      {ids::MemoNotes,
+       "Edit",
+       "A read-only memo.\r\nEnter here clicks the default button.",
+       true,
        {7, 75, 250, 120}},
       {ids::RichText, "RichEdit20A", nullptr, true, {259, 75, 505, 120}},
       {ids::TreeGallery, "SysTreeView32", "", true, {7, 126, 250, 236}},
-      {ids::LabelHint, "Static", "Point at a control to see its hint here.", true,
+      {ids::LabelHint,
+       "Static",
+       "Point at a control to see its hint here.",
+       true,
        {259, 126, 505, 186}},
       {ids::CheckDetail, "Button", "&Details", true, {259, 192, 379, 209}},
       {ids::CheckDisabled, "Button", "Disabled", false, {384, 192, 505, 209}},
@@ -148,6 +157,26 @@ TEST_F(GalleryTest, AnUpperLabelShowsTheLabelUnderIt) {
   ReleaseDC(nullptr, screen);
   EXPECT_GT(red, 20);
   EXPECT_GT(blue, 20);
+}
+
+TEST_F(GalleryTest, AnEnabledEditPaintsWithTheWindowColour) {
+  // The empty edit's inside, off its frame, shows nothing but its background: the window
+  // colour, not the button-face grey of a static control.
+  const HWND edit = HandleOf(ids::EditName);
+  RECT outer{};
+  GetWindowRect(edit, &outer);
+  const int width = outer.right - outer.left;
+  const std::vector<uint32_t> pixels = ScreenPixels(edit);
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(width * (outer.bottom - outer.top)));
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const uint32_t expected =
+      (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+  ASSERT_NE(window, GetSysColor(COLOR_BTNFACE));
+  int other = 0;
+  for (int y = 6; y < outer.bottom - outer.top - 6; ++y)
+    for (int x = 20; x < width - 6; ++x)
+      other += pixels[static_cast<size_t>(y * width + x)] != expected;
+  EXPECT_EQ(other, 0);
 }
 
 TEST_F(GalleryTest, TypesIntoAnEditUpToItsMaximumLength) {
