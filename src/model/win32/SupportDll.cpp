@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/win32/GuardedCall.h"
+#include "shared/win32/GuardedCall.h"
 
 namespace vantro {
 

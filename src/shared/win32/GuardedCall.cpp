@@ -1,4 +1,4 @@
-#include "model/win32/GuardedCall.h"
+#include "shared/win32/GuardedCall.h"
 
 #include <cstdio>
 
