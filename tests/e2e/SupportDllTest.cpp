@@ -1,5 +1,6 @@
 // A support DLL whose routine raises or faults: the user sees the error box with the setup's
-// caption, and after it is dismissed the engine goes on with the routine's fallback.
+// caption, owned by the active window so that the window waits meanwhile, and after it is
+// dismissed the engine goes on with the routine's fallback.
 #include <gtest/gtest.h>
 
 #include "E2E.h"
@@ -14,10 +15,14 @@ void ExpectErrorBoxesAndFallbacks(const std::string& dll, const std::string& fol
                                   const std::string& allowMessage) {
   TProcess host = TProcess::Start(BuildFile("tests/e2e/supporthost.exe"),
                                   {BuildFile("tests/fixtures/supportdll/" + dll), folderText});
+  const HWND window = host.WaitForWindow("TFormSupportHost", "Support host");
   TMessageBox box = host.WaitForMessageBox();
+  EXPECT_EQ(GetWindow(box.Handle, GW_OWNER), window);
+  EXPECT_FALSE(IsWindowEnabled(window));  // no click reaches it while the box is open
   EXPECT_EQ(box.Caption, "Quarvell Setup");
   EXPECT_EQ(box.Text.rfind("An error occurred while calling the routine AllowInstallation() in "
-                           "the support DLL: \r" + allowMessage,
+                           "the support DLL: \r" +
+                               allowMessage,
                            0),
             0u)
       << box.Text;
@@ -32,6 +37,8 @@ void ExpectErrorBoxesAndFallbacks(const std::string& dll, const std::string& fol
                            0),
             0u)
       << box.Text;
+  EXPECT_EQ(GetWindow(box.Handle, GW_OWNER), window);
+  EXPECT_FALSE(IsWindowEnabled(window));
   Press(box, IDOK);
   // Allowed despite the failure (11), and the folder text as written (+2).
   EXPECT_EQ(host.WaitForExit(), 13u);

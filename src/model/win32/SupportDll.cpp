@@ -42,7 +42,8 @@ const char* SupportRoutineName(TSupportRoutine routine) {
 }
 
 void ShowSupportDllErrorBox(const std::string& caption, const std::string& text) {
-  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  // Owned by the active window, which then takes no clicks until the box is answered.
+  MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 std::string SupportDllErrorText(TSupportRoutine routine, const std::string& message) {

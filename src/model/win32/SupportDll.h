@@ -36,7 +36,7 @@ const char* SupportRoutineName(TSupportRoutine routine);
 // Shows the error box of a failed call: caption and text (no format string).
 using TSupportDllErrorBox =
     std::function<void(const std::string& caption, const std::string& text)>;
-// A message box with the error icon, owned by no window.
+// A message box with the error icon, owned by the active window of this thread (if any).
 void ShowSupportDllErrorBox(const std::string& caption, const std::string& text);
 
 inline constexpr const char* kSupportDllErrorCaption = "Quarvell Setup";
