@@ -39,8 +39,9 @@ void TLabel::AdjustSize() {
             DrawFlags() | DT_CALCRECT);
   // Glyphs that reach past their advance (an "o" at the end, at small sizes) would be cut off.
   ABC last{};
-  if (!FWordWrap && GetCharABCWidthsA(screen.Get(), static_cast<unsigned char>(text.back()),
-                                      static_cast<unsigned char>(text.back()), &last) &&
+  if (!FWordWrap &&
+      GetCharABCWidthsA(screen.Get(), static_cast<unsigned char>(text.back()),
+                        static_cast<unsigned char>(text.back()), &last) &&
       last.abcC < 0)
     bounds.right -= last.abcC;
   TControl::SetBounds(Left(), Top(), FWordWrap ? Width() : bounds.right, bounds.bottom);
@@ -57,8 +58,7 @@ void TLabel::PaintContent(HDC dc) {
   const std::string text = Caption();
   TSelection font(dc, Font().Handle());
   const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const COLORREF oldColor =
-      SetTextColor(dc, ColorToRGB(Enabled() ? Font().Color() : clGrayText));
+  const COLORREF oldColor = SetTextColor(dc, ColorToRGB(Enabled() ? Font().Color() : clGrayText));
   if (FWordWrap) {
     RECT area = bounds;
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, DrawFlags());
@@ -177,7 +177,8 @@ void TBitBtn::LoadGlyphFromResource(const std::string& name) {
 void TBitBtn::SetGlyph(HBITMAP bitmap) {
   BITMAP bits{};
   GetObjectA(bitmap, sizeof bits, &bits);
-  TImageListHandle list(ImageList_Create(bits.bmWidth, bits.bmHeight, ILC_COLOR24 | ILC_MASK, 1, 0));
+  TImageListHandle list(
+      ImageList_Create(bits.bmWidth, bits.bmHeight, ILC_COLOR24 | ILC_MASK, 1, 0));
   COLORREF key = 0;
   {
     TMemoryDcHandle memory(CreateCompatibleDC(nullptr));
@@ -210,8 +211,10 @@ void TEdit::Command(WORD code) {
 
 // ---- TMemo
 
-TMemo::TMemo(TForm& form, int id) : TControl(form, id) {
-  CreateHandle("Edit", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
+TMemo::TMemo(TForm& form, int id, TScrollStyle scrollBars)
+    : TControl(form, id), FScrollBars(scrollBars) {
+  const DWORD scroll = scrollBars == TScrollStyle::ssVertical ? WS_VSCROLL : 0;
+  CreateHandle("Edit", WS_VISIBLE | WS_TABSTOP | scroll | ES_MULTILINE | ES_AUTOVSCROLL,
                WS_EX_CLIENTEDGE);
 }
 
@@ -260,9 +263,7 @@ TCheckBox::TCheckBox(TForm& form, int id) : TControl(form, id) {
   CreateHandle("Button", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
 }
 
-bool TCheckBox::Checked() const {
-  return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool TCheckBox::Checked() const { return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void TCheckBox::SetChecked(bool checked) {
   if (checked == Checked()) return;

@@ -112,11 +112,15 @@ class TEdit : public TControl {
   std::string FLastText;  // the system tells of changes also when a typed key was refused
 };
 
-// A multi-line edit with a vertical scroll bar and word wrap. Enter does not break the line
-// (it reaches the default button) and Tab moves on. Lines are separated by "\r\n".
+enum class TScrollStyle { ssNone, ssVertical };
+
+// A multi-line edit with word wrap, and a vertical scroll bar when made with ssVertical (the
+// edit cannot take one later). Enter does not break the line (it reaches the default button)
+// and Tab moves on. Lines are separated by "\r\n".
 class TMemo : public TControl {
  public:
-  explicit TMemo(TForm& form, int id = 0);
+  explicit TMemo(TForm& form, int id = 0, TScrollStyle scrollBars = TScrollStyle::ssNone);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool readOnly);
   std::vector<std::string> Lines() const;
@@ -128,6 +132,7 @@ class TMemo : public TControl {
   UINT DialogCode(UINT code, const MSG* message) override;
 
  private:
+  TScrollStyle FScrollBars;
   bool FReadOnly = false;
   std::string FLastText;
 };

@@ -63,7 +63,7 @@ class TFormGallery : public TForm {
   TLabel LabelName{*this, ids::LabelName};
   TEdit EditName{*this, ids::EditName};
   TLabel LabelEcho{*this, ids::LabelEcho};
-  TMemo MemoNotes{*this, ids::MemoNotes};
+  TMemo MemoNotes{*this, ids::MemoNotes, TScrollStyle::ssVertical};
   TRichEdit RichText{*this, ids::RichText};
   TTreeView TreeGallery{*this, ids::TreeGallery};
   TLabel LabelHint{*this, ids::LabelHint};

@@ -155,6 +155,10 @@ TEST_F(UiTest, EditsLimitTypingAndTellChanges) {
   memo.SetText("one\r\ntwo\r\n\r\nfour");
   EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"one", "two", "", "four"}));
   EXPECT_EQ(GetWindowLongA(memo.Handle(), GWL_STYLE) & ES_READONLY, ES_READONLY);
+  // A memo has a scroll bar only when it is made with one.
+  EXPECT_EQ(GetWindowLongA(memo.Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+  TMemo scrolled(Form, 0, TScrollStyle::ssVertical);
+  EXPECT_EQ(GetWindowLongA(scrolled.Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL);
 }
 
 TEST_F(UiTest, GaugesStayWithinTheirRange) {
@@ -250,9 +254,20 @@ TEST_F(UiTest, ImagesTakeTheSizeOfTheirPicture) {
     bmp += static_cast<char>(v & 0xFF);
     bmp += static_cast<char>(v >> 8);
   };
-  put32(54 + 24); put32(0); put32(54);
-  put32(40); put32(3); put32(2); put16(1); put16(24); put32(0); put32(24);
-  put32(2835); put32(2835); put32(0); put32(0);
+  put32(54 + 24);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(3);
+  put32(2);
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(24);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
   bmp += std::string(24, '\x40');
   TImage image(Form);
   image.SetBounds(21, 21, 8, 8);
