@@ -356,6 +356,24 @@ TEST_F(GalleryTest, AModalDialogGivesItsResult) {
   EXPECT_TRUE(App.Running());
 }
 
+// The print glyph as Setup.exe and the gallery carry it: a 16 x 16 picture of 16 colours.
+TEST(GalleryResources, ThePrintGlyphIsASixteenColourPicture) {
+  for (const char* program : {"Setup.exe", "tests/gallery/gallery.exe"}) {
+    SCOPED_TRACE(program);
+    HMODULE module = LoadLibraryExA(BuildFile(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const HRSRC found = FindResourceA(module, "PRINTER", MAKEINTRESOURCEA(2));  // RT_BITMAP
+    ASSERT_NE(found, nullptr);
+    ASSERT_GE(SizeofResource(module, found), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, LockResource(LoadResource(module, found)), sizeof header);
+    EXPECT_EQ(header.biWidth, 16);
+    EXPECT_EQ(header.biHeight, 16);
+    EXPECT_EQ(header.biBitCount, 4);
+    FreeLibrary(module);
+  }
+}
+
 TEST_F(GalleryTest, ClosingTheMainFormEndsTheProgram) {
   PostMessageA(Window, WM_CLOSE, 0, 0);
   EXPECT_EQ(App.WaitForExit(), 0u);
