@@ -12,21 +12,6 @@ namespace {
 const char kControlProperty[] = "VantroControl";
 constexpr UINT_PTR kSubclassId = 1;
 
-// BeginPaint and EndPaint around a paint message.
-class TPaint {
- public:
-  explicit TPaint(HWND window) : Window(window) { Dc = BeginPaint(window, &Info); }
-  TPaint(const TPaint&) = delete;
-  TPaint& operator=(const TPaint&) = delete;
-  ~TPaint() { EndPaint(Window, &Info); }
-  HDC Get() const { return Dc; }
-
- private:
-  HWND Window;
-  PAINTSTRUCT Info{};
-  HDC Dc;
-};
-
 }  // namespace
 
 HCURSOR CursorHandle(TCursor cursor) {
@@ -57,7 +42,7 @@ TControl::TControl(TForm& form, int id) : FForm(form), FFont(form.Font()) {
 }
 
 TControl::~TControl() {
-  Application.ControlGone(*this);
+  Application.Hints().ControlGone(*this);
   FForm.RemoveControl(*this);
   if (HWND window = FHandle.Get()) {
     RemoveWindowSubclass(window, SubclassProc, kSubclassId);
@@ -71,8 +56,8 @@ TControl* TControl::FromHandle(HWND window) {
 }
 
 void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle) {
-  HWND window = CreateWindowExA(exStyle, className, "", style | WS_CHILD | WS_CLIPSIBLINGS,
-                                Left(), Top(), Width(), Height(), FForm.Handle(),
+  HWND window = CreateWindowExA(exStyle, className, "", style | WS_CHILD | WS_CLIPSIBLINGS, Left(),
+                                Top(), Width(), Height(), FForm.Handle(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)),
                                 GetModuleHandleA(nullptr), nullptr);
   if (!window) throw Exception(std::string("Cannot create a control of class ") + className);
@@ -108,10 +93,10 @@ LRESULT TControl::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT TControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOUSEMOVE:
-      Application.MouseMoved(Handle(), lParam);
+      Application.Hints().MouseMoved(Handle(), lParam);
       return DefaultProc(message, wParam, lParam);
     case WM_MOUSELEAVE:
-      Application.MouseLeftWindow();
+      Application.Hints().MouseLeftWindow();
       return DefaultProc(message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -136,8 +121,8 @@ LRESULT TControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return DialogCode(static_cast<UINT>(DefaultProc(message, wParam, lParam)),
                         reinterpret_cast<const MSG*>(lParam));
     case WM_SETFOCUS:
-      FForm.FFocused = this;
-      FForm.FocusChanged();
+      FForm.Focus().Remember(this);
+      FForm.Focus().UpdateDefaultFrame();
       return DefaultProc(message, wParam, lParam);
     case WM_SETTEXT: {
       const LRESULT result = DefaultProc(message, wParam, lParam);
@@ -164,8 +149,8 @@ LRESULT TControl::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TControl::FireMouse(UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool doubleClick = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
-                           message == WM_MBUTTONDBLCLK;
+  const bool doubleClick =
+      message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
   const bool down = doubleClick || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
                     message == WM_MBUTTONDOWN;
   const TMouseButton button =
@@ -229,16 +214,16 @@ bool TControl::Visible() const {
 
 void TControl::SetVisible(bool visible) {
   if (!Handle() || visible == Visible()) return;
-  if (!visible && FForm.FFocused == this) FForm.FFocused = nullptr;
+  if (!visible) FForm.Focus().Forget(*this);
   ShowWindow(Handle(), visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-  FForm.FocusChanged();
+  FForm.Focus().UpdateDefaultFrame();
 }
 
 bool TControl::Enabled() const { return Handle() && IsWindowEnabled(Handle()); }
 
 void TControl::SetEnabled(bool enabled) {
   if (!Handle()) return;
-  if (!enabled && FForm.FFocused == this) FForm.FFocused = nullptr;
+  if (!enabled) FForm.Focus().Forget(*this);
   EnableWindow(Handle(), enabled);
   if (IsGraphic()) Invalidate();
 }
@@ -246,7 +231,8 @@ void TControl::SetEnabled(bool enabled) {
 std::string TControl::Caption() const {
   if (!Handle()) return {};
   std::string text(static_cast<size_t>(GetWindowTextLengthA(Handle())) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -256,7 +242,7 @@ void TControl::SetCaption(const std::string& caption) {
 
 void TControl::SetHint(const std::string& hint) {
   FHint = hint;
-  if (Application.FMouseControl == this) Application.SetMouseControl(this, &FForm);
+  Application.Hints().HintChanged(*this);
 }
 
 void TControl::SetParentFont(bool parentFont) {
@@ -313,7 +299,7 @@ void TControl::Click() {
 }
 
 void TControl::PaintGraphic() {
-  TPaint paint(Handle());
+  TPaintDc paint(Handle());
   const int width = Width(), height = Height();
   if (width <= 0 || height <= 0) return;
   // Composed off screen: the form's background, the graphic controls below, then this one.

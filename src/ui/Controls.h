@@ -186,8 +186,8 @@ class TControl : public TObject {
   void AddStyle(DWORD style, bool on);
 
  private:
-  friend class TForm;
-  friend class TApplication;
+  friend class TForm;         // reflects notifications and paints graphic controls
+  friend class THintTracker;  // fires MouseEntered and MouseLeft
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR subclassId, DWORD_PTR refData);
   void PaintGraphic();

@@ -26,8 +26,7 @@ void RegisterFormClass(const std::string& name, WNDPROC procedure) {
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = name.c_str();
-  if (!RegisterClassExA(&windowClass))
-    throw Exception("Cannot register the window class " + name);
+  if (!RegisterClassExA(&windowClass)) throw Exception("Cannot register the window class " + name);
 }
 
 bool Usable(const TControl* control) {
@@ -123,7 +122,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Activated(LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam));
       return 0;
     case WM_SETFOCUS:
-      if (Usable(FFocused)) ::SetFocus(FFocused->Handle());
+      if (TControl* control = FFocus.Active()) ::SetFocus(control->Handle());
       return 0;
     case WM_NEXTDLGCTL: {
       HWND next = lParam ? reinterpret_cast<HWND>(wParam)
@@ -132,13 +131,13 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case DM_GETDEFID:
-      if (TButton* button = DefaultButton()) return MAKELONG(button->Id(), DC_HASDEFID);
+      if (TButton* button = FFocus.DefaultButton()) return MAKELONG(button->Id(), DC_HASDEFID);
       return 0;
     case WM_MOUSEMOVE:
-      Application.MouseMoved(window, lParam);
+      Application.Hints().MouseMoved(window, lParam);
       break;
     case WM_MOUSELEAVE:
-      Application.MouseLeftWindow();
+      Application.Hints().MouseLeftWindow();
       break;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && Screen.Cursor() != TCursor::crDefault) {
@@ -199,7 +198,8 @@ void TForm::SetBorderStyle(TBorderStyle style) {
 
 std::string TForm::Caption() const {
   std::string text(static_cast<size_t>(GetWindowTextLengthA(Handle())) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -300,26 +300,18 @@ TModalResult TForm::ShowModal() {
   std::vector<HWND> disabled;
   HWND owner = GetActiveWindow();
   if (!TForm::FromHandle(owner) || owner == Handle()) owner = Application.MainWindow();
-  for (const auto& form : Application.FForms)
-    if (form.get() != this && form->Handle() && IsWindowEnabled(form->Handle())) {
+  for (TForm* form : Application.Forms())
+    if (form != this && form->Handle() && IsWindowEnabled(form->Handle())) {
       disabled.push_back(form->Handle());
       EnableWindow(form->Handle(), FALSE);
     }
-  if (owner && owner != Handle()) SetWindowLongPtrA(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  if (owner && owner != Handle())
+    SetWindowLongPtrA(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   FModal = true;
   FModalResult = mrNone;
   Show();
   SetFocus();
-  while (FModalResult == mrNone && Handle() && !Application.Terminated()) {
-    MSG message;
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      Application.FTerminated = true;
-      Application.FExitCode = static_cast<int>(message.wParam);
-      break;
-    }
-    Application.HandleMessage(message);
-  }
+  Application.MessagePump().RunUntil([this] { return FModalResult != mrNone || !Handle(); });
   for (HWND window : disabled) EnableWindow(window, TRUE);
   if (owner) SetActiveWindow(owner);
   Hide();
@@ -327,18 +319,17 @@ TModalResult TForm::ShowModal() {
   return FModalResult == mrNone ? mrCancel : FModalResult;
 }
 
-TControl* TForm::ActiveControl() const { return Usable(FFocused) ? FFocused : nullptr; }
+TControl* TForm::ActiveControl() const { return FFocus.Active(); }
 
 void TForm::SetActiveControl(TControl* control) {
-  FFocused = control;
+  FFocus.Remember(control);
   if (Usable(control) && GetActiveWindow() == Handle()) ::SetFocus(control->Handle());
-  FocusChanged();
+  FFocus.UpdateDefaultFrame();
 }
 
 void TForm::Activated(bool active) {
   if (active) {
-    HWND target = Usable(FFocused) ? FFocused->Handle() : GetNextDlgTabItem(Handle(), nullptr, FALSE);
-    ::SetFocus(target ? target : Handle());
+    FFocus.Restore(Handle());
     if (OnActivate) Application.Guard([this] { OnActivate(*this); });
   }
 }
@@ -402,7 +393,7 @@ int TForm::AddControl(TControl& control, int id) {
 void TForm::RemoveControl(TControl& control) {
   FRunTimeIds.erase(control.Id());
   FControls.erase(std::remove(FControls.begin(), FControls.end(), &control), FControls.end());
-  if (FFocused == &control) FFocused = nullptr;
+  FFocus.Forget(control);
 }
 
 void TForm::PaintBackground(HDC dc, const RECT& area, const TControl* below) {
@@ -414,8 +405,8 @@ void TForm::PaintBackground(HDC dc, const RECT& area, const TControl* below) {
   for (TControl* control : FControls) {
     if (control == below) break;
     RECT overlap{};
-    if (!control->IsGraphic() || !control->Visible() ||
-        !IntersectRect(&overlap, &area, &control->FBounds))
+    const RECT bounds = control->BoundsRect();
+    if (!control->IsGraphic() || !control->Visible() || !IntersectRect(&overlap, &area, &bounds))
       continue;
     POINT origin{};
     OffsetViewportOrgEx(dc, control->Left(), control->Top(), &origin);
@@ -425,26 +416,18 @@ void TForm::PaintBackground(HDC dc, const RECT& area, const TControl* below) {
 }
 
 void TForm::Paint() {
-  PAINTSTRUCT info{};
-  HDC dc = BeginPaint(Handle(), &info);
-  const RECT area = info.rcPaint;
+  // Composed off screen, so that the gradient and the labels on it never flicker.
+  TPaintDc paint(Handle());
+  const RECT area = paint.Area();
   const int width = area.right - area.left, height = area.bottom - area.top;
-  if (width > 0 && height > 0) {
-    TMemoryDcHandle memory(CreateCompatibleDC(dc));
-    TBitmapHandle bitmap(CreateCompatibleBitmap(dc, width, height));
-    {
-      TSelection selected(memory.Get(), bitmap.Get());
-      SetViewportOrgEx(memory.Get(), -area.left, -area.top, nullptr);
-      try {
-        PaintBackground(memory.Get(), area, nullptr);
-      } catch (...) {
-        EndPaint(Handle(), &info);
-        throw;
-      }
-      BitBlt(dc, area.left, area.top, width, height, memory.Get(), area.left, area.top, SRCCOPY);
-    }
-  }
-  EndPaint(Handle(), &info);
+  if (width <= 0 || height <= 0) return;
+  TMemoryDcHandle memory(CreateCompatibleDC(paint.Get()));
+  TBitmapHandle bitmap(CreateCompatibleBitmap(paint.Get(), width, height));
+  TSelection selected(memory.Get(), bitmap.Get());
+  SetViewportOrgEx(memory.Get(), -area.left, -area.top, nullptr);
+  PaintBackground(memory.Get(), area, nullptr);
+  BitBlt(paint.Get(), area.left, area.top, width, height, memory.Get(), area.left, area.top,
+         SRCCOPY);
 }
 
 LRESULT TForm::ReflectCommand(WPARAM wParam, LPARAM lParam) {
@@ -455,9 +438,9 @@ LRESULT TForm::ReflectCommand(WPARAM wParam, LPARAM lParam) {
   }
   // The dialog manager's Escape and Enter when no control of that id exists.
   if (lParam == 0 && LOWORD(wParam) == IDCANCEL) {
-    if (TButton* button = CancelButton()) button->Click();
+    if (TButton* button = FFocus.CancelButton()) button->Click();
   } else if (lParam == 0 && LOWORD(wParam) == IDOK) {
-    if (TButton* button = DefaultButton()) button->Click();
+    if (TButton* button = FFocus.DefaultButton()) button->Click();
   }
   return 0;
 }
@@ -479,26 +462,44 @@ LRESULT TForm::ReflectColor(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(Handle(), message, wParam, lParam);
 }
 
-TButton* TForm::DefaultButton() const {
+// ---- TFocusTracker
+
+TControl* TFocusTracker::Active() const { return Usable(FControl) ? FControl : nullptr; }
+
+void TFocusTracker::Remember(TControl* control) { FControl = control; }
+
+void TFocusTracker::Forget(const TControl& control) {
+  if (FControl == &control) FControl = nullptr;
+}
+
+void TFocusTracker::Restore(HWND formWindow) const {
+  HWND target =
+      Usable(FControl) ? FControl->Handle() : GetNextDlgTabItem(formWindow, nullptr, FALSE);
+  ::SetFocus(target ? target : formWindow);
+}
+
+TButton* TFocusTracker::DefaultButton() const {
   auto* focused = dynamic_cast<TButton*>(TControl::FromHandle(GetFocus()));
-  if (focused && &focused->Form() == this && Usable(focused)) return focused;
-  for (TControl* control : FControls)
-    if (auto* button = dynamic_cast<TButton*>(control); button && button->Default() && Usable(button))
+  if (focused && &focused->Form() == &FForm && Usable(focused)) return focused;
+  for (TControl* control : FForm.Controls())
+    if (auto* button = dynamic_cast<TButton*>(control);
+        button && button->Default() && Usable(button))
       return button;
   return nullptr;
 }
 
-TButton* TForm::CancelButton() const {
-  for (TControl* control : FControls)
-    if (auto* button = dynamic_cast<TButton*>(control); button && button->Cancel() && Usable(button))
+TButton* TFocusTracker::CancelButton() const {
+  for (TControl* control : FForm.Controls())
+    if (auto* button = dynamic_cast<TButton*>(control);
+        button && button->Cancel() && Usable(button))
       return button;
   return nullptr;
 }
 
-void TForm::FocusChanged() {
+void TFocusTracker::UpdateDefaultFrame() const {
   // The default button shows the thick frame; a focused button takes it over.
   TButton* current = DefaultButton();
-  for (TControl* control : FControls)
+  for (TControl* control : FForm.Controls())
     if (auto* button = dynamic_cast<TButton*>(control); button && button->Handle()) {
       const bool isDefault = button == current;
       const LONG style = GetWindowLongA(button->Handle(), GWL_STYLE);
@@ -508,14 +509,16 @@ void TForm::FocusChanged() {
     }
 }
 
+// ---- TForm (keyboard)
+
 bool TForm::HandleAccelerator(const MSG& message) {
   // A label's access key focuses its FocusControl. Without Alt only when the focused control
   // does not take characters itself.
   if (message.message == WM_CHAR) {
     HWND focus = GetFocus();
-    if (focus && (SendMessageA(focus, WM_GETDLGCODE, message.wParam,
-                               reinterpret_cast<LPARAM>(&message)) &
-                  (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
+    if (focus &&
+        (SendMessageA(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message)) &
+         (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
       return false;
   }
   const char key = static_cast<char>(std::toupper(static_cast<int>(message.wParam & 0xFF)));
@@ -541,41 +544,28 @@ void TApplication::Adopt(std::unique_ptr<TForm> form) {
 
 void TApplication::ForgetForm(TForm& form) {
   if (FMainForm == &form) FMainForm = nullptr;
-  if (FMouseControl && &FMouseControl->Form() == &form) FMouseControl = nullptr;
+  FHints.FormGone(form);
+}
+
+std::vector<TForm*> TApplication::Forms() const {
+  std::vector<TForm*> forms;
+  for (const auto& form : FForms) forms.push_back(form.get());
+  return forms;
 }
 
 HWND TApplication::MainWindow() const { return FMainForm ? FMainForm->Handle() : nullptr; }
 
 int TApplication::Run() {
-  if (FMainForm && !FTerminated) FMainForm->Show();
-  while (!FTerminated) {
-    MSG message;
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      FTerminated = true;
-      FExitCode = got == 0 ? static_cast<int>(message.wParam) : 1;
-      break;
-    }
-    HandleMessage(message);
-  }
+  if (FMainForm && !Terminated()) FMainForm->Show();
+  FPump.RunUntil([] { return false; });
   // Windows first, while every form object is whole (their OnDestroy may use each other).
   for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
     if ((*it)->Handle()) DestroyWindow((*it)->Handle());
   while (!FForms.empty()) FForms.pop_back();
-  return FExitCode;
+  return FPump.ExitCode();
 }
 
-void TApplication::ProcessMessages() {
-  MSG message;
-  while (!FTerminated && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      FTerminated = true;
-      FExitCode = static_cast<int>(message.wParam);
-      break;
-    }
-    HandleMessage(message);
-  }
-}
+void TApplication::ProcessMessages() { FPump.RunWaiting(); }
 
 void TApplication::Terminate(int exitCode) { PostQuitMessage(exitCode); }
 
@@ -604,7 +594,36 @@ bool TApplication::PreTranslate(MSG& message) {
   return IsDialogMessageA(root, &message) != FALSE;
 }
 
-void TApplication::MouseMoved(HWND window, LPARAM point) {
+// ---- TMessagePump
+
+bool TMessagePump::Take(MSG& message, bool wait) {
+  if (FTerminated) return false;
+  BOOL got = 0;
+  if (wait) {
+    got = GetMessageA(&message, nullptr, 0, 0);
+  } else {
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+    got = message.message == WM_QUIT ? 0 : 1;
+  }
+  if (got > 0) return true;
+  FTerminated = true;
+  FExitCode = got == 0 ? static_cast<int>(message.wParam) : 1;
+  return false;
+}
+
+void TMessagePump::RunUntil(const std::function<bool()>& done) {
+  MSG message;
+  while (!done() && Take(message, true)) FHandle(message);
+}
+
+void TMessagePump::RunWaiting() {
+  MSG message;
+  while (Take(message, false)) FHandle(message);
+}
+
+// ---- THintTracker
+
+void THintTracker::MouseMoved(HWND window, LPARAM point) {
   TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
   TrackMouseEvent(&track);
   POINT screen{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
@@ -612,7 +631,7 @@ void TApplication::MouseMoved(HWND window, LPARAM point) {
   MouseAt(screen);
 }
 
-void TApplication::MouseLeftWindow() {
+void THintTracker::MouseLeftWindow() {
   // While a control holds the mouse every move reaches it; a leave notice then is stale.
   if (TControl::FromHandle(GetCapture())) return;
   POINT screen{};
@@ -620,8 +639,7 @@ void TApplication::MouseLeftWindow() {
   MouseAt(screen);
 }
 
-void TApplication::MouseAt(POINT screen) {
-  // Disabled controls count too: their hint shows like any other.
+void THintTracker::MouseAt(POINT screen) {
   HWND window = WindowFromPoint(screen);
   TControl* control = nullptr;
   TForm* form = TForm::FromHandle(window);
@@ -636,11 +654,12 @@ void TApplication::MouseAt(POINT screen) {
   SetMouseControl(control, form);
 }
 
-void TApplication::SetMouseControl(TControl* control, TForm* form) {
+void THintTracker::SetMouseControl(TControl* control, TForm* form) {
   if (control != FMouseControl) {
     TControl* previous = FMouseControl;
     FMouseControl = control;
     if (previous) previous->MouseLeft();
+    // The leave handler may have moved on already (destroyed or replaced the control).
     if (control && FMouseControl == control) control->MouseEntered();
   }
   if (control && !control->Hint().empty())
@@ -649,14 +668,22 @@ void TApplication::SetMouseControl(TControl* control, TForm* form) {
     SetHint(form ? form->Hint() : std::string());
 }
 
-void TApplication::SetHint(const std::string& hint) {
+void THintTracker::SetHint(const std::string& hint) {
   if (hint == FHint) return;
   FHint = hint;
-  if (OnHint) Guard([this] { OnHint(FHint); });
+  if (FChanged) FChanged(FHint);
 }
 
-void TApplication::ControlGone(TControl& control) {
+void THintTracker::HintChanged(TControl& control) {
+  if (FMouseControl == &control) SetMouseControl(&control, &control.Form());
+}
+
+void THintTracker::ControlGone(const TControl& control) {
   if (FMouseControl == &control) FMouseControl = nullptr;
+}
+
+void THintTracker::FormGone(const TForm& form) {
+  if (FMouseControl && &FMouseControl->Form() == &form) FMouseControl = nullptr;
 }
 
 int TApplication::MessageBox(const std::string& text, UINT flags) const {

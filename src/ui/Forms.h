@@ -51,6 +51,63 @@ inline constexpr TModalResult mrNo = IDNO;
 using TPaintEvent = std::function<void(TObject& sender, TCanvas& canvas)>;
 using TMessageEvent = std::function<void(WPARAM wParam, LPARAM lParam)>;
 
+// Which control of a form has, or last had, the keyboard focus, and from it which button Enter
+// clicks: the focused button, else the first usable button marked Default. A control counts as
+// usable while it has a window and is visible and enabled.
+class TFocusTracker {
+ public:
+  explicit TFocusTracker(const TForm& form) : FForm(form) {}
+  TFocusTracker(const TFocusTracker&) = delete;
+  TFocusTracker& operator=(const TFocusTracker&) = delete;
+
+  // The remembered control while it is usable, else nullptr.
+  TControl* Active() const;
+  // A control took the focus, or is to take it when the form is next active (nullptr: none).
+  void Remember(TControl* control);
+  // A control can no longer be the one to focus: hidden, disabled or gone.
+  void Forget(const TControl& control);
+  // Focuses the remembered control, else the first tab stop, else the form itself.
+  void Restore(HWND formWindow) const;
+
+  TButton* DefaultButton() const;
+  TButton* CancelButton() const;
+  // Gives the thick default frame to the button Enter would click now, and takes it from the
+  // others.
+  void UpdateDefaultFrame() const;
+
+ private:
+  const TForm& FForm;
+  TControl* FControl = nullptr;
+};
+
+// The one message loop of the program: Run, ShowModal and ProcessMessages all take their
+// messages here, so the quit message ends each of them, and every loop around it, alike.
+class TMessagePump {
+ public:
+  // handle: what is done with each message taken (keyboard handling, then dispatch).
+  explicit TMessagePump(std::function<void(MSG& message)> handle) : FHandle(std::move(handle)) {}
+  TMessagePump(const TMessagePump&) = delete;
+  TMessagePump& operator=(const TMessagePump&) = delete;
+
+  // Waits for and handles messages until done() holds or the program is terminated.
+  void RunUntil(const std::function<bool()>& done);
+  // Handles the messages waiting now, then returns.
+  void RunWaiting();
+  // Set once the quit message has been taken (or the queue failed); the loops then end.
+  bool Terminated() const { return FTerminated; }
+  // The quit message's code; 1 when the queue failed.
+  int ExitCode() const { return FExitCode; }
+
+ private:
+  // Takes the next message (waiting for one, or only when one is waiting); false when there
+  // is none to handle: nothing waiting, or the quit message, which terminates.
+  bool Take(MSG& message, bool wait);
+
+  std::function<void(MSG&)> FHandle;
+  bool FTerminated = false;
+  int FExitCode = 0;
+};
+
 class TForm : public TObject {
  public:
   // windowClass: the name of the window class registered for this form.
@@ -127,8 +184,13 @@ class TForm : public TObject {
   TNotifyEvent OnActivate;
   TPaintEvent OnPaint;
 
-  // Gives the thick default frame to the button Enter would click now.
-  void FocusChanged();
+  // The form's focus and default-button tracking.
+  TFocusTracker& Focus() { return FFocus; }
+  const TFocusTracker& Focus() const { return FFocus; }
+
+  // A character message for this form: a label's access key focuses its FocusControl. True
+  // when it was taken so.
+  bool HandleAccelerator(const MSG& message);
 
   // Paints what lies under a graphic control: the form's colour, OnPaint, and the graphic
   // controls created before it. dc's origin is the form's client origin.
@@ -138,8 +200,7 @@ class TForm : public TObject {
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  friend class TControl;
-  friend class TApplication;
+  friend class TControl;  // controls add and remove themselves
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int AddControl(TControl& control, int id);
   void RemoveControl(TControl& control);
@@ -149,9 +210,6 @@ class TForm : public TObject {
   LRESULT ReflectCommand(WPARAM wParam, LPARAM lParam);
   LRESULT ReflectNotify(LPARAM lParam);
   LRESULT ReflectColor(UINT message, WPARAM wParam, LPARAM lParam);
-  TButton* DefaultButton() const;
-  TButton* CancelButton() const;
-  bool HandleAccelerator(const MSG& message);
   void FontChanged();
   void WindowDestroyed();
   DWORD Style() const;
@@ -169,8 +227,40 @@ class TForm : public TObject {
   TIconHandle FIcon;
   std::vector<TControl*> FControls;
   std::set<int> FRunTimeIds;
-  TControl* FFocused = nullptr;
+  TFocusTracker FFocus{*this};
   std::map<UINT, TMessageEvent> FMessageHandlers;
+};
+
+// Follows the mouse over the forms of the program: which control is under it (firing its
+// OnMouseEnter and OnMouseLeave) and the hint that belongs there: the control's own, else its
+// form's. Disabled controls count too: their hint shows like any other.
+class THintTracker {
+ public:
+  // changed: told the new hint whenever it changes.
+  explicit THintTracker(std::function<void(const std::string& hint)> changed)
+      : FChanged(std::move(changed)) {}
+  THintTracker(const THintTracker&) = delete;
+  THintTracker& operator=(const THintTracker&) = delete;
+
+  const std::string& Hint() const { return FHint; }
+  // The mouse moved over a window of a form or control (point in its client coordinates), or
+  // left it.
+  void MouseMoved(HWND window, LPARAM point);
+  void MouseLeftWindow();
+  // A control's hint changed: shown now when the mouse is over it.
+  void HintChanged(TControl& control);
+  // A control or a form goes away: it is under the mouse no longer.
+  void ControlGone(const TControl& control);
+  void FormGone(const TForm& form);
+
+ private:
+  void MouseAt(POINT screen);
+  void SetMouseControl(TControl* control, TForm* form);
+  void SetHint(const std::string& hint);
+
+  std::function<void(const std::string&)> FChanged;
+  std::string FHint;
+  TControl* FMouseControl = nullptr;
 };
 
 class TApplication {
@@ -197,12 +287,19 @@ class TApplication {
   void ProcessMessages();
   // Ends the message loop (posts the quit message).
   void Terminate(int exitCode = 0);
-  bool Terminated() const { return FTerminated; }
+  bool Terminated() const { return FPump.Terminated(); }
+  // The message loop that Run, ProcessMessages and every modal form share.
+  TMessagePump& MessagePump() { return FPump; }
 
   // The hint of the control under the mouse (its own, else its form's). OnHint fires whenever
   // it changes.
-  const std::string& Hint() const { return FHint; }
+  const std::string& Hint() const { return FHints.Hint(); }
   std::function<void(const std::string& hint)> OnHint;
+  THintTracker& Hints() { return FHints; }
+
+  // The forms made by CreateForm, in the order made; the main form's window.
+  std::vector<TForm*> Forms() const;
+  HWND MainWindow() const;
 
   // A message box over the main form with its caption as title (MessageBoxA flags and result).
   int MessageBox(const std::string& text, UINT flags) const;
@@ -225,27 +322,19 @@ class TApplication {
   }
 
  private:
-  friend class TControl;
-  friend class TForm;
+  friend class TForm;  // a form's destructor tells the application it is gone
   void Adopt(std::unique_ptr<TForm> form);
   void ForgetForm(TForm& form);
   bool PreTranslate(MSG& message);
   void HandleMessage(MSG& message);
-  void MouseMoved(HWND window, LPARAM point);
-  void MouseLeftWindow();
-  void MouseAt(POINT screen);
-  void SetMouseControl(TControl* control, TForm* form);
-  void SetHint(const std::string& hint);
-  void ControlGone(TControl& control);
-  HWND MainWindow() const;
 
   std::string FTitle;
   TForm* FMainForm = nullptr;
   std::vector<std::unique_ptr<TForm>> FForms;
-  bool FTerminated = false;
-  int FExitCode = 0;
-  std::string FHint;
-  TControl* FMouseControl = nullptr;
+  TMessagePump FPump{[this](MSG& message) { HandleMessage(message); }};
+  THintTracker FHints{[this](const std::string& hint) {
+    if (OnHint) Guard([&] { OnHint(hint); });
+  }};
 };
 
 class TScreen {

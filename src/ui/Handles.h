@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include "shared/win32/Handles.h"
@@ -41,6 +42,22 @@ class TWindowDc {
 
  private:
   HWND Window;
+  HDC Dc;
+};
+
+// BeginPaint and EndPaint around a paint message: the context and the area to paint.
+class TPaintDc {
+ public:
+  explicit TPaintDc(HWND window) : Window(window), Dc(BeginPaint(window, &Info)) {}
+  TPaintDc(const TPaintDc&) = delete;
+  TPaintDc& operator=(const TPaintDc&) = delete;
+  ~TPaintDc() { EndPaint(Window, &Info); }
+  HDC Get() const { return Dc; }
+  const RECT& Area() const { return Info.rcPaint; }
+
+ private:
+  HWND Window;
+  PAINTSTRUCT Info{};
   HDC Dc;
 };
 

@@ -151,7 +151,7 @@ TButton::TButton(TForm& form, int id) : TControl(form, id) {
 
 void TButton::SetDefault(bool isDefault) {
   FDefault = isDefault;
-  Form().FocusChanged();
+  Form().Focus().UpdateDefaultFrame();
 }
 
 void TButton::Command(WORD code) {

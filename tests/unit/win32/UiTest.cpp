@@ -1,5 +1,6 @@
 // The class library on the real Win32 of Wine, without a user: control windows and their ids,
-// sizes taken from text, check boxes, buttons, gauges, tree nodes, edits and rich edits.
+// sizes taken from text, check boxes, buttons, gauges, tree nodes, edits and rich edits, the
+// message pump and the focus tracker.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -288,6 +289,64 @@ TEST_F(UiTest, PostedPrivateMessagesReachTheirHandlerWhenMessagesRun) {
   EXPECT_TRUE(seen.empty());  // nothing runs until messages are handled
   Application.ProcessMessages();
   EXPECT_EQ(seen, (std::vector<WPARAM>{5, 6}));
+}
+
+TEST_F(UiTest, TheQuitMessageEndsEveryLoopOfThePumpAlike) {
+  // A handler that runs a loop of its own, as ShowModal does: the quit message taken there
+  // ends it and the loop around it, keeps its code, and the pump takes nothing after it.
+  std::vector<WPARAM> seen;
+  TMessagePump pump([](MSG& message) { DispatchMessageA(&message); });
+  Form.SetMessageHandler(WM_USER + 2, [&](WPARAM wParam, LPARAM) {
+    seen.push_back(wParam);
+    if (wParam == 1) pump.RunUntil([] { return false; });
+  });
+  Form.PostMessage(WM_USER + 2, 1);
+  Form.PostMessage(WM_USER + 2, 2);
+  PostQuitMessage(7);
+  pump.RunUntil([] { return false; });
+  EXPECT_EQ(seen, (std::vector<WPARAM>{1, 2}));
+  EXPECT_TRUE(pump.Terminated());
+  EXPECT_EQ(pump.ExitCode(), 7);
+  Form.PostMessage(WM_USER + 2, 3);
+  pump.RunWaiting();
+  pump.RunUntil([] { return false; });
+  EXPECT_EQ(seen.size(), 2u);
+
+  // Not the application's loop: its own goes on, and takes what is left.
+  EXPECT_FALSE(Application.Terminated());
+  Application.ProcessMessages();
+  EXPECT_EQ(seen, (std::vector<WPARAM>{1, 2, 3}));
+}
+
+TEST_F(UiTest, TheFocusTrackerForgetsHiddenControlsAndFindsTheUsableDefaultButton) {
+  TEdit edit(Form);
+  TButton ok(Form), cancel(Form);
+  ok.SetDefault(true);
+  cancel.SetCancel(true);
+  EXPECT_EQ(Form.Focus().DefaultButton(), &ok);
+  EXPECT_EQ(Form.Focus().CancelButton(), &cancel);
+  EXPECT_EQ(GetWindowLongA(ok.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetWindowLongA(cancel.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  // A hidden or disabled button is no default and no cancel button; its frame goes.
+  ok.Hide();
+  cancel.SetEnabled(false);
+  EXPECT_EQ(Form.Focus().DefaultButton(), nullptr);
+  EXPECT_EQ(Form.Focus().CancelButton(), nullptr);
+  EXPECT_EQ(GetWindowLongA(ok.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+
+  // The control to focus is forgotten once hidden, and stays so when shown again.
+  Form.SetActiveControl(&edit);
+  EXPECT_EQ(Form.ActiveControl(), &edit);
+  edit.Hide();
+  EXPECT_EQ(Form.ActiveControl(), nullptr);
+  edit.Show();
+  EXPECT_EQ(Form.ActiveControl(), nullptr);
+  Form.SetActiveControl(&edit);
+  {
+    TEdit other(Form);
+    Form.SetActiveControl(&other);
+  }
+  EXPECT_EQ(Form.ActiveControl(), nullptr);  // gone with its control, not dangling
 }
 
 }  // namespace
