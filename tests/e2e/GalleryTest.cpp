@@ -28,6 +28,27 @@ class GalleryTest : public testing::Test {
     const RECT bounds = Control(Window, id).Bounds;
     return {(bounds.right - bounds.left) / 2, (bounds.bottom - bounds.top) / 2};
   }
+  // The screen under the gallery's client area; At(x, y) in client coordinates, as 0x00RRGGBB.
+  struct TClientPixels {
+    std::vector<uint32_t> Pixels;
+    int Width = 0;
+    POINT Offset{};  // of the client origin from the window's top-left corner
+    uint32_t At(int x, int y) const {
+      return Pixels.at(static_cast<size_t>((y + Offset.y) * Width + x + Offset.x));
+    }
+  };
+  TClientPixels ClientPixels() const {
+    RECT outer{};
+    GetWindowRect(Window, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(Window, &origin);
+    return {ScreenPixels(Window),
+            outer.right - outer.left,
+            {origin.x - outer.left, origin.y - outer.top}};
+  }
+  static uint32_t Rgb(COLORREF colour) {
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  }
   bool HasMessageBox() const {
     for (HWND window : App.TopLevelWindows())
       if (ClassName(window) == "#32770") return true;
@@ -123,18 +144,11 @@ TEST_F(GalleryTest, TransparentLabelsShowThePaintedBackground) {
   // The gradient runs top to bottom, so a row has one colour: inside a label's empty part and
   // just beside the label the pixels match, and the top and bottom rows differ.
   const RECT hint = Control(Window, ids::LabelHint).Bounds;
-  POINT inside{hint.right - 3, hint.bottom - 3}, beside{hint.left - 3, hint.bottom - 3};
-  POINT top{500, 2}, bottom{500, 299};
-  for (POINT* point : {&inside, &beside, &top, &bottom}) ClientToScreen(Window, point);
-  HDC screen = GetDC(nullptr);
-  const COLORREF insideColour = GetPixel(screen, inside.x, inside.y);
-  const COLORREF besideColour = GetPixel(screen, beside.x, beside.y);
-  const COLORREF topColour = GetPixel(screen, top.x, top.y);
-  const COLORREF bottomColour = GetPixel(screen, bottom.x, bottom.y);
-  ReleaseDC(nullptr, screen);
-  EXPECT_EQ(insideColour, besideColour);
-  EXPECT_NE(topColour, bottomColour);
-  EXPECT_NE(insideColour, GetSysColor(COLOR_BTNFACE));
+  const TClientPixels screen = ClientPixels();
+  const uint32_t inside = screen.At(hint.right - 3, hint.bottom - 3);
+  EXPECT_EQ(inside, screen.At(hint.left - 3, hint.bottom - 3));
+  EXPECT_NE(screen.At(500, 2), screen.At(500, 299));
+  EXPECT_NE(inside, Rgb(GetSysColor(COLOR_BTNFACE)));
 }
 
 TEST_F(GalleryTest, AnUpperLabelShowsTheLabelUnderIt) {
@@ -144,17 +158,13 @@ TEST_F(GalleryTest, AnUpperLabelShowsTheLabelUnderIt) {
   const RECT lower = Control(Window, ids::LabelShadow).Bounds;
   EXPECT_EQ(lower.left, upper.left + 3);
   EXPECT_EQ(lower.top, upper.top + 3);
-  POINT origin{0, 0};
-  ClientToScreen(Window, &origin);
-  HDC screen = GetDC(nullptr);
+  const TClientPixels screen = ClientPixels();
   int red = 0, blue = 0;
   for (int y = upper.top; y < upper.bottom; ++y)
     for (int x = upper.left; x < upper.right; ++x) {
-      const COLORREF pixel = GetPixel(screen, origin.x + x, origin.y + y);
-      red += pixel == RGB(255, 0, 0);
-      blue += pixel == RGB(0, 0, 255);
+      red += screen.At(x, y) == 0xFF0000;
+      blue += screen.At(x, y) == 0x0000FF;
     }
-  ReleaseDC(nullptr, screen);
   EXPECT_GT(red, 20);
   EXPECT_GT(blue, 20);
 }
@@ -168,10 +178,8 @@ TEST_F(GalleryTest, AnEnabledEditPaintsWithTheWindowColour) {
   const int width = outer.right - outer.left;
   const std::vector<uint32_t> pixels = ScreenPixels(edit);
   ASSERT_EQ(pixels.size(), static_cast<size_t>(width * (outer.bottom - outer.top)));
-  const COLORREF window = GetSysColor(COLOR_WINDOW);
-  const uint32_t expected =
-      (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
-  ASSERT_NE(window, GetSysColor(COLOR_BTNFACE));
+  const uint32_t expected = Rgb(GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(expected, Rgb(GetSysColor(COLOR_BTNFACE)));
   int other = 0;
   for (int y = 6; y < outer.bottom - outer.top - 6; ++y)
     for (int x = 20; x < width - 6; ++x)
