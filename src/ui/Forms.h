@@ -11,6 +11,11 @@
 // Default), Escape clicks the visible and enabled Cancel button, Space presses the focused
 // button or check box, and access keys ("&" in captions) click a button or focus a label's
 // FocusControl.
+//
+// The state shared between forms, controls and the application sits in three small objects:
+// each form's TFocusTracker (the control to focus, the default and cancel buttons), the
+// application's THintTracker (the control under the mouse and its hint) and its TMessagePump
+// (the one loop that Run, ShowModal and ProcessMessages share).
 #pragma once
 
 #include <windows.h>
