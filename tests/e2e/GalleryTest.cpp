@@ -387,4 +387,12 @@ TEST_F(GalleryTest, ClosingTheMainFormEndsTheProgram) {
   EXPECT_EQ(App.WaitForExit(), 0u);
 }
 
+TEST_F(GalleryTest, ClosingTheMainFormDuringAModalDialogEndsTheProgram) {
+  // The quit message reaches the dialog's loop first; the program's loop ends with it.
+  Click(Window, ids::BtnDialog);
+  App.WaitForWindow("TFormDialog", "Gallery dialog");
+  PostMessageA(Window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(App.WaitForExit(), 0u);
+}
+
 }  // namespace
