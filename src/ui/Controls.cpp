@@ -44,6 +44,11 @@ TControl::TControl(TForm& form, int id) : FForm(form), FFont(form.Font()) {
 TControl::~TControl() {
   Application.Hints().ControlGone(*this);
   FForm.RemoveControl(*this);
+  DestroyHandle();
+}
+
+void TControl::DestroyHandle() {
+  // Unhooked first: the window's last messages no longer reach this object.
   if (HWND window = FHandle.Get()) {
     RemoveWindowSubclass(window, SubclassProc, kSubclassId);
     RemovePropA(window, kControlProperty);

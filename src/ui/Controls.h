@@ -186,10 +186,12 @@ class TControl : public TObject {
   void AddStyle(DWORD style, bool on);
 
  private:
-  friend class TForm;         // reflects notifications and paints graphic controls
+  friend class TForm;         // reflects notifications, paints graphic controls, destroys windows
   friend class THintTracker;  // fires MouseEntered and MouseLeft
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR subclassId, DWORD_PTR refData);
+  // Destroys the window, if any, without telling this object.
+  void DestroyHandle();
   void PaintGraphic();
   void FireMouse(UINT message, WPARAM wParam, LPARAM lParam);
 

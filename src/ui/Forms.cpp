@@ -65,7 +65,7 @@ TForm::~TForm() {
   Application.ForgetForm(*this);
   OnDestroy = nullptr;  // the derived parts are gone already
   // Controls that outlive the form object (none should) must not call back into it.
-  for (TControl* control : FControls) control->FHandle.Reset();
+  for (TControl* control : FControls) control->DestroyHandle();
   FHandle.Reset();
 }
 
@@ -164,7 +164,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm::WindowDestroyed() {
-  for (TControl* control : FControls) control->FHandle.Release();
+  // The controls' windows went before, each letting go of its handle on its own.
   FHandle.Release();
 }
 
@@ -613,12 +613,12 @@ bool TMessagePump::Take(MSG& message, bool wait) {
 
 void TMessagePump::RunUntil(const std::function<bool()>& done) {
   MSG message;
-  while (!done() && Take(message, true)) FHandle(message);
+  while (!done() && Take(message, true)) FHandleMessage(message);
 }
 
 void TMessagePump::RunWaiting() {
   MSG message;
-  while (Take(message, false)) FHandle(message);
+  while (Take(message, false)) FHandleMessage(message);
 }
 
 // ---- THintTracker

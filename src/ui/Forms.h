@@ -90,7 +90,8 @@ class TFocusTracker {
 class TMessagePump {
  public:
   // handle: what is done with each message taken (keyboard handling, then dispatch).
-  explicit TMessagePump(std::function<void(MSG& message)> handle) : FHandle(std::move(handle)) {}
+  explicit TMessagePump(std::function<void(MSG& message)> handle)
+      : FHandleMessage(std::move(handle)) {}
   TMessagePump(const TMessagePump&) = delete;
   TMessagePump& operator=(const TMessagePump&) = delete;
 
@@ -108,7 +109,7 @@ class TMessagePump {
   // is none to handle: nothing waiting, or the quit message, which terminates.
   bool Take(MSG& message, bool wait);
 
-  std::function<void(MSG&)> FHandle;
+  std::function<void(MSG&)> FHandleMessage;
   bool FTerminated = false;
   int FExitCode = 0;
 };
