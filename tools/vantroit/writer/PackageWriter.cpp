@@ -268,6 +268,8 @@ std::string TPackageWriter::HeaderBytes() const {
 TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::string& tempStem) {
   if (Prefix.size() > vantro::TPackageReader::DataStartOffset)
     throw Exception("the prefix is longer than 144 bytes");
+  if (!Program.empty() && Program.size() < vantro::TPackageReader::DataStartOffset + 4)
+    throw Exception("the program is shorter than 148 bytes");
   if (DataGap < 0) throw Exception("the data gap is negative");
   if (VolumeSize > 0 && VolumeSize < 4) throw Exception("a volume must hold at least 4 bytes");
 
@@ -313,12 +315,14 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
   const std::string header = HeaderBytes();
   int64_t catalogSize = 0;
   for (const auto& section : Sections) catalogSize += section->Encode(layout).size();
-  const int64_t dataStart = vantro::TPackageReader::DataStartOffset + 4 + DataGap;
+  const int64_t dataStart = (Program.empty() ? vantro::TPackageReader::DataStartOffset + 4
+                                             : static_cast<int64_t>(Program.size())) +
+                            DataGap;
   const int64_t headerEnd = dataStart + static_cast<int64_t>(header.size()) + catalogSize;
   if (VolumeSize > 0 && headerEnd > VolumeSize)
-    throw Exception("the volume size " + std::to_string(VolumeSize) +
-                    " is too small: the header and catalog take " + std::to_string(headerEnd) +
-                    " bytes, and they must lie in the first volume");
+    throw Exception("the volume size " + std::to_string(VolumeSize) + " is too small: " +
+                    (Program.empty() ? "" : "the program, ") + "the header and catalog take " +
+                    std::to_string(headerEnd) + " bytes, and they must lie in the first volume");
   std::vector<int64_t> gaps;
   int64_t position = headerEnd;
   for (TStoredFileInfo& info : layout.StoredFiles) {
@@ -334,9 +338,21 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
   }
 
   // 3. Write it all.
-  std::string start = Prefix;
-  start.resize(vantro::TPackageReader::DataStartOffset, '\0');
-  AppendInt32(start, static_cast<int32_t>(dataStart));
+  std::string start;
+  if (Program.empty()) {
+    start = Prefix;
+    start.resize(vantro::TPackageReader::DataStartOffset, '\0');
+    AppendInt32(start, static_cast<int32_t>(dataStart));
+  } else {
+    start = Program;
+    std::string pointer;
+    AppendInt32(pointer, static_cast<int32_t>(dataStart));
+    start.replace(vantro::TPackageReader::DataStartOffset, pointer.size(), pointer);
+    if (FinishProgram)
+      FinishProgram(start, VolumeSize > 0 ? std::min<int64_t>(position, VolumeSize) : position);
+    if (start.size() != Program.size())
+      throw Exception("the program changed its length when it was completed");
+  }
   start.append(static_cast<size_t>(DataGap), '\0');
   sink.Write(start);
   sink.Write(header);

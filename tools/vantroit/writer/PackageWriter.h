@@ -9,9 +9,12 @@
 //             catalog sections are given; with volumes, a CompressedSize that would cross a
 //             volume boundary starts the next volume instead (the gap is zeros)
 // Everything up to the end of the catalog lies in volume 1. The same input gives the same bytes.
+// With a Program (SETUP.EXE: the stub and the engine), the file starts with the program's bytes
+// instead of the Prefix, DataStart goes into its bytes 144..147, and the package data follows it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +72,11 @@ class TPackageWriter {
   uint8_t UseBackground = 0;
   vantro::TBackgroundRecord BackgroundRecord;
   int CompressionLevel = DefaultCompressionLevel;
+  // A program file the package is appended to, at least 148 bytes; empty for a bare package.
+  // FinishProgram, when set, completes the program's bytes once the length of volume 1 is known,
+  // before anything is written.
+  std::string Program;
+  std::function<void(std::string& program, int64_t firstVolumeSize)> FinishProgram;
 
   void SetSupportFile(TSupportFileRole role, std::string content);
 
