@@ -6,7 +6,9 @@
 #include "package/HeaderBlocks.h"
 #include "package/SettingsScript.h"
 #include "package/unZLIB.h"
+#include "stub/StubLayout.h"
 #include "vantroit/writer/CatalogReport.h"
+#include "vantroit/writer/SetupExe.h"
 #include "vantroit/writer/Windows1252.h"
 
 namespace vantroit {
@@ -30,9 +32,27 @@ auto Reading(const char* part, TStep step) {
   }
 }
 
+// The stub's record of a SETUP.EXE; null for a bare package. A SETUP.EXE shorter than its record
+// says was cut short, whatever its package readers would still find.
+TJson ProgramJson(const std::string& path, vantro::TPackageFileSystem& files) {
+  const std::unique_ptr<vantro::TByteSource> file = files.OpenRead(path);
+  std::string head(vantro::stub::ProgramHeaderOffset, '\0');
+  head.resize(file->ReadSome(head.data(), head.size()));
+  const std::optional<TSetupExeRecord> record = ReadSetupExeRecord(head);
+  if (!record) return nullptr;
+  if (file->Size() < record->FileSize)
+    throw vantro::EPackageError("the file is cut short: it holds " + std::to_string(file->Size()) +
+                                " of its " + std::to_string(record->FileSize) + " bytes");
+  return TJson{{"EngineOffset", record->EngineOffset},
+               {"EngineSize", record->EngineSize},
+               {"FileSize", record->FileSize}};
+}
+
 }  // namespace
 
 TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files) {
+  const TJson program =
+      Reading("the program before the package", [&] { return ProgramJson(path, files); });
   vantro::TPackageReader reader(files);
   Reading("the package's DataStart and VolumeSize", [&] {
     reader.OpenPackage(path);
@@ -55,6 +75,7 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
   TJson json;
   json["DataStart"] = reader.DataStart;
   json["VolumeSize"] = reader.VolumeSize;
+  json["Program"] = program;
   TJson texts = TJson::array();
   for (const std::string& line : header.UITexts.Strings()) texts.push_back(Text(line));
   json["UITexts"] = texts;

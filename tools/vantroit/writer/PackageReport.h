@@ -1,7 +1,8 @@
 // `vantroit inspect`: everything the engine's readers decode from a package, as one JSON
 // document. Strings are converted from Windows-1252 to UTF-8. The keys are fixed, so tools can
 // rely on them:
-//   DataStart, VolumeSize, UITexts[], Script{PublisherName ... AppMenuFolder, [BackImageFile,
+//   DataStart, VolumeSize, Program (null for a bare package; for a SETUP.EXE {EngineOffset,
+//   EngineSize, FileSize}), UITexts[], Script{PublisherName ... AppMenuFolder, [BackImageFile,
 //   TopCaption, BottomCaption], IdentityFlags}, PaintGradient, UseBackground,
 //   BackgroundRecord{... TopFont{Name, Color, Size, Style}, BottomFont}, SupportFiles[{Name,
 //   Size, Crc}]
