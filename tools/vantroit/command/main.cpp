@@ -6,39 +6,64 @@
 #include <iostream>
 #include <string>
 
+#include "SetupPrograms.h"
 #include "package/ByteSource.h"
 #include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/PackageWriter.h"
 #include "vantroit/writer/Project.h"
+#include "vantroit/writer/SetupExe.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: vantroit build PROJECT.toml [-o OUT]\n"
-             "       vantroit inspect PACKAGE\n",
-             stderr);
+  std::fputs(
+      "usage: vantroit build PROJECT.toml [-o OUT] [--stub STUB] [--engine ENGINE]\n"
+      "         writes SETUP.EXE (the stub, the engine and the package in one file)\n"
+      "       vantroit build PROJECT.toml --package-only [-o OUT]\n"
+      "         writes the bare package (PROJECT.pkg)\n"
+      "       vantroit inspect PACKAGE\n",
+      stderr);
   return 2;
 }
 
 int Build(int argc, char** argv) {
-  std::string project, output;
+  std::string project, output, stub, engine;
+  bool packageOnly = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
       output = argv[++i];
+    else if (std::strcmp(argv[i], "--package-only") == 0)
+      packageOnly = true;
+    else if (std::strcmp(argv[i], "--stub") == 0 && i + 1 < argc)
+      stub = argv[++i];
+    else if (std::strcmp(argv[i], "--engine") == 0 && i + 1 < argc)
+      engine = argv[++i];
     else if (project.empty() && argv[i][0] != '-')
       project = argv[i];
     else
       return Usage();
   }
   if (project.empty()) return Usage();
-  if (output.empty()) output = std::filesystem::path(project).replace_extension(".pkg").string();
+  if (packageOnly && !(stub.empty() && engine.empty())) return Usage();
+  if (output.empty())
+    output = packageOnly ? std::filesystem::path(project).replace_extension(".pkg").string()
+                         : (std::filesystem::path(project).parent_path() / "SETUP.EXE").string();
   const vantroit::TProject loaded = vantroit::LoadProject(project);
   vantroit::TPackageWriter writer;
   vantroit::ApplyProject(loaded, writer);
+  vantroit::TSetupProgramPaths programs;
+  if (!packageOnly) {
+    programs = vantroit::FindSetupPrograms(argv[0], stub, engine);
+    vantroit::MakeSetupExe(writer, vantroit::LoadSetupPrograms(programs.Stub, programs.Engine));
+  }
   const std::filesystem::path folder = std::filesystem::path(output).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder);
   writer.Write(output);
-  std::printf("vantroit: wrote %s\n", output.c_str());
+  if (packageOnly)
+    std::printf("vantroit: wrote %s\n", output.c_str());
+  else
+    std::printf("vantroit: wrote %s (stub %s, engine %s)\n", output.c_str(), programs.Stub.c_str(),
+                programs.Engine.c_str());
   return 0;
 }
 
