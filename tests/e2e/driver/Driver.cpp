@@ -312,6 +312,14 @@ TProcess TProcess::Start(const std::string& program, const std::vector<std::stri
   return TProcess(info.hProcess, info.dwProcessId);
 }
 
+TProcess TProcess::Open(DWORD processId) {
+  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+  if (!process)
+    throw EDriverError("cannot open process " + std::to_string(processId) + " (error " +
+                       std::to_string(GetLastError()) + ")");
+  return TProcess(process, processId);
+}
+
 TProcess::TProcess(TProcess&& other) noexcept
     : ProcessHandle(other.ProcessHandle), ProcessId(other.ProcessId) {
   other.ProcessHandle = nullptr;

@@ -60,6 +60,8 @@ class TProcess {
  public:
   static TProcess Start(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& workingFolder = {});
+  // A program that is already running (one another program started, say).
+  static TProcess Open(DWORD processId);
   TProcess() = default;
   TProcess(TProcess&& other) noexcept;
   TProcess& operator=(TProcess&& other) noexcept;
