@@ -34,9 +34,9 @@ TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
   const TJson json = BuildAndInspect((std::filesystem::path(DemoFolder()) / "project.toml").string(), folder);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"DataStart", "VolumeSize", "UITexts", "Script",
-                                            "PaintGradient", "UseBackground", "BackgroundRecord",
-                                            "SupportFiles"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"DataStart", "VolumeSize", "Program", "UITexts",
+                                            "Script", "PaintGradient", "UseBackground",
+                                            "BackgroundRecord", "SupportFiles"}));
   keys.clear();
   for (const auto& item : json["Script"].items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{
@@ -45,6 +45,7 @@ TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
                       "LicenseFile", "SupportDllFile", "AppFolder", "AppCommonFolder",
                       "AppMenuFolder", "IdentityFlags"}));
   EXPECT_EQ(json["DataStart"], 148);
+  EXPECT_TRUE(json["Program"].is_null());
   EXPECT_EQ(json["UITexts"].size(), 75u);
   EXPECT_EQ(json["UITexts"][50], "Please insert disk %d and click OK.");
   EXPECT_EQ(json["Script"]["ProductName"], "Vantro Demo");
