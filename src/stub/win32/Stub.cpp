@@ -193,11 +193,11 @@ bool ReadLayout(HANDLE self, const char* selfPath, TLayout& layout) {
   layout.EngineOffset = recognised ? ReadUInt32(head + EngineOffsetOffset) : 0;
   layout.EngineSize = recognised ? ReadUInt32(head + EngineSizeOffset) : 0;
   const uint32_t fileSize = recognised ? ReadUInt32(head + FileSizeOffset) : 0;
-  const bool consistent = recognised && layout.EngineOffset >= ProgramHeaderOffset &&
-                          layout.EngineSize > 0 && layout.EngineSize < 0x7FFFFFFF &&
-                          layout.EngineOffset <= 0x7FFFFFFF - layout.EngineSize &&
-                          dataStart >= layout.EngineOffset + layout.EngineSize &&
-                          fileSize < 0x80000000u && fileSize >= dataStart + 4;
+  const bool consistent =
+      recognised && layout.EngineOffset >= ProgramHeaderOffset && layout.EngineSize > 0 &&
+      layout.EngineSize < 0x7FFFFFFF && layout.EngineOffset <= 0x7FFFFFFF - layout.EngineSize &&
+      dataStart >= layout.EngineOffset + layout.EngineSize && dataStart < 0x7FFFFFFF - 4 &&
+      fileSize < 0x80000000u && fileSize >= dataStart + 4;
   if (!consistent) {
     TText text;
     text.Add("The setup program ")
