@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -64,13 +65,23 @@ std::vector<std::string> TempEntries() {
 // Starts SETUP.EXE as a double click does, with no argument. The stub reads no input (it has no
 // window of its own), so waiting for it to go idle, as the driver does for a program, would only
 // run into the timeout.
-TProcess StartSetupExe(const std::string& path) {
+// A temporary folder given names the environment's TEMP and TMP for it.
+TProcess StartSetupExe(const std::string& path, const std::string& temporaryFolder = {}) {
   std::string commandLine = "\"" + path + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &info))
+  std::string environment;
+  if (!temporaryFolder.empty()) {
+    char* own = GetEnvironmentStringsA();
+    for (const char* entry = own; *entry; entry += std::strlen(entry) + 1)
+      if (_strnicmp(entry, "TEMP=", 5) != 0 && _strnicmp(entry, "TMP=", 4) != 0)
+        environment.append(entry, std::strlen(entry) + 1);
+    FreeEnvironmentStringsA(own);
+    environment += "TEMP=" + temporaryFolder + '\0' + "TMP=" + temporaryFolder + '\0';
+  }
+  if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                      environment.empty() ? nullptr : environment.data(), nullptr, &startup, &info))
     throw EDriverError("cannot start " + path + " (error " + std::to_string(GetLastError()) + ")");
   TProcess process = TProcess::Open(info.dwProcessId);
   CloseHandle(info.hThread);
@@ -262,6 +273,24 @@ TEST_F(SetupExeTest, AnEngineTheSystemRefusesGivesOneClearMessageAndLeavesNothin
   Press(box, IDOK);
   EXPECT_EQ(stub.WaitForExit(), 1u);
   EXPECT_EQ(TempEntries(), before);
+}
+
+TEST_F(SetupExeTest, ATemporaryFolderThatCannotTakeTheEngineGivesOneClearMessage) {
+  Build();
+  const std::string missing = "C:\\No such folder\\";
+  TProcess stub = StartSetupExe(SetupExe, missing);
+  const TMessageBox box = stub.WaitForMessageBox();
+  EXPECT_EQ(box.Caption, "Setup");
+  const std::string start =
+      "The setup program cannot create a folder in the temporary folder " + missing + ":\r\n\r\n";
+  EXPECT_EQ(box.Text.substr(0, start.size()), start) << box.Text;
+  EXPECT_EQ(box.Text.substr(box.Text.size() - 10), "(error 3).") << box.Text;
+  EXPECT_TRUE(box.ErrorIcon);
+  EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});
+  EXPECT_TRUE(ChildrenOf(stub.Id()).empty());
+  Press(box, IDOK);
+  EXPECT_EQ(stub.WaitForExit(), 1u);
+  EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SetupExeTest, WithVolumesBesideItTheEngineStartsAndReadsStoredFilesAcrossThem) {

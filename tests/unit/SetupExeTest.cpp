@@ -153,7 +153,9 @@ TEST(SetupExe, InspectOfSetupExeIsInspectOfTheBarePackageAfterTheProgram) {
     bare.Write(folder.File("out.pkg"));
     setup.Write(folder.File("SETUP.EXE"));
     const std::string exe = ReadFile(folder.File("SETUP.EXE"));
-    if (volumeSize > 0) ASSERT_TRUE(std::filesystem::exists(folder.File("SETUP.002")));
+    if (volumeSize > 0) {
+      ASSERT_TRUE(std::filesystem::exists(folder.File("SETUP.002")));
+    }
 
     TJson bareJson = InspectPackage(folder.File("out.pkg"), files);
     TJson setupJson = InspectPackage(folder.File("SETUP.EXE"), files);
