@@ -95,8 +95,12 @@ class TFileHandle {
   HANDLE Handle;
 };
 
-// Loads a system DLL from the system folder only, whatever the search order of this system.
+// Whether SetDefaultDllDirectories limited the search to the system folder.
+bool SearchLimited = false;
+
+// Loads a system DLL from the system folder only, and what it needs from there first.
 HMODULE LoadSystemDll(const char* name) {
+  if (SearchLimited) return LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   TText path;
   char system[MAX_PATH];
   const UINT length = GetSystemDirectoryA(system, sizeof system);
@@ -113,7 +117,8 @@ void LimitDllSearch() {
   using TSetDefault = BOOL(WINAPI*)(DWORD);
   auto setDefault = reinterpret_cast<TSetDefault>(
       reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-  if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryA("");
+  SearchLimited = setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!SearchLimited) SetDllDirectoryA("");
 }
 
 void ShowError(const TText& text) {
