@@ -15,7 +15,9 @@
 #include <tlhelp32.h>
 
 #include "app/ControlIds.h"
+#include "package/ByteSource.h"
 #include "stub/StubLayout.h"
+#include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/SetupExe.h"
 
 using namespace vantro::e2e;
@@ -291,6 +293,35 @@ TEST_F(SetupExeTest, ATemporaryFolderThatCannotTakeTheEngineGivesOneClearMessage
   Press(box, IDOK);
   EXPECT_EQ(stub.WaitForExit(), 1u);
   EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Subtracts shift from DataStart and from every file offset of an inspect report.
+void Shift(vantroit::TJson& json, int64_t shift) {
+  for (auto& [key, value] : json.items()) {
+    if ((key == "DataStart" || key == "Offset") && value.is_number())
+      value = value.get<int64_t>() - shift;
+    else if (value.is_structured())
+      Shift(value, shift);
+  }
+}
+
+TEST_F(SetupExeTest, InspectOfItIsInspectOfTheBarePackageAfterTheStubAndEngine) {
+  vantroit::TPackageWriter bare = SampleWriter();
+  bare.Script.IconFile = "quill.ico";
+  bare.SetSupportFile(vantroit::TSupportFileRole::Icon, SampleIcon());
+  const std::string barePath = std::string(Downloads) + "quill.pkg";
+  bare.Write(barePath);
+  Build();
+
+  vantro::TStdioFileSystem files;
+  vantroit::TJson setupJson = vantroit::InspectPackage(SetupExe, files);
+  const vantroit::TJson bareJson = vantroit::InspectPackage(barePath, files);
+  EXPECT_EQ(setupJson["Program"]["EngineSize"],
+            ReadWholeFile(BuildFile("setup-programs\\Setup.exe")).size());
+  EXPECT_EQ(setupJson["Program"]["FileSize"], ReadWholeFile(SetupExe).size());
+  setupJson["Program"] = nullptr;
+  Shift(setupJson, int64_t(Writer.Program.size()) - 148);
+  EXPECT_EQ(setupJson, bareJson);
 }
 
 TEST_F(SetupExeTest, WithVolumesBesideItTheEngineStartsAndReadsStoredFilesAcrossThem) {
