@@ -309,42 +309,46 @@ class TEngineFolder {
 
 unsigned char CopyBuffer[CopyChunk];
 
-// Copies the engine out of the stub's own file. Shows the message itself on failure; the caller
-// removes what was written.
-bool WriteEngine(HANDLE self, const char* selfPath, const TLayout& layout,
-                 const TEngineFolder& folder) {
+// Copies the engine out of the stub's own file. On failure it removes what it wrote, then shows
+// the message.
+bool WriteEngine(HANDLE self, const char* selfPath, const TLayout& layout, TEngineFolder& folder) {
   TFileHandle engine(CreateFileA(folder.EnginePath().Text(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD error = engine.Valid() ? ERROR_SUCCESS : GetLastError();
+  DWORD writeError = engine.Valid() ? ERROR_SUCCESS : GetLastError();
+  DWORD readError = ERROR_SUCCESS;
   LARGE_INTEGER start{};
   start.QuadPart = layout.EngineOffset;
-  if (error == ERROR_SUCCESS && !SetFilePointerEx(self, start, nullptr, FILE_BEGIN)) {
-    TText text;
-    text.Add("The setup program cannot read its own file ").Add(selfPath).Add(":\r\n\r\n");
-    ShowError(text.AddSystemError(GetLastError()));
-    return false;
-  }
-  for (uint32_t left = layout.EngineSize; error == ERROR_SUCCESS && left > 0;) {
+  if (writeError == ERROR_SUCCESS && !SetFilePointerEx(self, start, nullptr, FILE_BEGIN))
+    readError = GetLastError();
+  for (uint32_t left = layout.EngineSize;
+       writeError == ERROR_SUCCESS && readError == ERROR_SUCCESS && left > 0;) {
     const DWORD want = left < CopyChunk ? left : CopyChunk;
     DWORD got = 0, written = 0;
-    if (!ReadFile(self, CopyBuffer, want, &got, nullptr) || got != want) {
-      TText text;
-      text.Add("The setup program cannot read its own file ").Add(selfPath).Add(":\r\n\r\n");
-      ShowError(text.AddSystemError(got != want ? ERROR_HANDLE_EOF : GetLastError()));
-      return false;
-    }
-    if (!WriteFile(engine.Get(), CopyBuffer, want, &written, nullptr) || written != want)
-      error = written != want && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError();
+    if (!ReadFile(self, CopyBuffer, want, &got, nullptr))
+      readError = GetLastError();
+    else if (got != want)
+      readError = ERROR_HANDLE_EOF;
+    else if (!WriteFile(engine.Get(), CopyBuffer, want, &written, nullptr))
+      writeError = GetLastError();
+    else if (written != want)  // a write that stops short has run out of room
+      writeError = ERROR_DISK_FULL;
     left -= want;
   }
-  if (error == ERROR_SUCCESS && !engine.Close()) error = GetLastError();
-  if (error == ERROR_SUCCESS) return true;
-  if (NoRoom(error)) {
+  if (writeError == ERROR_SUCCESS && readError == ERROR_SUCCESS && !engine.Close())
+    writeError = GetLastError();
+  if (writeError == ERROR_SUCCESS && readError == ERROR_SUCCESS) return true;
+
+  engine.Close();
+  folder.Remove();
+  TText text;
+  if (readError != ERROR_SUCCESS) {
+    text.Add("The setup program cannot read its own file ").Add(selfPath).Add(":\r\n\r\n");
+    ShowError(text.AddSystemError(readError));
+  } else if (NoRoom(writeError)) {
     ShowNoRoom(folder.Temporary());
   } else {
-    TText text;
     text.Add("The setup program cannot write ").Add(folder.EnginePath().Text()).Add(":\r\n\r\n");
-    ShowError(text.AddSystemError(error));
+    ShowError(text.AddSystemError(writeError));
   }
   return false;
 }
@@ -400,11 +404,13 @@ UINT RunStub() {
   memcpy(commandLine, command.Text(), command.Size() + 1);
   if (!CreateProcessA(folder.EnginePath().Text(), commandLine, nullptr, nullptr, FALSE, 0, nullptr,
                       folder.Path().Text(), &startup, &process)) {
+    const DWORD error = GetLastError();
+    folder.Remove();
     TText text;
     text.Add("Windows did not start the setup program ")
         .Add(folder.EnginePath().Text())
         .Add(":\r\n\r\n");
-    ShowError(text.AddSystemError(GetLastError()));
+    ShowError(text.AddSystemError(error));
     return StubFailed;
   }
   CloseHandle(process.hThread);
