@@ -4,6 +4,7 @@
 
 #include "app/SetupMain.h"
 #include "shared/VantroTypes.h"
+#include "shared/win32/ComObjects.h"
 #include "shared/win32/SystemAnsiRules.h"
 #include "ui/Forms.h"
 
@@ -39,6 +40,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
   vantro::InstallSystemAnsiRules();
+  // The shell link object of the shortcuts needs COM on this, the program's one thread.
+  const vantro::TComInitialization com;
   vantro::ui::Application.SetTitle(ProgramTitle());
 
   // The start-up opens the package, builds and shows the main page and prepares the

@@ -1,0 +1,156 @@
+// Shortcuts saved through the shell's link object and loaded back through it, as the shell
+// reads them.
+#include <gtest/gtest.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "install/win32/ShellLink.h"
+#include "shared/Exceptions.h"
+#include "shared/win32/ComObjects.h"
+#include "unit/TempFolder.h"
+
+namespace vantro {
+namespace {
+
+using testing::TTempFolder;
+
+struct TLoadedLink {
+  std::string Path, Arguments, Description, WorkingDirectory, IconPath;
+  int IconIndex = -1;
+  WORD HotKey = 0xFFFF;
+};
+
+// Reads a ".lnk" file back through the shell link object, without resolving it.
+TLoadedLink LoadLink(const std::string& fileName) {
+  TComInterface<IShellLinkA> link;
+  EXPECT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IShellLinkA, link.Receive())));
+  TComInterface<IPersistFile> file;
+  EXPECT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.Receive())));
+  std::wstring wide(fileName.begin(), fileName.end());
+  EXPECT_TRUE(SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) << fileName;
+  TLoadedLink loaded;
+  char text[1024] = {};
+  if (SUCCEEDED(link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH))) loaded.Path = text;
+  text[0] = 0;
+  if (SUCCEEDED(link->GetArguments(text, sizeof text))) loaded.Arguments = text;
+  text[0] = 0;
+  if (SUCCEEDED(link->GetDescription(text, sizeof text))) loaded.Description = text;
+  text[0] = 0;
+  if (SUCCEEDED(link->GetWorkingDirectory(text, sizeof text))) loaded.WorkingDirectory = text;
+  text[0] = 0;
+  if (SUCCEEDED(link->GetIconLocation(text, sizeof text, &loaded.IconIndex)))
+    loaded.IconPath = text;
+  link->GetHotkey(&loaded.HotKey);
+  return loaded;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string MessageOf(const TShellLink& link, const std::string& fileName) {
+  try {
+    link.SaveToFile(fileName);
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "(saved)";
+}
+
+class ShellLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Com.Succeeded());
+    Target = Folder.File("Program.exe");
+    testing::WriteFile(Target, "MZ");
+    testing::WriteFile(Folder.File("Icons.dll"), "MZ");
+  }
+  TComInitialization Com;
+  TTempFolder Folder;
+  std::string Target;
+};
+
+TEST_F(ShellLink, SavedPropertiesReadBackThroughTheShell) {
+  struct TCase {
+    const char* Name;
+    std::string Arguments, Description, IconPath;
+    int IconIndex;
+  };
+  const std::vector<TCase> cases = {
+      {"Full.lnk", "/log \"C:\\a b\\x.log\"", "Starts the program", Folder.File("Icons.dll"), 3},
+      // The target's own icon, nothing else set.
+      {"Bare.lnk", "", "", "", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShellLink link;
+    link.Arguments = c.Arguments;
+    link.Description = c.Description;
+    link.IconPath = c.IconPath;
+    link.IconIndex = c.IconIndex;
+    link.Path = Target;
+    link.WorkingDirectory = Folder.Path.string() + "\\";
+    const std::string name = Folder.File(c.Name);
+    link.SaveToFile(name);
+    ASSERT_TRUE(Exists(name));
+
+    const TLoadedLink loaded = LoadLink(name);
+    EXPECT_TRUE(lstrcmpiA(loaded.Path.c_str(), Target.c_str()) == 0) << loaded.Path;
+    EXPECT_EQ(loaded.Arguments, c.Arguments);
+    EXPECT_EQ(loaded.Description, c.Description);
+    EXPECT_TRUE(lstrcmpiA(loaded.WorkingDirectory.c_str(), link.WorkingDirectory.c_str()) == 0)
+        << loaded.WorkingDirectory;
+    EXPECT_TRUE(lstrcmpiA(loaded.IconPath.c_str(), c.IconPath.c_str()) == 0) << loaded.IconPath;
+    EXPECT_EQ(loaded.IconIndex, c.IconIndex);
+    EXPECT_EQ(loaded.HotKey, 0);
+  }
+}
+
+TEST_F(ShellLink, SavingOverAnExistingShortcutReplacesIt) {
+  TShellLink link;
+  link.Path = Target;
+  link.Description = "first";
+  const std::string name = Folder.File("Again.lnk");
+  link.SaveToFile(name);
+  link.Description = "second";
+  link.SaveToFile(name);
+  EXPECT_EQ(LoadLink(name).Description, "second");
+}
+
+TEST_F(ShellLink, ANameLongerThan260CharactersIsCutForTheSave) {
+  TShellLink link;
+  link.Path = Target;
+  link.Description = "long";
+  // The first 260 characters name a file in the folder; the rest is dropped.
+  const std::string folder = Folder.Path.string() + "\\";
+  ASSERT_LT(folder.size(), 200u);
+  const std::string kept = folder + std::string(kShellLinkMaxName - folder.size(), 'n');
+  ASSERT_EQ(kept.size(), 260u);
+  const std::string name = kept + std::string(300, 'x') + ".lnk";
+  link.SaveToFile(name);
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_EQ(LoadLink(kept).Description, "long");
+}
+
+TEST_F(ShellLink, FailuresRaiseTheirMessages) {
+  TShellLink link;
+  link.Path = Target;
+  const std::string missing = Folder.File("no such folder") + "\\Program.lnk";
+  EXPECT_EQ(MessageOf(link, missing), "Cannot save " + missing);
+  EXPECT_FALSE(Exists(Folder.File("no such folder")));
+
+  // A thread that never initialised COM cannot create the link object.
+  std::string message;
+  std::thread([&] { message = MessageOf(link, Folder.File("Thread.lnk")); }).join();
+  EXPECT_EQ(message, "Cannot create IShellLink");
+  EXPECT_FALSE(Exists(Folder.File("Thread.lnk")));
+}
+
+}  // namespace
+}  // namespace vantro
