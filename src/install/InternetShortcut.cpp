@@ -1,0 +1,13 @@
+#include "install/InternetShortcut.h"
+
+namespace vantro {
+
+std::string InternetShortcutText(const std::string& url, const std::string& iconPath,
+                                 int iconIndex) {
+  std::string text = "[InternetShortcut]\r\nURL=" + url + "\r\n";
+  if (!iconPath.empty())
+    text += "IconFile=" + iconPath + "\r\nIconIndex=" + std::to_string(iconIndex) + "\r\n";
+  return text;
+}
+
+}  // namespace vantro
