@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "install/win32/ShellLink.h"
+#include "install/win32/ShortcutFile.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/ComObjects.h"
 #include "unit/TempFolder.h"
@@ -150,6 +151,56 @@ TEST_F(ShellLink, FailuresRaiseTheirMessages) {
   std::thread([&] { message = MessageOf(link, Folder.File("Thread.lnk")); }).join();
   EXPECT_EQ(message, "Cannot create IShellLink");
   EXPECT_FALSE(Exists(Folder.File("Thread.lnk")));
+}
+
+// A text table whose line 74 is the folder message and line 70 its closing line.
+TUITexts FolderTexts() {
+  std::string table;
+  for (int i = 0; i < 75; ++i)
+    table += (i == 74   ? std::string("The folder %s could not be created.")
+              : i == 70 ? std::string("Setup cannot go on.")
+                        : "text") +
+             "\n";
+  return TUITexts(table);
+}
+
+TEST_F(ShellLink, APlannedShortcutIsWrittenIntoTheFolderItNeeds) {
+  TShortcutRequest request;
+  request.TargetPath = Target;
+  request.LinkPath = Folder.File("Menu") + "\\Product\\Program.lnk";
+  request.LinkName = "My Program";
+  request.Description = "Runs it";
+  request.Arguments = "/go";
+  request.HasIconFile = true;  // an icon file not installed in this run
+  request.IconIndex = 4;
+  const std::optional<TShortcutPlan> plan = PlanShortcut(request);
+  ASSERT_TRUE(plan.has_value());
+
+  TShellLink link;  // as the window holds it: no hot key, show command 0
+  const std::string saved = WriteShortcut(*plan, link, FolderTexts());
+  EXPECT_EQ(saved, Folder.File("Menu") + "\\Product\\My Program.lnk");
+  EXPECT_FALSE(Exists(request.LinkPath));
+  const TLoadedLink loaded = LoadLink(saved);
+  EXPECT_TRUE(lstrcmpiA(loaded.Path.c_str(), Target.c_str()) == 0) << loaded.Path;
+  EXPECT_EQ(loaded.Arguments, "/go");
+  EXPECT_EQ(loaded.Description, "Runs it");
+  EXPECT_TRUE(lstrcmpiA(loaded.WorkingDirectory.c_str(), (Folder.Path.string() + "\\").c_str()) ==
+              0)
+      << loaded.WorkingDirectory;
+  EXPECT_EQ(loaded.IconPath, "");
+  EXPECT_EQ(loaded.IconIndex, 0);
+
+  // A folder that cannot be made raises its message and saves nothing.
+  testing::WriteFile(Folder.File("Taken"), "a file where a folder should be");
+  TShortcutPlan blocked = *plan;
+  blocked.Folder = Folder.File("Taken") + "\\Sub\\";
+  blocked.LinkPath = blocked.Folder + "X.lnk";
+  try {
+    WriteShortcut(blocked, link, FolderTexts());
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message().rfind("The folder " + blocked.Folder, 0), 0u) << error.Message();
+  }
 }
 
 }  // namespace
