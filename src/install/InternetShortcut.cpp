@@ -10,4 +10,11 @@ std::string InternetShortcutText(const std::string& url, const std::string& icon
   return text;
 }
 
+std::string InternetShortcutText(const TURLData& url,
+                                 const std::vector<std::string>& installedPaths) {
+  const bool installed = url.IconFile != kNoFile && url.IconFile < installedPaths.size();
+  return InternetShortcutText(url.URL, installed ? installedPaths[url.IconFile] : std::string(),
+                              url.IconIndex);
+}
+
 }  // namespace vantro

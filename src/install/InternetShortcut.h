@@ -7,6 +7,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "install/RunLists.h"
 
 namespace vantro {
 
@@ -14,5 +17,10 @@ namespace vantro {
 // file was not installed in this run: the icon lines are then left out.
 std::string InternetShortcutText(const std::string& url, const std::string& iconPath,
                                  int iconIndex);
+
+// The text for an Internet shortcut record of the run, its icon file looked up in
+// installedPaths (a number beyond the table counts as not installed).
+std::string InternetShortcutText(const TURLData& url,
+                                 const std::vector<std::string>& installedPaths);
 
 }  // namespace vantro

@@ -4,6 +4,28 @@
 
 namespace vantro {
 
+namespace {
+
+std::string InstalledPath(uint16_t file, const std::vector<std::string>& installedPaths) {
+  return file < installedPaths.size() ? installedPaths[file] : std::string();
+}
+
+}  // namespace
+
+TShortcutRequest ShortcutRequest(const TShortcutData& shortcut,
+                                 const std::vector<std::string>& installedPaths) {
+  TShortcutRequest request;
+  request.TargetPath = InstalledPath(shortcut.Target, installedPaths);
+  request.HasIconFile = shortcut.IconFile != kNoFile;
+  if (request.HasIconFile) request.IconFilePath = InstalledPath(shortcut.IconFile, installedPaths);
+  request.IconIndex = shortcut.IconIndex;
+  request.LinkPath = shortcut.LinkPath;
+  request.LinkName = shortcut.LinkName;
+  request.Description = shortcut.Description;
+  request.Arguments = shortcut.Arguments;
+  return request;
+}
+
 std::optional<TShortcutPlan> PlanShortcut(const TShortcutRequest& shortcut) {
   if (shortcut.TargetPath.empty()) return std::nullopt;
   TShortcutPlan plan;

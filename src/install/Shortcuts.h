@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "install/RunLists.h"
 
 namespace vantro {
 
@@ -29,6 +32,11 @@ struct TShortcutPlan {
   std::string Folder;    // the folder to create: that of the catalog's LinkPath
   std::string LinkPath;  // the file to save, in that folder
 };
+
+// The request for a shortcut record of the run: file numbers looked up in installedPaths (a
+// number beyond the table counts as not installed).
+TShortcutRequest ShortcutRequest(const TShortcutData& shortcut,
+                                 const std::vector<std::string>& installedPaths);
 
 // Nothing when the target was not installed in this run: no shortcut, no log line.
 std::optional<TShortcutPlan> PlanShortcut(const TShortcutRequest& shortcut);

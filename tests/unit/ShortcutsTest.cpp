@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "install/InternetShortcut.h"
 #include "install/Shortcuts.h"
 
 namespace vantro {
@@ -59,6 +60,46 @@ TEST(Shortcuts, IconRules) {
     ASSERT_TRUE(plan.has_value());
     EXPECT_EQ(plan->IconPath, c.IconPath) << c.Name;
     EXPECT_EQ(plan->IconIndex, c.IconIndex) << c.Name;
+  }
+}
+
+TEST(Shortcuts, RunRecordsResolveTheirFileNumbers) {
+  const std::vector<std::string> installed = {"", "C:\\Ap\\Setup.exe", "C:\\Ap\\icons.dll", ""};
+  TShortcutData shortcut;
+  shortcut.Target = 1;
+  shortcut.IconFile = 2;
+  shortcut.IconIndex = 3;
+  shortcut.LinkPath = "C:\\Menu\\Setup.lnk";
+  shortcut.LinkName = "Ap";
+  shortcut.Description = "d";
+  shortcut.Arguments = "a";
+  TShortcutRequest request = ShortcutRequest(shortcut, installed);
+  EXPECT_EQ(request.TargetPath, "C:\\Ap\\Setup.exe");
+  EXPECT_TRUE(request.HasIconFile);
+  EXPECT_EQ(request.IconFilePath, "C:\\Ap\\icons.dll");
+  EXPECT_EQ(request.IconIndex, 3);
+  EXPECT_EQ(request.LinkName, "Ap");
+  EXPECT_EQ(request.Description, "d");
+  EXPECT_EQ(request.Arguments, "a");
+
+  // Numbers not installed, beyond the table, or none at all.
+  shortcut.IconFile = 3;
+  EXPECT_EQ(ShortcutRequest(shortcut, installed).IconFilePath, "");
+  EXPECT_TRUE(ShortcutRequest(shortcut, installed).HasIconFile);
+  shortcut.IconFile = kNoFile;
+  EXPECT_FALSE(ShortcutRequest(shortcut, installed).HasIconFile);
+  shortcut.Target = 9;
+  EXPECT_FALSE(PlanShortcut(ShortcutRequest(shortcut, installed)).has_value());
+
+  TURLData url;
+  url.URL = "http://x/";
+  url.IconFile = 2;
+  url.IconIndex = 1;
+  EXPECT_EQ(InternetShortcutText(url, installed),
+            "[InternetShortcut]\r\nURL=http://x/\r\nIconFile=C:\\Ap\\icons.dll\r\nIconIndex=1\r\n");
+  for (uint16_t notInstalled : {uint16_t(3), uint16_t(200), kNoFile}) {
+    url.IconFile = notInstalled;
+    EXPECT_EQ(InternetShortcutText(url, installed), "[InternetShortcut]\r\nURL=http://x/\r\n");
   }
 }
 
