@@ -30,7 +30,74 @@ TFileTypeOutcome CarriedOver(const TFileTypeRequest& type) {
   return outcome;
 }
 
+std::string InstalledPath(uint16_t file, const TRunState& state) {
+  return file != kNoFile && file < state.InstalledPaths.size() ? state.InstalledPaths[file]
+                                                               : std::string();
+}
+
+void TakeEarlier(TFileTypeRequest& request, const TEarlierFileType& earlier) {
+  request.EarlierRegistered = earlier.EarlierRegistered;
+  request.PriorDescription = earlier.PriorDescription;
+  request.PriorIcon = earlier.PriorIcon;
+  request.EarlierLines = earlier.EarlierLines;
+}
+
+void TakeEarlier(TFileTypeVerb& verb, const TEarlierFileTypeAction& earlier) {
+  verb.EarlierRegistered = earlier.EarlierRegistered;
+  verb.PriorCommand = earlier.PriorCommand;
+  verb.EarlierLines = earlier.EarlierLines;
+}
+
+// The verbs only the earlier installation had.
+void AddEarlierOnlyVerbs(TFileTypeRequest& request, const TEarlierFileType& earlier) {
+  for (const TEarlierFileTypeAction& action : earlier.Actions) {
+    if (!action.EarlierOnly && !earlier.EarlierOnly()) continue;
+    TFileTypeVerb verb;
+    verb.EarlierOnly = true;
+    verb.Verb = action.Verb;
+    TakeEarlier(verb, action);
+    request.Verbs.push_back(std::move(verb));
+  }
+}
+
 }  // namespace
+
+std::vector<TFileTypeRequest> FileTypeRequests(const TCatalog& catalog, const TRunState& state) {
+  std::vector<TFileTypeRequest> requests;
+  for (const TCatalog::TFileTypeLine& line : catalog.FileTypes) {
+    const TFileType& type = *line.Type;
+    TFileTypeRequest request;
+    request.Register = type.Register;
+    request.Description = type.Description;
+    request.Extension = type.Extension;
+    request.IconPath = InstalledPath(type.IconFile, state);
+    request.IconIndex = type.IconIndex;
+    const TEarlierFileType* earlier = state.EarlierFileType(type);
+    if (earlier) TakeEarlier(request, *earlier);
+    for (const TFileType::TAction& action : type.Actions) {
+      TFileTypeVerb verb;
+      verb.Verb = action.Action->Verb;
+      verb.ProgramPath = InstalledPath(action.Action->Program, state);
+      verb.Arguments = action.Action->Arguments;
+      if (earlier)
+        if (const TEarlierFileTypeAction* before = earlier->FindAction(action.Key))
+          TakeEarlier(verb, *before);
+      request.Verbs.push_back(std::move(verb));
+    }
+    if (earlier) AddEarlierOnlyVerbs(request, *earlier);
+    requests.push_back(std::move(request));
+  }
+  for (const TEarlierFileType& earlier : state.EarlierFileTypes) {
+    if (!earlier.EarlierOnly()) continue;
+    TFileTypeRequest request;
+    request.EarlierOnly = true;
+    request.Extension = earlier.Extension;
+    TakeEarlier(request, earlier);
+    AddEarlierOnlyVerbs(request, earlier);
+    requests.push_back(std::move(request));
+  }
+  return requests;
+}
 
 std::vector<std::string> SplitLogLines(const std::string& joined) {
   std::vector<std::string> lines;

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "model/Catalog.h"
+#include "model/RunState.h"
+
 namespace vantro {
 
 // What the registration needs of one verb. The run fills it from the catalog's action record,
@@ -77,6 +80,12 @@ class TClassesRegistry {
 
 // Registers one file type (or carries its earlier record over) and gives back its log record.
 TFileTypeOutcome RegisterFileType(const TFileTypeRequest& type, TClassesRegistry& registry);
+
+// The phase's requests, in the order it works through them: the catalog's types in package
+// order, then those only the earlier installation knows, in the order of its log. A type's verbs
+// are its own in package order, then those only the earlier installation had. Programs and icon
+// files are looked up in the state's installed paths.
+std::vector<TFileTypeRequest> FileTypeRequests(const TCatalog& catalog, const TRunState& state);
 
 // The lines of a CR LF joined text, as they are written to the log.
 std::vector<std::string> SplitLogLines(const std::string& joined);
