@@ -1,11 +1,33 @@
 // Control ids of the named controls of every form, one place for the forms and for the
 // end-to-end driver that finds the controls by id. Controls built at run time take ids from
-// the reserved range of ui/IdRange.h (vantro::ui::kFirstRunTimeId and up).
+// the reserved range of ui/IdRange.h (vantro::ui::kFirstRunTimeId and up). Also the page the
+// setup window shows, which the driver reads from the window.
 #pragma once
+
+#include <cstdint>
 
 #include "ui/IdRange.h"
 
+namespace vantro {
+
+// The pages of the setup window, and the installation run, which shows none of them.
+enum class TSetupPage : uint8_t {
+  Main,
+  Readme,
+  License,
+  Identity,
+  Components,
+  Advanced,
+  Installation,
+};
+
+}  // namespace vantro
+
 namespace vantro::ids {
+
+// The setup window's property (GetProp) that holds the current TSetupPage plus one, so that a
+// window without it reads 0.
+inline constexpr char PageProperty[] = "VantroSetupPage";
 
 // TFormSetup, the setup window.
 inline constexpr int ImageIconTop = 101;

@@ -160,6 +160,7 @@ void TFormSetup::RunStartupStep(TStartupStep step) {
     case TStartupStep::ShowWindow:
       Show();
       Repaint();
+      Pages.ShowMainPage();
       break;
     case TStartupStep::PrepareInstallation:
       PrepareInstallation();
@@ -315,6 +316,7 @@ void TFormSetup::FormPaint(ui::TObject&, ui::TCanvas& canvas) {
 void TFormSetup::FormDestroy(ui::TObject&) {
   if (Destroyed) return;
   Destroyed = true;
+  RemovePropA(Handle(), ids::PageProperty);
   SupportDll.reset();  // so that its file can be deleted below
   Package.Reader.ClosePackage();
   Folders.SpecialFolders.Clear();

@@ -18,6 +18,7 @@
 #include "package/win32/Win32FileSystem.h"
 #include "pages/ProductIdentity.h"
 #include "pages/win32/MainPage.h"
+#include "pages/win32/PageSwitch.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
@@ -112,6 +113,11 @@ class TFormSetup : public ui::TForm {
 
   TSetupPackage Package;
   TMainPage MainPage{*this};
+  // The moves between the pages, over the main page's group and the shared page buttons.
+  TPageSwitch Pages{
+      *this,     MainPage, {&BtnInstall, &BtnReadme, &BtnComponents, &BtnAdvanced, &BtnExit},
+      LabelHint, BtnBack,  BtnProceed,
+      BtnAbort};
   TProductIdentity Identity;
   TInstallFolders Folders;
   std::unique_ptr<TSupportDll> SupportDll;

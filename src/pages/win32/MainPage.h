@@ -37,6 +37,11 @@ class TMainPage {
   // The labels made here, in the order they were made.
   const std::vector<std::unique_ptr<ui::TLabel>>& Labels() const { return FLabels; }
 
+  // The labels that describe an earlier installation of the product, in the order they were
+  // made; empty when there was none. Unlike the labels above they are hidden and shown with the
+  // main page.
+  std::vector<std::unique_ptr<ui::TLabel>> PreviousInstallLabels;
+
  private:
   int BlankWidth() const;
   ui::TForm& Form;
