@@ -114,6 +114,11 @@ void TFormSetup::DesignControls() {
 
   for (ui::TButton* button : {&BtnExit, &BtnLicenseNo, &BtnAbort, &BtnRebootLater})
     button->OnClick = ui::Bind(this, &TFormSetup::BtnExitClick);
+  BtnInstall.OnClick = ui::Bind(this, &TFormSetup::BtnInstallClick);
+  BtnReadme.OnClick = ui::Bind(this, &TFormSetup::BtnReadmeClick);
+  BtnLicenseYes.OnClick = ui::Bind(this, &TFormSetup::BtnLicenseYesClick);
+  BtnPrint.OnClick = ui::Bind(this, &TFormSetup::BtnPrintClick);
+  InitSetupTextPrinter(TextPrinter);
   SetMessageHandler(WM_CLOSESETUP, [this](WPARAM, LPARAM) { Close(); });
 }
 
@@ -282,6 +287,19 @@ void TFormSetup::ReadBackgroundFields() {
 void TFormSetup::PrepareInstallation() {
   // The preparation sequence goes here: support DLL and its permission, system and special
   // folders, the catalog, the earlier installation and the components tree.
+}
+
+void TFormSetup::ShowIdentityPage() {
+  // The identity page goes here. Until it can be shown the run starts at once, as it does for
+  // a package without the support routines the page needs.
+  BtnBack.Hide();
+  InstallationRun();
+}
+
+void TFormSetup::InstallationRun() {
+  // The run's phases go here: files, shortcuts, registry values, file types, the log and the
+  // uninstall registration, then the completion page.
+  Pages.EnterPage(TSetupPage::Installation, {});
 }
 
 void TFormSetup::StartupError(const std::exception& error) {

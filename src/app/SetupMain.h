@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ControlIds.h"
+#include "controls/win32/TxtPrint.h"
 #include "model/Folders.h"
 #include "model/win32/SupportDll.h"
 #include "package/ByteSource.h"
@@ -98,6 +99,7 @@ class TFormSetup : public ui::TForm {
   ui::TButton BtnRebootLater{*this, ids::BtnRebootLater};
   ui::TImageList ImagesComponents;
   ui::TImageList ImagesCheck;
+  TTextPrinter TextPrinter;
 
   // Runs the start-up steps from the current one on, up to the message loop. Called once by
   // the program entry, right after the window is made. After a failure the error has been
@@ -110,6 +112,26 @@ class TFormSetup : public ui::TForm {
   void FormPaint(ui::TObject& sender, ui::TCanvas& canvas);
   void ShowApplicationHint(const std::string& hint);
   void BtnExitClick(ui::TObject& sender);
+  void BtnReadmeClick(ui::TObject& sender);
+  void BtnInstallClick(ui::TObject& sender);
+  void BtnLicenseYesClick(ui::TObject& sender);
+  void BtnPrintClick(ui::TObject& sender);
+
+  // The readme and licence pages' operations for BtnBack: back to the main page.
+  void ReadmeBack(ui::TObject& sender);
+  void LicenseBack(ui::TObject& sender);
+  // Enters the licence page from the page that is on (main or components page): the licence
+  // is read afresh and must be accepted again. The package has a licence. A licence file that
+  // cannot be read raises before anything on the window changes.
+  void ShowLicensePage();
+  // What follows the accepted licence, or the Install button when there is no licence: the
+  // identity page when the package asks for one, else the installation run.
+  void LicenseAccepted();
+  // Enters the identity page, or starts the installation run when the page cannot be shown.
+  void ShowIdentityPage();
+  // The installation run; the pages before it have hidden their controls and the shared page
+  // buttons.
+  void InstallationRun();
 
   TSetupPackage Package;
   TMainPage MainPage{*this};
@@ -128,6 +150,10 @@ class TFormSetup : public ui::TForm {
   int LicenseIndex = -1;
   int BackImageIndex = -1;
   int SupportDllIndex = -1;
+
+  // The identity page's fields, by the bits 1, 2, 4 and 8; 0: no identity page. Set by the
+  // preparation.
+  uint8_t IdentityFlags = 0;
 
   // The background window's captions, read from the settings script when the package uses it.
   std::string BackTopCaption;

@@ -343,13 +343,14 @@ std::string ReadWholeFile(const std::string& path) {
   TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file)
-    throw EInOutError("Cannot open file \"" + path + "\"", static_cast<int>(GetLastError()));
+    throw EInOutError("Cannot open file \"" + path + "\"", static_cast<int>(GetLastError()), path);
   std::string bytes;
   char block[65536];
   DWORD read = 0;
   while (true) {
     if (!ReadFile(file.Get(), block, sizeof block, &read, nullptr))
-      throw EInOutError("Cannot read file \"" + path + "\"", static_cast<int>(GetLastError()));
+      throw EInOutError("Cannot read file \"" + path + "\"", static_cast<int>(GetLastError()),
+                        path);
     if (read == 0) break;
     bytes.append(block, read);
   }
@@ -369,14 +370,22 @@ void TRichEdit::SetReadOnly(bool readOnly) {
   SendMessageA(Handle(), EM_SETREADONLY, readOnly, 0);
 }
 
-void TRichEdit::LoadFromFile(const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
+bool TRichEdit::StreamIn(const std::string& bytes, UINT format) {
   TStreamSource source{&bytes, 0};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = ReadStream;
+  SendMessageA(Handle(), EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+  return stream.dwError == 0;
+}
+
+void TRichEdit::LoadFromFile(const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
   const bool rich = bytes.compare(0, 5, "{\\rtf") == 0;
-  SendMessageA(Handle(), EM_STREAMIN, rich ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+  // Rich text the control refuses (it reports an error, or shows nothing of it) is better read
+  // as it is than not at all.
+  if (!rich || !StreamIn(bytes, SF_RTF) || GetWindowTextLengthA(Handle()) == 0)
+    StreamIn(bytes, SF_TEXT);
   SendMessageA(Handle(), EM_SETSEL, 0, 0);
   SendMessageA(Handle(), EM_SCROLLCARET, 0, 0);
 }

@@ -173,7 +173,8 @@ class TTreeView : public TControl {
 };
 
 // A read-only-capable rich edit ("RichEdit20A") with a vertical scroll bar, showing a file as
-// formatted rich text when it starts with "{\rtf", else as plain text.
+// formatted rich text when it starts with "{\rtf", else as plain text; rich text the control
+// refuses (an error, or nothing to show) is shown as plain text.
 class TRichEdit : public TControl {
  public:
   explicit TRichEdit(TForm& form, int id = 0);
@@ -188,6 +189,8 @@ class TRichEdit : public TControl {
   UINT DialogCode(UINT code, const MSG* message) override;
 
  private:
+  // Replaces the text; false when the control reports an error.
+  bool StreamIn(const std::string& bytes, UINT format);
   bool FReadOnly = false;
 };
 

@@ -30,22 +30,20 @@ void TPageSwitch::ShowMainPage() {
 
 void TPageSwitch::EnterPage(TSetupPage page, std::initializer_list<ui::TControl*> controls,
                             ui::TControl* focus) {
-  for (ui::TControl* control : Shown) control->Hide();
+  LeavePage();
   Shown.assign(controls);
   for (ui::TControl* control : Shown) control->Show();
   if (focus) Form.SetActiveControl(focus);
   SetCurrent(page);
 }
 
-void TPageSwitch::LeavePage(TSetupPage next) {
+void TPageSwitch::LeavePage() {
   for (ui::TControl* control : Shown) control->Hide();
   Shown.clear();
-  SetCurrent(next);
 }
 
 void TPageSwitch::ReturnToMainPage() {
-  for (ui::TControl* control : Shown) control->Hide();
-  Shown.clear();
+  LeavePage();
   HidePageButtons();
   ShowMainPage();
 }

@@ -6,9 +6,10 @@
 // A page is entered with EnterPage, which hides the group of the page that was on (the main page
 // is hidden by HideMainPage before, as it is not a group of this kind) and shows the new one;
 // the page then binds and shows the shared buttons it uses with ShowBack, ShowProceed and
-// ShowAbort. ReturnToMainPage leaves any page: its group and the shared buttons are hidden and
-// the main page is shown. Pages that build rows of controls at run time (identity, advanced)
-// may put them in their group, and destroy them only after the page has been left.
+// ShowAbort. The installation run is entered the same way, with an empty group, as it shows
+// only rows of its own. ReturnToMainPage leaves any page: its group and the shared buttons are
+// hidden and the main page is shown. Pages that build rows of controls at run time (identity,
+// advanced) may put them in their group, and destroy them only after the page has been left.
 #pragma once
 
 #include <array>
@@ -40,9 +41,9 @@ class TPageSwitch {
   // focus (when given) the window's active control.
   void EnterPage(TSetupPage page, std::initializer_list<ui::TControl*> controls,
                  ui::TControl* focus = nullptr);
-  // Hides the current page's group and marks the page: for a step that shows no page of this
-  // kind (the installation run).
-  void LeavePage(TSetupPage next);
+  // Hides the current page's group, for a step that goes on to another page or to the run
+  // (which enters TSetupPage::Installation with no controls of this kind).
+  void LeavePage();
   // Leaves the current page for the main page: its group, BtnBack, BtnProceed and BtnAbort are
   // hidden, the main page is shown.
   void ReturnToMainPage();

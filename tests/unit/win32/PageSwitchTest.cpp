@@ -85,13 +85,15 @@ TEST(PageSwitch, PagesReplaceEachOthersGroupAndReturnToTheWholeMainPage) {
   EXPECT_EQ(form.PublishedPage(), TSetupPage::Main);
 }
 
-TEST(PageSwitch, LeavingForTheRunHidesThePageAndNamesTheRun) {
+TEST(PageSwitch, TheRunIsEnteredWithNoGroupOfItsOwn) {
   TPagesForm form;
   form.Pages.HideMainPage();
   form.Pages.EnterPage(TSetupPage::License, {&form.Memo, &form.Yes});
   form.Pages.ShowBack([](ui::TObject&) {});
-  form.Pages.LeavePage(TSetupPage::Installation);
+  form.Pages.LeavePage();
+  EXPECT_EQ(form.PublishedPage(), TSetupPage::License);
   form.Pages.HidePageButtons();
+  form.Pages.EnterPage(TSetupPage::Installation, {});
   EXPECT_TRUE(AllVisible({&form.Memo, &form.Yes, &form.Back}, false));
   EXPECT_TRUE(AllVisible(form.MainGroup(), false));
   EXPECT_EQ(form.PublishedPage(), TSetupPage::Installation);

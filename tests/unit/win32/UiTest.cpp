@@ -234,12 +234,19 @@ TEST_F(UiTest, RichEditsShowRichTextFormattedAndOtherTextPlain) {
   EXPECT_EQ(rich.Lines(), (std::vector<std::string>{"Bold words", "Second line"}));
   rich.LoadFromFile(TempFile("plain.txt", "{\\b not rich}\r\nline two\r\n"));
   EXPECT_EQ(rich.Lines(), (std::vector<std::string>{"{\\b not rich}", "line two"}));
+  // Rich text the control cannot read shows as it is, not as an empty page.
+  rich.LoadFromFile(TempFile("broken.rtf", "{\\rtf1\\ansi{\\fonttbl"));
+  EXPECT_EQ(rich.Lines(), (std::vector<std::string>{"{\\rtf1\\ansi{\\fonttbl"}));
+  rich.LoadFromFile(TempFile("empty.rtf", ""));
+  EXPECT_EQ(rich.Lines(), std::vector<std::string>{});
+  rich.LoadFromFile(TempFile("plain.txt", "{\\b not rich}\r\nline two\r\n"));
   try {
     rich.LoadFromFile("C:\\no such folder\\licence.rtf");
     FAIL() << "no error";
   } catch (const vantro::EInOutError& error) {
     EXPECT_EQ(error.Message(), "Cannot open file \"C:\\no such folder\\licence.rtf\"");
     EXPECT_EQ(error.ErrorCode, ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(error.Path, "C:\\no such folder\\licence.rtf");
   }
   // The text stays as it was.
   EXPECT_EQ(rich.Lines().size(), 2u);
