@@ -332,8 +332,12 @@ struct TStreamSource {
 DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
   auto* source = reinterpret_cast<TStreamSource*>(cookie);
   const size_t left = source->Bytes->size() - source->Position;
-  const size_t count = left < static_cast<size_t>(wanted) ? left : static_cast<size_t>(wanted);
-  memcpy(buffer, source->Bytes->data() + source->Position, count);
+  size_t count = left < static_cast<size_t>(wanted) ? left : static_cast<size_t>(wanted);
+  // The control takes a CR that ends one read and the LF that starts the next for two line
+  // breaks: a read never ends between them.
+  const char* next = source->Bytes->data() + source->Position;
+  if (count > 1 && count < left && next[count - 1] == '\r' && next[count] == '\n') --count;
+  memcpy(buffer, next, count);
   source->Position += count;
   *given = static_cast<LONG>(count);
   return 0;

@@ -237,6 +237,11 @@ TEST_F(UiTest, RichEditsShowRichTextFormattedAndOtherTextPlain) {
   // Rich text the control cannot read shows as it is, not as an empty page.
   rich.LoadFromFile(TempFile("broken.rtf", "{\\rtf1\\ansi{\\fonttbl"));
   EXPECT_EQ(rich.Lines(), (std::vector<std::string>{"{\\rtf1\\ansi{\\fonttbl"}));
+  // Line breaks wherever the control's reads of the file end (it reads 4 KB at a time).
+  std::string lines = std::string(4095, 'w') + "\r\n";
+  while (lines.size() < 20000) lines += std::string(lines.size() % 7 + 1, 'w') + "\r\n";
+  rich.LoadFromFile(TempFile("lines.txt", lines));
+  EXPECT_TRUE(rich.Text() == lines) << rich.Text().size() << " characters, not " << lines.size();
   rich.LoadFromFile(TempFile("empty.rtf", ""));
   EXPECT_EQ(rich.Lines(), std::vector<std::string>{});
   rich.LoadFromFile(TempFile("plain.txt", "{\\b not rich}\r\nline two\r\n"));
