@@ -8,6 +8,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "app/ControlIds.h"
+#include "support/FilePrinter.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
@@ -18,6 +19,8 @@ namespace {
 const char kLicense[] = "You may use Quill on one computer.\r\nYou may not sell it.\r\n";
 const char kReadme[] = "Quill 2 reads your handwriting.\r\n";
 const char kRichReadme[] = "{\\rtf1\\ansi {\\b Bold} notes\\par Second line\\par}";
+
+const char kPrinterDescription[] = VANTRO_FIXTURES "\\printer\\TestPrinter.ppd";
 
 const std::vector<int> kMainButtons = {ids::BtnInstall, ids::BtnReadme, ids::BtnComponents,
                                        ids::BtnAdvanced, ids::BtnExit};
@@ -319,6 +322,52 @@ TEST_F(LicensePageTest, PrintingWithoutAPrinterSaysSoAndThePageStays) {
     Click(window, ids::BtnBack);
     ASSERT_TRUE(ReachesPage(window, TSetupPage::Main));
   }
+  ExitSetup(window);
+}
+
+TEST_F(LicensePageTest, PrintPrintsTheTextOnDisplayAndThePrintersOwnErrorReachesTheErrorBox) {
+  WithReadme("readme.txt", kReadme);
+  WithLicense("Licence line one\r\nLicence line two\r\n");
+  const std::string output = "C:\\licence-job.ps";
+  {
+    // The prefix's printer writes its jobs into a file, which is whole once it ends the document.
+    const vantro::testsupport::TFilePrinter printer(output, kPrinterDescription);
+    HWND window = StartAndWait();
+    Click(window, ids::BtnInstall);
+    ASSERT_TRUE(ReachesPage(window, TSetupPage::License));
+    Click(window, ids::BtnPrint);
+    ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(output).find("%%EOF") != std::string::npos; }))
+        << "no job written";
+    EXPECT_EQ(Setup.TopLevelWindows().size(), 1u);
+    EXPECT_EQ(PageOf(window), static_cast<int>(TSetupPage::License));
+    EXPECT_TRUE(AllVisible(window, {ids::MemoLicense, ids::BtnLicenseYes, ids::BtnPrint}, true));
+    Click(window, ids::BtnBack);
+    ASSERT_TRUE(ReachesPage(window, TSetupPage::Main));
+    ExitSetup(window);
+  }
+  const vantro::testsupport::TPostScript job =
+      vantro::testsupport::ReadPostScript(ReadWholeFile(output));
+  EXPECT_EQ(job.Title, "Quill Setup - ");
+  ASSERT_EQ(job.Pages.size(), 1u);
+  EXPECT_EQ(job.Pages[0].Runs, (std::vector<std::string>{"Licence line one", "Licence line two"}));
+
+  // A port the printer cannot write: its error in the box, and the readme page as it was.
+  const vantro::testsupport::TFilePrinter broken("C:\\no such folder\\job.ps", kPrinterDescription);
+  HWND window = StartAndWait();
+  Click(window, ids::BtnReadme);
+  ASSERT_TRUE(ReachesPage(window, TSetupPage::Readme));
+  Click(window, ids::BtnPrint);
+  const TMessageBox box = Setup.WaitForMessageBox();
+  EXPECT_EQ(box.Caption, "Quill Setup");
+  EXPECT_NE(box.Text, "");
+  EXPECT_NE(box.Text, "No printer found");
+  Press(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return Setup.TopLevelWindows().size() == 1; }));
+  EXPECT_EQ(PageOf(window), static_cast<int>(TSetupPage::Readme));
+  EXPECT_TRUE(AllVisible(window, {ids::MemoLicense, ids::BtnPrint, ids::BtnBack}, true));
+  EXPECT_EQ(ControlText(window, ids::MemoLicense), kReadme);
+  Click(window, ids::BtnBack);
+  ASSERT_TRUE(ReachesPage(window, TSetupPage::Main));
   ExitSetup(window);
 }
 
