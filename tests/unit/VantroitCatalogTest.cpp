@@ -260,5 +260,66 @@ TEST(Vantroit, TakesAsManyFilesAsTheFormatHolds) {
 }
 #endif
 
+// Every table's unknown-key error names a heading of the project file reference.
+TEST(Vantroit, UnknownKeysPointAtTheirSectionOfTheReference) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  const std::string reference = ReadFile(
+      (std::filesystem::path(VANTRO_FIXTURES) / ".." / ".." / "docs" / "project-file.md").string());
+  const std::string head = ProjectHead();
+  const std::string catalog = "[catalog]\nuninstaller = 'UnVantro.exe'\n";
+  const std::string component = "[[components]]\nname = 'A'\n";
+  const std::string stored = "[[files]]\nsource = 'notes.txt'\n";
+  const struct {
+    std::string Toml;
+    std::string Section;
+  } cases[] = {
+      {head + "[extra]\n", "The top level"},
+      {head + "[folders]\nappp = 'x'\n", "[folders]"},
+      {head + "[identity]\nfield = 1\n", "[identity]"},
+      {head + "[background]\ncolour_top = '#000000'\n", "[background]"},
+      {head + "[background.top_font]\nsize = 1\nbolt = true\n", "Font tables"},
+      {head + catalog + "extra = 1\n", "[catalog]"},
+      {head + catalog + "[[files]]\nsource = 'notes.txt'\nrename = 'x'\n", "[[files]]"},
+      {head + catalog + component + "descr = ''\n", "[[components]]"},
+      {head + catalog + component + "folders = [{ path = 'X', file = [] }]\n", "Folder tables"},
+      {head + catalog + stored + component +
+           "folders = [{ path = 'X', files = [{ name = 'notes.txt', mode = 1 }] }]\n",
+       "File entries"},
+      {head + catalog + stored + component +
+           "folders = [{ path = 'X', shortcuts = [{ target = 'notes.txt', args = '' }] }]\n",
+       "Shortcuts"},
+      {head + catalog + component +
+           "folders = [{ path = 'X', urls = [{ url = 'u', name = 'n', icon = 1 }] }]\n",
+       "Internet shortcuts"},
+      {head + catalog + "[[registry]]\nroot = 'HKEY_CURRENT_USER'\nhive = 1\n", "[[registry]]"},
+      {head + catalog +
+           "[[registry]]\nroot = 'HKEY_CURRENT_USER'\nvalues = [{ name = 'a', sz = 'b' }]\n",
+       "Registry values"},
+      {head + catalog + "[[file_types]]\nextension = '.x'\nverbs = []\n", "[[file_types]]"},
+      {head + catalog +
+           "[[file_types]]\nextension = '.x'\nactions = [{ verb = 'Open', args = '' }]\n",
+       "Actions"},
+      {head + catalog + "[finish]\nreboot = true\n", "[finish]"},
+      {head + catalog + "[log]\nshortcut = true\n", "[log]"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(folder.File("p.toml"), c.Toml);
+    try {
+      LoadProject(folder.File("p.toml"));
+      ADD_FAILURE() << c.Toml;
+    } catch (const EProjectError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("unknown key; the keys of this table are listed under \"" + c.Section +
+                             "\" in docs/project-file.md"),
+                std::string::npos)
+          << message;
+      const bool heading = reference.find("## `" + c.Section + "`\n") != std::string::npos ||
+                           reference.find("## " + c.Section + "\n") != std::string::npos;
+      EXPECT_TRUE(heading) << "no heading " << c.Section << " in docs/project-file.md";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantroit

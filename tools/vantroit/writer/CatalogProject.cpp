@@ -69,7 +69,7 @@ class TCatalogLoader {
 
   TCatalogProject Load() {
     const TProjectTable catalog = Root.Table("catalog");
-    catalog.AllowOnly({"uninstaller", "register_file_types"});
+    catalog.AllowOnly({"uninstaller", "register_file_types"}, "[catalog]");
     LoadSupportRows();
     LoadStoredFiles(catalog);
     Result.Contents.RegisterFileTypes = catalog.Bool("register_file_types");
@@ -140,7 +140,7 @@ class TCatalogLoader {
   void LoadStoredFiles(const TProjectTable& catalog) {
     for (const TElement& element : Elements(Root, "files")) {
       const TProjectTable& file = TableElement(Root, "files", element);
-      file.AllowOnly({"source", "name"});
+      file.AllowOnly({"source", "name"}, "[[files]]");
       const std::string source = file.StringUtf8("source");
       if (source.empty()) file.Fail("source", "the file must be given");
       AddStored(file, "source", source, file.String("name"));
@@ -162,7 +162,8 @@ class TCatalogLoader {
   }
 
   TFolderSpec LoadFolder(const TProjectTable& table, bool topLevel) {
-    table.AllowOnly({topLevel ? "path" : "name", "files", "shortcuts", "urls", "folders"});
+    table.AllowOnly({topLevel ? "path" : "name", "files", "shortcuts", "urls", "folders"},
+                    "Folder tables");
     TFolderSpec folder;
     const char* nameKey = topLevel ? "path" : "name";
     folder.Name = table.String(nameKey);
@@ -179,7 +180,7 @@ class TCatalogLoader {
         entry.FileNumber = found->second;
       } else {
         const TProjectTable& file = TableElement(table, "files", element);
-        file.AllowOnly({"name", "overwrite", "self_register"});
+        file.AllowOnly({"name", "overwrite", "self_register"}, "File entries");
         entry.FileNumber = FileNumber(file, "name");
         entry.Overwrite = static_cast<uint8_t>(file.Integer("overwrite", 0, 0, 3));
         entry.SelfRegister = file.Bool("self_register");
@@ -188,7 +189,8 @@ class TCatalogLoader {
     }
     for (const TElement& element : Elements(table, "shortcuts")) {
       const TProjectTable& shortcut = TableElement(table, "shortcuts", element);
-      shortcut.AllowOnly({"target", "name", "description", "arguments", "icon_file", "icon_index"});
+      shortcut.AllowOnly({"target", "name", "description", "arguments", "icon_file", "icon_index"},
+                         "Shortcuts");
       TFolderEntry entry;
       entry.Kind = vantro::TEntryKind::Shortcut;
       entry.Target = FileNumber(shortcut, "target");
@@ -201,7 +203,7 @@ class TCatalogLoader {
     }
     for (const TElement& element : Elements(table, "urls")) {
       const TProjectTable& url = TableElement(table, "urls", element);
-      url.AllowOnly({"url", "name", "icon_file", "icon_index"});
+      url.AllowOnly({"url", "name", "icon_file", "icon_index"}, "Internet shortcuts");
       TFolderEntry entry;
       entry.Kind = vantro::TEntryKind::Url;
       entry.URL = ShortText(url, "url");
@@ -236,7 +238,8 @@ class TCatalogLoader {
     }
     for (const TElement& element : elements) {
       const TProjectTable& table = element.Table;
-      table.AllowOnly({"name", "description", "selected", "optional", "depends", "folders"});
+      table.AllowOnly({"name", "description", "selected", "optional", "depends", "folders"},
+                      "[[components]]");
       TComponentSpec component;
       component.Name = ShortText(table, "name");
       component.Description = table.String("description");
@@ -264,7 +267,7 @@ class TCatalogLoader {
     std::string& data = Result.Contents.RegistryData;
     for (const TElement& element : Elements(Root, "registry")) {
       const TProjectTable& table = TableElement(Root, "registry", element);
-      table.AllowOnly({"root", "key", "record_key", "values"});
+      table.AllowOnly({"root", "key", "record_key", "values"}, "[[registry]]");
       const std::string root = table.String("root");
       if (root != "HKEY_CURRENT_USER" && root != "HKEY_LOCAL_MACHINE")
         table.Fail("root", "must be HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE");
@@ -291,7 +294,7 @@ class TCatalogLoader {
       }
       for (const TElement& valueElement : Elements(table, "values")) {
         const TProjectTable& value = TableElement(table, "values", valueElement);
-        value.AllowOnly({"name", "string", "dword"});
+        value.AllowOnly({"name", "string", "dword"}, "Registry values");
         data += Code(vantro::TRegistryCode::ValueName);
         data += TextRun(value, "name", value.String("name"));
         if (value.Has("string") && value.Has("dword")) value.Fail("dword", "give string or dword");
@@ -327,7 +330,8 @@ class TCatalogLoader {
   void LoadFileTypes() {
     for (const TElement& element : Elements(Root, "file_types")) {
       const TProjectTable& table = TableElement(Root, "file_types", element);
-      table.AllowOnly({"extension", "description", "icon_file", "icon_index", "actions"});
+      table.AllowOnly({"extension", "description", "icon_file", "icon_index", "actions"},
+                      "[[file_types]]");
       TFileTypeSpec type;
       type.Extension = table.String("extension");
       if (type.Extension.size() < 2 || type.Extension[0] != '.')
@@ -337,7 +341,7 @@ class TCatalogLoader {
       type.IconIndex = static_cast<uint8_t>(table.Integer("icon_index", 0, 0, 255));
       for (const TElement& actionElement : Elements(table, "actions")) {
         const TProjectTable& action = TableElement(table, "actions", actionElement);
-        action.AllowOnly({"verb", "program", "arguments"});
+        action.AllowOnly({"verb", "program", "arguments"}, "Actions");
         TFileTypeActionSpec catalogSpec;
         catalogSpec.Verb = action.String("verb");
         if (catalogSpec.Verb.empty()) action.Fail("verb", "must not be empty");
@@ -351,7 +355,7 @@ class TCatalogLoader {
 
   void LoadFinish() {
     const TProjectTable finish = Root.Table("finish");
-    finish.AllowOnly({"restart", "open_menu_folder", "keep_page", "run", "run_params"});
+    finish.AllowOnly({"restart", "open_menu_folder", "keep_page", "run", "run_params"}, "[finish]");
     uint8_t flags = 0;
     if (finish.Bool("restart")) flags |= vantro::cfRestart;
     if (finish.Bool("open_menu_folder")) flags |= vantro::cfOpenMenuFolder;
@@ -368,7 +372,7 @@ class TCatalogLoader {
 
   void LoadLog() {
     const TProjectTable log = Root.Table("log");
-    log.AllowOnly({"command", "command_params", "uninstall_shortcut"});
+    log.AllowOnly({"command", "command_params", "uninstall_shortcut"}, "[log]");
     if (!log.String("command").empty()) {
       Result.Contents.LogCommandFile = FileNumber(log, "command");
       // File number 0 means "no command" in the package.

@@ -60,7 +60,8 @@ TProjectTable::TProjectTable(std::string file, std::string name, const toml::tab
 void TProjectTable::Fail(std::string_view key, const std::string& problem) const {
   const toml::node* node = Node(key);
   if (!node && Data) node = Data;
-  const std::string where = Name.empty() ? std::string(key) : Name + (key.empty() ? "" : "." + std::string(key));
+  const std::string where =
+      Name.empty() ? std::string(key) : Name + (key.empty() ? "" : "." + std::string(key));
   throw EProjectError(FilePath + LineOf(node) + ": " + where + ": " + problem);
 }
 
@@ -129,14 +130,18 @@ TProjectTable TProjectTable::Table(std::string_view key) const {
                        node ? node->as_table() : nullptr);
 }
 
-void TProjectTable::AllowOnly(std::initializer_list<std::string_view> keys) const {
+void TProjectTable::AllowOnly(std::initializer_list<std::string_view> keys,
+                              std::string_view section) const {
   if (!Data) return;
   for (const auto& [key, node] : *Data) {
     bool known = false;
     for (const std::string_view allowed : keys) known = known || key.str() == allowed;
     if (!known) {
-      const std::string where = Name.empty() ? std::string(key.str()) : Name + "." + std::string(key.str());
-      throw EProjectError(FilePath + LineOf(&node) + ": " + where + ": unknown key");
+      const std::string where =
+          Name.empty() ? std::string(key.str()) : Name + "." + std::string(key.str());
+      throw EProjectError(FilePath + LineOf(&node) + ": " + where +
+                          ": unknown key; the keys of this table are listed under \"" +
+                          std::string(section) + "\" in docs/project-file.md");
     }
   }
 }
@@ -173,10 +178,11 @@ TProject LoadProject(const std::string& path) {
   }
   const TProjectTable root(path, "", &document);
   root.AllowOnly({"package", "product", "support_files", "folders", "identity", "background",
-                  "catalog", "files", "components", "registry", "file_types", "finish", "log"});
+                  "catalog", "files", "components", "registry", "file_types", "finish", "log"},
+                 "The top level");
 
   const TProjectTable package = root.Table("package");
-  package.AllowOnly({"ui_texts", "volume_size", "paint_gradient"});
+  package.AllowOnly({"ui_texts", "volume_size", "paint_gradient"}, "[package]");
   const std::string uiFile = package.StringUtf8("ui_texts");
   if (uiFile.empty()) package.Fail("ui_texts", "the UI text file must be given");
   std::string uiText = ReadWholeFile(resolve(uiFile), path + LineOf(package.Node("ui_texts")));
@@ -194,7 +200,9 @@ TProject LoadProject(const std::string& path) {
   project.PaintGradient = package.Bool("paint_gradient", false);
 
   const TProjectTable product = root.Table("product");
-  product.AllowOnly({"publisher", "publisher_url", "name", "url", "version", "release_date", "info"});
+  product.AllowOnly(
+      {"publisher", "publisher_url", "name", "url", "version", "release_date", "info"},
+      "[product]");
   vantro::TScriptFields& s = project.Script;
   s.PublisherName = product.String("publisher");
   s.PublisherURL = product.String("publisher_url");
@@ -205,8 +213,8 @@ TProject LoadProject(const std::string& path) {
   s.InfoLine = product.String("info");
   if (const toml::node* date = product.Node("release_date")) {
     if (const auto* value = date->as_date())
-      s.ReleaseDate = std::to_string(DaysSince1899(value->get().year, value->get().month,
-                                                   value->get().day));
+      s.ReleaseDate =
+          std::to_string(DaysSince1899(value->get().year, value->get().month, value->get().day));
     else if (date->is_integer())
       s.ReleaseDate = std::to_string(product.Integer("release_date", 0, 0, 2958465));
     else
@@ -216,7 +224,7 @@ TProject LoadProject(const std::string& path) {
   }
 
   const TProjectTable support = root.Table("support_files");
-  support.AllowOnly({"icon", "readme", "license", "support_dll"});
+  support.AllowOnly({"icon", "readme", "license", "support_dll"}, "[support_files]");
   const char* const supportKeys[] = {"icon", "readme", "license", "support_dll"};
   std::string* supportNames[] = {&s.IconFile, &s.ReadmeFile, &s.LicenseFile, &s.SupportDllFile};
   for (int role = 0; role < 4; ++role) {
@@ -229,13 +237,13 @@ TProject LoadProject(const std::string& path) {
   }
 
   const TProjectTable folders = root.Table("folders");
-  folders.AllowOnly({"app", "app_common", "app_menu"});
+  folders.AllowOnly({"app", "app_common", "app_menu"}, "[folders]");
   s.AppFolder = folders.String("app");
   s.AppCommonFolder = folders.String("app_common");
   s.AppMenuFolder = folders.String("app_menu");
 
   const TProjectTable identity = root.Table("identity");
-  identity.AllowOnly({"fields"});
+  identity.AllowOnly({"fields"}, "[identity]");
   s.IdentityFlags = static_cast<uint8_t>(identity.Integer("fields", 0, 0, 15));
 
   const TProjectTable background = root.Table("background");
@@ -243,7 +251,8 @@ TProject LoadProject(const std::string& path) {
   if (project.UseBackground) {
     background.AllowOnly({"image", "top_caption", "bottom_caption", "color_top", "color_bottom",
                           "top_shadow_color", "bottom_shadow_color", "image_transparent",
-                          "top_shadow", "bottom_shadow", "top_font", "bottom_font"});
+                          "top_shadow", "bottom_shadow", "top_font", "bottom_font"},
+                         "[background]");
     const std::string image = background.StringUtf8("image");
     if (!image.empty()) {
       project.SupportFiles[4] = resolve(image);
@@ -264,23 +273,24 @@ TProject LoadProject(const std::string& path) {
     for (const auto& [key, font] :
          {std::pair{"top_font", &b.TopFont}, std::pair{"bottom_font", &b.BottomFont}}) {
       const TProjectTable table = background.Table(key);
-      table.AllowOnly({"name", "color", "size", "bold", "italic", "underline", "strikeout"});
+      table.AllowOnly({"name", "color", "size", "bold", "italic", "underline", "strikeout"},
+                      "Font tables");
       font->Name = table.String("name", "Arial");
       if (font->Name.size() > vantro::TFontDescription::MaxNameLength)
         table.Fail("name", "a font name has at most 31 characters");
       font->Color = table.Color("color", 0xFFFFFF);
       font->Size = static_cast<uint8_t>(table.Integer("size", 24, 1, 255));
-      font->Style = static_cast<uint8_t>(
-          (table.Bool("bold") ? vantro::TFontDescription::Bold : 0) |
-          (table.Bool("italic") ? vantro::TFontDescription::Italic : 0) |
-          (table.Bool("underline") ? vantro::TFontDescription::Underline : 0) |
-          (table.Bool("strikeout") ? vantro::TFontDescription::StrikeOut : 0));
+      font->Style =
+          static_cast<uint8_t>((table.Bool("bold") ? vantro::TFontDescription::Bold : 0) |
+                               (table.Bool("italic") ? vantro::TFontDescription::Italic : 0) |
+                               (table.Bool("underline") ? vantro::TFontDescription::Underline : 0) |
+                               (table.Bool("strikeout") ? vantro::TFontDescription::StrikeOut : 0));
     }
   }
 
   TSupportFileList supportFiles;
   const std::string* packageNames[] = {&s.IconFile, &s.ReadmeFile, &s.LicenseFile,
-                                        &s.SupportDllFile, &s.BackImageFile};
+                                       &s.SupportDllFile, &s.BackImageFile};
   for (int role = 0; role < SupportFileRoleCount; ++role) {
     if (project.SupportFiles[role].empty()) continue;
     supportFiles.Names.push_back(*packageNames[role]);

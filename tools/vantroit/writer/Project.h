@@ -20,13 +20,13 @@
 // Every error names the file, the line and the key.
 #pragma once
 
+#include <toml++/toml.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <toml++/toml.h>
 
 #include "package/HeaderBlocks.h"
 #include "package/SettingsScript.h"
@@ -58,8 +58,9 @@ class TProjectTable {
   uint32_t Color(std::string_view key, uint32_t fallback = 0) const;
   TProjectTable Table(std::string_view key) const;
   const toml::node* Node(std::string_view key) const;
-  // Raises an error for any key not in the list (catches misspelt keys).
-  void AllowOnly(std::initializer_list<std::string_view> keys) const;
+  // Raises an error for any key not in the list (catches misspelt keys); section is the heading
+  // of docs/project-file.md that lists the table's keys.
+  void AllowOnly(std::initializer_list<std::string_view> keys, std::string_view section) const;
 
   [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
 
@@ -75,8 +76,8 @@ class TProjectTable {
 struct TCatalogProject;
 
 struct TProject {
-  std::string Path;    // of the project file
-  std::string Folder;  // that paths are relative to
+  std::string Path;      // of the project file
+  std::string Folder;    // that paths are relative to
   toml::table Document;  // the whole file, for readers of further tables
   int32_t VolumeSize = 0;
   bool PaintGradient = false;
