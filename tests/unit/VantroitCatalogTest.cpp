@@ -206,7 +206,8 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
            "[[components]]\nname = 'A'\nfolders = [{ path = 'X', files = ['nope'] }]\n",
        "folders[0].files: no file named nope"},
       {head + catalog + "[[files]]\nsource = 'missing.bin'\n", "files[0].source: no file"},
-      {head + catalog + "[[files]]\nsource = 'notes.txt'\n[[files]]\nsource = 'notes.txt'\n",
+      {head + catalog + "[[files]]\nsource = 'notes.txt'\n[[files]]\nsource = 'program.dll'\n" +
+           "name = 'notes.txt'\n",
        "a second file named notes.txt"},
       {head + catalog + "[[registry]]\nroot = 'HKEY_USERS'\n", "registry[0].root: must be"},
       {head + catalog + "[[file_types]]\nextension = 'txt'\n",

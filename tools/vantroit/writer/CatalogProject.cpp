@@ -2,14 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "package/CrcUnit.h"
 #include "package/PackageFormat.h"
+#include "vantroit/writer/SourceTree.h"
 #include "vantroit/writer/VersionResource.h"
 #include "vantroit/writer/Windows1252.h"
 
@@ -71,7 +74,12 @@ class TCatalogLoader {
     const TProjectTable catalog = Root.Table("catalog");
     catalog.AllowOnly({"uninstaller", "register_file_types"}, "[catalog]");
     LoadSupportRows();
-    LoadStoredFiles(catalog);
+    LoadStoredFiles();
+    // The files of the source directories come before the uninstaller, which is the last file.
+    for (const TElement& element : Elements(Root, "components"))
+      if (element.Table.Raw())
+        for (const TElement& folder : Elements(element.Table, "folders")) WalkSourceDirs(folder);
+    LoadUninstaller(catalog);
     Result.Contents.RegisterFileTypes = catalog.Bool("register_file_types");
     LoadComponents();
     LoadRegistry();
@@ -86,15 +94,24 @@ class TCatalogLoader {
     return (std::filesystem::path(Folder) / relative).string();
   }
 
-  void AddFileName(const TProjectTable& table, std::string_view key, const std::string& name) {
+  // Numbers a new file of the package. A name that two different files bear can no longer be
+  // used to name a file elsewhere in the project.
+  uint16_t AddFileName(const TProjectTable& table, std::string_view key, const std::string& name) {
     // The file table is one text, a line each: a zero byte would end it, a line break split it.
     if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
       table.Fail(key, "a file name holds a line break or a zero byte");
     // Numbers run from 0 to 65534: FFFF means no file.
-    if (Numbers.size() >= vantro::kMaxFiles)
+    if (FileCount >= vantro::kMaxFiles)
       table.Fail(key, "a package holds at most " + std::to_string(vantro::kMaxFiles) + " files");
-    if (!Numbers.emplace(name, uint16_t(Numbers.size())).second)
-      table.Fail(key, "a second file named " + Utf8FromWindows1252(name));
+    const uint16_t number = static_cast<uint16_t>(FileCount++);
+    if (!Numbers.emplace(name, number).second) Ambiguous.insert(name);
+    return number;
+  }
+
+  static std::string Identity(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path : canonical.string();
   }
 
   void LoadSupportRows() {
@@ -105,22 +122,35 @@ class TCatalogLoader {
       row.Size = static_cast<uint32_t>(content.size());
       row.Crc = vantro::UpdateCrc32(content);
       Result.Contents.SupportFiles.push_back(row);
-      AddFileName(Root, "support_files", Support.Names[i]);
+      Stored[{Support.Names[i], Identity(Support.Paths[i])}] =
+          AddFileName(Root, "support_files", Support.Names[i]);
+      Listed.insert(Support.Names[i]);
     }
   }
 
-  void AddStored(const TProjectTable& table, std::string_view key, const std::string& source,
-                 std::string name) {
-    const std::string path = Resolve(source);
+  // Adds a stored file, or finds it when the same file was added under the same name before.
+  // An explicitly listed file (fromDirectory false) may not share its name with another listed
+  // file.
+  uint16_t AddStored(const TProjectTable& table, std::string_view key, const std::string& path,
+                     std::string name, bool fromDirectory, bool reuse = true) {
     if (!std::filesystem::is_regular_file(path)) table.Fail(key, "no file " + path);
     if (name.empty()) {
       try {
-        name = Windows1252FromUtf8(std::filesystem::path(source).filename().string());
+        name = Windows1252FromUtf8(std::filesystem::path(path).filename().string());
       } catch (const vantro::EConvertError& error) {
         table.Fail(key, error.what());
       }
     }
-    AddFileName(table, key, name);
+    const std::string identity = Identity(path);
+    if (reuse) {
+      const auto same = Stored.find({name, identity});
+      if (same != Stored.end()) return same->second;
+    }
+    if (!fromDirectory && Listed.count(name))
+      table.Fail(key, "a second file named " + Utf8FromWindows1252(name));
+    if (!fromDirectory) Listed.insert(name);
+    const uint16_t number = AddFileName(table, key, name);
+    Stored[{name, identity}] = number;
     // Only the date and version are needed here: the writer streams the file and measures it,
     // so only a program file (beginning "MZ") is read whole, for its version resource.
     std::string content;
@@ -132,29 +162,118 @@ class TCatalogLoader {
       else
         content = ReadFile(path, table, key);
     }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) table.Fail(key, "cannot read the file " + path + " (" + error.message() + ")");
     Result.Contents.FileNames.push_back(name);
     Result.Contents.StoredFiles.push_back(MetadataOf(path, content));
     Result.StoredPaths.push_back(path);
+    Result.StoredSizes.push_back(static_cast<int64_t>(size));
+    return number;
   }
 
-  void LoadStoredFiles(const TProjectTable& catalog) {
+  void LoadStoredFiles() {
     for (const TElement& element : Elements(Root, "files")) {
       const TProjectTable& file = TableElement(Root, "files", element);
       file.AllowOnly({"source", "name"}, "[[files]]");
       const std::string source = file.StringUtf8("source");
       if (source.empty()) file.Fail("source", "the file must be given");
-      AddStored(file, "source", source, file.String("name"));
+      std::string name = file.String("name");
+      if (!name.empty()) {
+        try {
+          name = StoredName(file.StringUtf8("name"), MaxStoredFileName);
+        } catch (const vantro::EConvertError& error) {
+          file.Fail("name", error.what());
+        }
+      }
+      AddStored(file, "source", Resolve(source), name, false);
     }
+  }
+
+  void LoadUninstaller(const TProjectTable& catalog) {
     const std::string uninstaller = catalog.StringUtf8("uninstaller");
     if (uninstaller.empty()) catalog.Fail("uninstaller", "the uninstaller must be given");
-    AddStored(catalog, "uninstaller", uninstaller, "");
+    // Always a file of its own: the engine takes the last file for the uninstaller.
+    AddStored(catalog, "uninstaller", Resolve(uninstaller), "", false, false);
+  }
+
+  // Walks the source directories of a folder table and of its subfolders, numbering their files.
+  void WalkSourceDirs(const TElement& element) {
+    const TProjectTable& table = element.Table;
+    if (!table.Raw()) return;  // LoadFolder reports it
+    if (table.Has("source_dir")) {
+      const std::string source = table.StringUtf8("source_dir");
+      if (source.empty()) table.Fail("source_dir", "must name a folder");
+      const auto patterns = [&table](std::string_view key) {
+        std::vector<TPathPattern> list;
+        for (const TElement& pattern : Elements(table, key)) {
+          if (!pattern.Node->is_string()) table.Fail(key, "must hold glob patterns (strings)");
+          try {
+            list.emplace_back(pattern.Node->as_string()->get());
+          } catch (const vantro::EConvertError& error) {
+            table.Fail(key, pattern.Node->as_string()->get() + ": " + error.what());
+          }
+        }
+        return list;
+      };
+      const std::vector<TPathPattern> include = patterns("include");
+      const std::vector<TPathPattern> exclude = patterns("exclude");
+      TSourceFolder tree;
+      try {
+        tree = WalkSourceDir(Resolve(source), include, exclude, vantro::kMaxFiles);
+      } catch (const vantro::Exception& error) {
+        table.Fail("source_dir", error.what());
+      }
+      Walked[table.Raw()] = NumberTree(table, tree);
+    } else if (table.Has("include") || table.Has("exclude")) {
+      table.Fail(table.Has("include") ? "include" : "exclude", "needs a source_dir");
+    }
+    for (const TElement& sub : Elements(table, "folders")) WalkSourceDirs(sub);
+  }
+
+  TFolderSpec NumberTree(const TProjectTable& table, const TSourceFolder& source) {
+    TFolderSpec folder;
+    folder.Name = source.Name;
+    for (const TSourceFile& file : source.Files) {
+      TFolderEntry entry;
+      entry.Kind = vantro::TEntryKind::File;
+      entry.FileNumber = AddStored(table, "source_dir", file.Path, file.Name, true);
+      const size_t index = entry.FileNumber - Support.Names.size();
+      if (entry.FileNumber >= Support.Names.size() && Result.StoredSizes[index] != file.Size)
+        table.Fail("source_dir", file.Path + ": the file changed its size while it was read");
+      folder.Entries.push_back(entry);
+    }
+    for (const TSourceFolder& sub : source.Folders)
+      folder.Folders.push_back(NumberTree(table, sub));
+    return folder;
+  }
+
+  // A source directory's files go after the folder's listed files; its subfolders join listed
+  // subfolders of the same name.
+  static void MergeFolders(TFolderSpec& folder, const TFolderSpec& walked) {
+    for (const TFolderSpec& sub : walked.Folders) {
+      const auto same = std::find_if(folder.Folders.begin(), folder.Folders.end(),
+                                     [&sub](const TFolderSpec& f) { return f.Name == sub.Name; });
+      if (same == folder.Folders.end()) {
+        folder.Folders.push_back(sub);
+      } else {
+        same->Entries.insert(same->Entries.end(), sub.Entries.begin(), sub.Entries.end());
+        MergeFolders(*same, sub);
+      }
+    }
+  }
+
+  uint16_t Number(const TProjectTable& table, std::string_view key, const std::string& name) const {
+    const auto found = Numbers.find(name);
+    if (found == Numbers.end()) table.Fail(key, "no file named " + Utf8FromWindows1252(name));
+    if (Ambiguous.count(name))
+      table.Fail(key, "several files are named " + Utf8FromWindows1252(name) +
+                          "; list the one meant in [[files]] under a name of its own");
+    return found->second;
   }
 
   uint16_t FileNumber(const TProjectTable& table, std::string_view key) const {
-    const std::string name = table.String(key);
-    const auto found = Numbers.find(name);
-    if (found == Numbers.end()) table.Fail(key, "no file named " + Utf8FromWindows1252(name));
-    return found->second;
+    return Number(table, key, table.String(key));
   }
 
   uint16_t OptionalFileNumber(const TProjectTable& table, std::string_view key) const {
@@ -162,7 +281,8 @@ class TCatalogLoader {
   }
 
   TFolderSpec LoadFolder(const TProjectTable& table, bool topLevel) {
-    table.AllowOnly({topLevel ? "path" : "name", "files", "shortcuts", "urls", "folders"},
+    table.AllowOnly({topLevel ? "path" : "name", "files", "shortcuts", "urls", "folders",
+                     "source_dir", "include", "exclude"},
                     "Folder tables");
     TFolderSpec folder;
     const char* nameKey = topLevel ? "path" : "name";
@@ -174,10 +294,12 @@ class TCatalogLoader {
       TFolderEntry entry;
       entry.Kind = vantro::TEntryKind::File;
       if (element.Node->is_string()) {
-        const auto found = Numbers.find(Windows1252FromUtf8(element.Node->as_string()->get()));
-        if (found == Numbers.end())
-          table.Fail("files", "no file named " + element.Node->as_string()->get());
-        entry.FileNumber = found->second;
+        const std::string& name = element.Node->as_string()->get();
+        try {
+          entry.FileNumber = Number(table, "files", Windows1252FromUtf8(name));
+        } catch (const vantro::EConvertError& error) {
+          table.Fail("files", name + ": " + error.what());
+        }
       } else {
         const TProjectTable& file = TableElement(table, "files", element);
         file.AllowOnly({"name", "overwrite", "self_register"}, "File entries");
@@ -187,6 +309,10 @@ class TCatalogLoader {
       }
       folder.Entries.push_back(entry);
     }
+    const auto walked = Walked.find(table.Raw());
+    if (walked != Walked.end())
+      folder.Entries.insert(folder.Entries.end(), walked->second.Entries.begin(),
+                            walked->second.Entries.end());
     for (const TElement& element : Elements(table, "shortcuts")) {
       const TProjectTable& shortcut = TableElement(table, "shortcuts", element);
       shortcut.AllowOnly({"target", "name", "description", "arguments", "icon_file", "icon_index"},
@@ -216,6 +342,7 @@ class TCatalogLoader {
     }
     for (const TElement& element : Elements(table, "folders"))
       folder.Folders.push_back(LoadFolder(TableElement(table, "folders", element), false));
+    if (walked != Walked.end()) MergeFolders(folder, walked->second);
     return folder;
   }
 
@@ -388,7 +515,12 @@ class TCatalogLoader {
   const TProjectTable& Root;
   std::string Folder;
   const TSupportFileList& Support;
-  std::map<std::string, uint16_t> Numbers;
+  std::map<std::string, uint16_t> Numbers;  // by package name, the first file of each name
+  std::set<std::string> Ambiguous;          // names that several different files bear
+  std::set<std::string> Listed;             // names of the files listed explicitly
+  std::map<std::pair<std::string, std::string>, uint16_t> Stored;  // by name and real path
+  std::map<const toml::table*, TFolderSpec> Walked;  // the source directories' trees, numbered
+  size_t FileCount = 0;
   TCatalogProject Result;
 };
 
@@ -427,7 +559,8 @@ std::optional<TCatalogProject> LoadCatalogProject(const TProjectTable& root,
 
 void ApplyCatalog(const TCatalogProject& catalog, TPackageWriter& writer) {
   AddCatalog(writer, catalog.Contents);
-  for (const std::string& path : catalog.StoredPaths) writer.AddStoredFileFromPath(path);
+  for (size_t i = 0; i < catalog.StoredPaths.size(); ++i)
+    writer.AddStoredFileFromPath(catalog.StoredPaths[i], catalog.StoredSizes[i]);
 }
 
 }  // namespace vantroit

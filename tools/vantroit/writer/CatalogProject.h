@@ -9,7 +9,9 @@
 //     folder table   path (a top-level folder, usually beginning with a placeholder) or name (a
 //                    subfolder); files (names, or tables {name, overwrite 0..3, self_register}),
 //                    shortcuts ({target, name, description, arguments, icon_file, icon_index}),
-//                    urls ({url, name, icon_file, icon_index}), folders (subfolders)
+//                    urls ({url, name, icon_file, icon_index}), folders (subfolders),
+//                    source_dir (a folder on disk walked into this one, vantroit/writer/
+//                    SourceTree.h) with include and exclude (arrays of glob patterns)
 //   [[registry]]     root ("HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE"), key (subkeys joined by
 //                    "\"), record_key (bool: the uninstaller removes the whole key), values
 //                    ({name, string} or {name, dword} or {name} to record without writing)
@@ -35,6 +37,7 @@ namespace vantroit {
 struct TCatalogProject {
   TCatalogSpec Contents;
   std::vector<std::string> StoredPaths;  // in file order, the uninstaller last
+  std::vector<int64_t> StoredSizes;      // as measured when the project was read
 };
 
 // The support files as they lie in the package: their package names and paths.

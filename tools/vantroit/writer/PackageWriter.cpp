@@ -203,6 +203,7 @@ class TRawSection final : public TCatalogSection {
 struct TPackageWriter::TStoredFile {
   std::string Content;
   std::string SourcePath;  // when given by path
+  int64_t ExpectedSize = -1;
   // After compression: the zlib stream in memory, or in a temporary file.
   std::string Compressed;
   TTempFile CompressedFile;
@@ -233,9 +234,10 @@ int TPackageWriter::AddStoredFile(std::string content) {
   return static_cast<int>(StoredFiles.size()) - 1;
 }
 
-int TPackageWriter::AddStoredFileFromPath(std::string path) {
+int TPackageWriter::AddStoredFileFromPath(std::string path, int64_t expectedSize) {
   StoredFiles.emplace_back();
   StoredFiles.back().SourcePath = std::move(path);
+  StoredFiles.back().ExpectedSize = expectedSize;
   return static_cast<int>(StoredFiles.size()) - 1;
 }
 
@@ -307,6 +309,10 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
       if (compressed > INT32_MAX)
         throw Exception(file.SourcePath + ": compressed, the file is larger than 2 GB");
       file.Info.CompressedSize = static_cast<int32_t>(compressed);
+      if (file.ExpectedSize >= 0 && file.Info.Size != file.ExpectedSize)
+        throw Exception(file.SourcePath + ": the file changed its size while it was read (" +
+                        std::to_string(file.ExpectedSize) + " bytes before, " +
+                        std::to_string(file.Info.Size) + " now)");
     }
     layout.StoredFiles.push_back(file.Info);
   }

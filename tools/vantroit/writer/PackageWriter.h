@@ -38,7 +38,7 @@ struct TStoredFileInfo {
 };
 
 struct TPackageLayout {
-  int SupportFileCount = 0;  // the support files come first in the file numbering
+  int SupportFileCount = 0;                  // the support files come first in the file numbering
   std::vector<TStoredFileInfo> StoredFiles;  // in the order they were added
 };
 
@@ -85,9 +85,10 @@ class TPackageWriter {
   void AddCatalogSection(std::unique_ptr<TCatalogSection> section);
 
   // Stored files, returning their index in TPackageLayout::StoredFiles. A file given by path is
-  // compressed as a stream (through a temporary file beside the package), never held whole.
+  // compressed as a stream (through a temporary file beside the package), never held whole;
+  // with expectedSize (>= 0), a file of another size when it is read raises an error.
   int AddStoredFile(std::string content);
-  int AddStoredFileFromPath(std::string path);
+  int AddStoredFileFromPath(std::string path, int64_t expectedSize = -1);
 
   // Writes volume 1 at path and the further volumes beside it (named as the engine looks for
   // them). Raises vantro::Exception with the path on any failure.
