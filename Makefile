@@ -1,4 +1,5 @@
 # The two commands of the README, and the others. Every target first installs what is missing.
+# The test presets; release is the optimised vantroit for authors (and the benchmarks).
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
@@ -12,7 +13,7 @@ deps:
 build/%/CMakeCache.txt: | deps
 	@cmake --preset $* >/dev/null
 
-configure: deps $(foreach p,$(PRESETS),build/$(p)/CMakeCache.txt)
+configure: deps $(foreach p,$(PRESETS) release,build/$(p)/CMakeCache.txt)
 
 build: configure
 	@for preset in $(PRESETS); do \
@@ -21,7 +22,9 @@ build: configure
 	    || { cat build/$$preset/build.log; echo "build of $$preset failed"; exit 1; }; \
 	  elapsed=$$(( $$(date +%s) - started )); [ $$elapsed -lt 5 ] || echo "built $$preset in $$elapsed s"; \
 	done
-	@echo "built build/win32/Setup.exe, build/win64/, build/native/vantroit"
+	@cmake --build build/release -j $(JOBS) --target vantroit >build/release/build.log 2>&1 \
+	  || { cat build/release/build.log; echo "build of release failed"; exit 1; }
+	@echo "built build/win32/Setup.exe, build/win64/, build/native/ (tests), build/release/vantroit"
 
 test: build
 	@tests/run-tests $(PRESETS)
@@ -39,11 +42,9 @@ fuzz: build
 	    $(FUZZ_SECONDS) 2>&1 | tail -n 3 || status=1; \
 	done; exit $$status
 
-bench: deps
-	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	@cmake --build build/bench -j $(JOBS) >/dev/null
-	@bench/run build/bench
+bench: build
+	@cmake --build build/release -j $(JOBS) --target benchmarks >/dev/null
+	@bench/run build/release
 
 clean:
 	rm -rf build
