@@ -1,5 +1,6 @@
 // vantroit: builds setup packages from a project file and inspects them.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -17,9 +18,9 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: vantroit build PROJECT.toml [-o OUT] [--stub STUB] [--engine ENGINE]\n"
+      "usage: vantroit build PROJECT.toml [-o OUT] [-j THREADS] [--stub STUB] [--engine ENGINE]\n"
       "         writes SETUP.EXE (the stub, the engine and the package in one file)\n"
-      "       vantroit build PROJECT.toml --package-only [-o OUT]\n"
+      "       vantroit build PROJECT.toml --package-only [-o OUT] [-j THREADS]\n"
       "         writes the bare package (PROJECT.pkg)\n"
       "       vantroit inspect PACKAGE\n",
       stderr);
@@ -29,6 +30,7 @@ int Usage() {
 int Build(int argc, char** argv) {
   std::string project, output, stub, engine;
   bool packageOnly = false;
+  unsigned threads = 0;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
       output = argv[++i];
@@ -38,7 +40,12 @@ int Build(int argc, char** argv) {
       stub = argv[++i];
     else if (std::strcmp(argv[i], "--engine") == 0 && i + 1 < argc)
       engine = argv[++i];
-    else if (project.empty() && argv[i][0] != '-')
+    else if (std::strcmp(argv[i], "-j") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(argv[++i], &end, 10);
+      if (*end != '\0' || value < 1 || value > 1024) return Usage();
+      threads = static_cast<unsigned>(value);
+    } else if (project.empty() && argv[i][0] != '-')
       project = argv[i];
     else
       return Usage();
@@ -50,6 +57,7 @@ int Build(int argc, char** argv) {
                          : (std::filesystem::path(project).parent_path() / "SETUP.EXE").string();
   const vantroit::TProject loaded = vantroit::LoadProject(project);
   vantroit::TPackageWriter writer;
+  writer.Threads = threads;
   vantroit::ApplyProject(loaded, writer);
   vantroit::TSetupProgramPaths programs;
   if (!packageOnly) {

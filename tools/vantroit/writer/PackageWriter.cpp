@@ -14,6 +14,7 @@
 #include "package/CrcUnit.h"
 #include "package/PackageFile.h"
 #include "shared/Exceptions.h"
+#include "vantroit/writer/BlockDeflate.h"
 
 namespace vantroit {
 
@@ -51,45 +52,6 @@ struct TTempFile {
     if (!Path.empty()) std::remove(Path.c_str());
   }
 };
-
-// Deflates a file into another as a stream, counting its size and CRC on the way.
-int64_t CompressFile(const std::string& source, const std::string& target, int level, int64_t& size,
-                     uint32_t& crc) {
-  TFile in = OpenFile(source, "rb");
-  TFile out = OpenFile(target, "wb");
-  z_stream stream{};
-  if (deflateInit(&stream, level) != Z_OK) throw Exception("zlib could not start deflating");
-  struct TEnd {
-    z_stream& Stream;
-    ~TEnd() { deflateEnd(&Stream); }
-  } end{stream};
-  std::vector<unsigned char> input(65536), output(65536);
-  int64_t compressed = 0;
-  size = 0;
-  crc = 0;
-  int flush = Z_NO_FLUSH;
-  do {
-    const size_t got = std::fread(input.data(), 1, input.size(), in.get());
-    if (std::ferror(in.get())) RaiseFileError(source, "read");
-    if (got < input.size()) flush = Z_FINISH;
-    size += static_cast<int64_t>(got);
-    crc = vantro::UpdateCrc32(std::string_view(reinterpret_cast<const char*>(input.data()), got),
-                              crc);
-    stream.next_in = input.data();
-    stream.avail_in = static_cast<uInt>(got);
-    do {
-      stream.next_out = output.data();
-      stream.avail_out = static_cast<uInt>(output.size());
-      if (deflate(&stream, flush) == Z_STREAM_ERROR) throw Exception("zlib failed on " + source);
-      const size_t produced = output.size() - stream.avail_out;
-      if (std::fwrite(output.data(), 1, produced, out.get()) != produced)
-        RaiseFileError(target, "write");
-      compressed += static_cast<int64_t>(produced);
-    } while (stream.avail_out == 0);
-  } while (flush != Z_FINISH);
-  if (std::fclose(out.release()) != 0) RaiseFileError(target, "write");
-  return compressed;
-}
 
 }  // namespace
 
@@ -293,29 +255,57 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
   } cleanup{StoredFiles};
 
   // 1. Compress the stored files: the offsets of the later ones depend on the earlier sizes.
-  int tempNumber = 0;
-  for (TStoredFile& file : StoredFiles) {
+  struct TOpenFiles {
+    TFile In, Out;
+  };
+  DeflateInBlocks(CompressionLevel, Threads, StoredFiles.size(), [&](size_t index) {
+    TStoredFile& file = StoredFiles[index];
+    auto files = std::make_shared<TOpenFiles>();
+    TDeflateItem item;
     if (file.SourcePath.empty()) {
-      file.Compressed = ZlibCompress(file.Content, CompressionLevel);
-      file.Info.Size = static_cast<int64_t>(file.Content.size());
-      file.Info.Crc = vantro::UpdateCrc32(file.Content);
-      if (file.Compressed.size() > size_t(INT32_MAX))
-        throw Exception("compressed, a stored file is larger than 2 GB");
-      file.Info.CompressedSize = static_cast<int32_t>(file.Compressed.size());
+      auto position = std::make_shared<size_t>(0);
+      item.Read = [&file, position](unsigned char* buffer, size_t count) {
+        const size_t n = std::min(count, file.Content.size() - *position);
+        std::memcpy(buffer, file.Content.data() + *position, n);
+        *position += n;
+        return n;
+      };
+      item.Write = [&file](const unsigned char* data, size_t count) {
+        file.Compressed.append(reinterpret_cast<const char*>(data), count);
+      };
     } else {
-      file.CompressedFile.Path = tempStem + std::to_string(tempNumber++) + ".tmp";
-      const int64_t compressed = CompressFile(file.SourcePath, file.CompressedFile.Path,
-                                              CompressionLevel, file.Info.Size, file.Info.Crc);
-      if (compressed > INT32_MAX)
-        throw Exception(file.SourcePath + ": compressed, the file is larger than 2 GB");
-      file.Info.CompressedSize = static_cast<int32_t>(compressed);
-      if (file.ExpectedSize >= 0 && file.Info.Size != file.ExpectedSize)
-        throw Exception(file.SourcePath + ": the file changed its size while it was read (" +
-                        std::to_string(file.ExpectedSize) + " bytes before, " +
-                        std::to_string(file.Info.Size) + " now)");
+      file.CompressedFile.Path = tempStem + std::to_string(index) + ".tmp";
+      files->In = OpenFile(file.SourcePath, "rb");
+      files->Out = OpenFile(file.CompressedFile.Path, "wb");
+      item.Read = [&file, files](unsigned char* buffer, size_t count) {
+        const size_t n = std::fread(buffer, 1, count, files->In.get());
+        if (std::ferror(files->In.get())) RaiseFileError(file.SourcePath, "read");
+        return n;
+      };
+      item.Write = [&file, files](const unsigned char* data, size_t count) {
+        if (std::fwrite(data, 1, count, files->Out.get()) != count)
+          RaiseFileError(file.CompressedFile.Path, "write");
+      };
     }
-    layout.StoredFiles.push_back(file.Info);
-  }
+    item.Finish = [&file, files](const TDeflateResult& result) {
+      files->In.reset();
+      if (files->Out && std::fclose(files->Out.release()) != 0)
+        RaiseFileError(file.CompressedFile.Path, "write");
+      const std::string& name =
+          file.SourcePath.empty() ? std::string("a stored file") : file.SourcePath;
+      if (file.ExpectedSize >= 0 && result.Size != file.ExpectedSize)
+        throw Exception(name + ": the file changed its size while it was read (" +
+                        std::to_string(file.ExpectedSize) + " bytes before, " +
+                        std::to_string(result.Size) + " now)");
+      if (result.Compressed > INT32_MAX)
+        throw Exception(name + ": compressed, the file is larger than 2 GB");
+      file.Info.Size = result.Size;
+      file.Info.Crc = result.Crc;
+      file.Info.CompressedSize = static_cast<int32_t>(result.Compressed);
+    };
+    return item;
+  });
+  for (const TStoredFile& file : StoredFiles) layout.StoredFiles.push_back(file.Info);
 
   // 2. Measure the header and the catalog, then place the stored files after them.
   const std::string header = HeaderBytes();

@@ -77,6 +77,8 @@ class TPackageWriter {
   // before anything is written.
   std::string Program;
   std::function<void(std::string& program, int64_t firstVolumeSize)> FinishProgram;
+  // Threads that compress the stored files (0 = one per core); the bytes do not depend on it.
+  unsigned Threads = 0;
 
   void SetSupportFile(TSupportFileRole role, std::string content);
 
