@@ -16,7 +16,7 @@ void AppendInt32(std::string& out, int32_t value);
 
 // The compression level of every zlib stream the writer makes (the same input gives the same
 // bytes).
-inline constexpr int DefaultCompressionLevel = 9;
+inline constexpr int DefaultCompressionLevel = 6;
 
 // One complete zlib stream of the data.
 std::string ZlibCompress(std::string_view data, int level = DefaultCompressionLevel);
