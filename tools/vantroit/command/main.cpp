@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "SetupPrograms.h"
 #include "package/ByteSource.h"
+#include "vantroit/writer/PackageExtract.h"
 #include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/PackageWriter.h"
 #include "vantroit/writer/Project.h"
@@ -22,7 +24,8 @@ int Usage() {
       "         writes SETUP.EXE (the stub, the engine and the package in one file)\n"
       "       vantroit build PROJECT.toml --package-only [-o OUT] [-j THREADS]\n"
       "         writes the bare package (PROJECT.pkg)\n"
-      "       vantroit inspect PACKAGE\n",
+      "       vantroit inspect PACKAGE\n"
+      "       vantroit extract PACKAGE DIR [--force]\n",
       stderr);
   return 2;
 }
@@ -83,6 +86,28 @@ int Inspect(int argc, char** argv) {
   return 0;
 }
 
+int Extract(int argc, char** argv) {
+  std::string package, target;
+  bool force = false;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--force") == 0)
+      force = true;
+    else if (argv[i][0] == '-')
+      return Usage();
+    else if (package.empty())
+      package = argv[i];
+    else if (target.empty())
+      target = argv[i];
+    else
+      return Usage();
+  }
+  if (target.empty()) return Usage();
+  vantro::TStdioFileSystem files;
+  const std::vector<std::string> written = vantroit::ExtractPackage(package, target, files, force);
+  std::printf("vantroit: extracted %zu files into %s\n", written.size(), target.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,11 +116,12 @@ int main(int argc, char** argv) {
   try {
     if (command == "build") return Build(argc, argv);
     if (command == "inspect") return Inspect(argc, argv);
+    if (command == "extract") return Extract(argc, argv);
   } catch (const std::exception& error) {
     // A damaged package or a bad project file: say what and where, never a partial success.
     std::fprintf(stderr, "vantroit %s: %s%s%s\n", command.c_str(),
-                 command == "inspect" && argc > 2 ? argv[2] : "",
-                 command == "inspect" && argc > 2 ? ": " : "", error.what());
+                 command != "build" && argc > 2 ? argv[2] : "",
+                 command != "build" && argc > 2 ? ": " : "", error.what());
     return 1;
   }
   std::fprintf(stderr, "vantroit: unknown command '%s'\n", command.c_str());
