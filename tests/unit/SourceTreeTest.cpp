@@ -91,6 +91,10 @@ TEST(SourceTree, PatternsMatchByNameOrByPath) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(TPathPattern(c.Pattern).Matches(c.Path), c.Matches) << c.Pattern << " " << c.Path;
+  // Many stars against a long name that almost matches: no exponential search.
+  EXPECT_FALSE(TPathPattern("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b").Matches(std::string(250, 'a')));
+  EXPECT_FALSE(
+      TPathPattern("**/**/**/**/**/**/**/**/x").Matches("a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/y"));
   EXPECT_THROW(TPathPattern("[abc"), vantro::EConvertError);
   EXPECT_THROW(TPathPattern(""), vantro::EConvertError);
 }

@@ -63,46 +63,42 @@ size_t MatchSet(std::string_view pattern, size_t p, std::string_view text, size_
   return found != negate && character != "/" ? p + 1 : std::string_view::npos;
 }
 
+// Matches by dynamic programming over (pattern position, text position), from the ends back:
+// a backtracking matcher would take exponential time on patterns with many stars.
 bool Glob(std::string_view pattern, std::string_view text) {
-  size_t p = 0, t = 0;
-  while (p < pattern.size()) {
-    if (pattern.compare(p, 3, "**/") == 0) {
-      // Any number of whole folders, none included.
-      const std::string_view rest = pattern.substr(p + 3);
-      for (size_t start = t;;) {
-        if (Glob(rest, text.substr(start))) return true;
-        const size_t slash = text.find('/', start);
-        if (slash == std::string_view::npos) return false;
-        start = slash + 1;
+  const size_t columns = text.size() + 1;
+  std::vector<char> matches((pattern.size() + 1) * columns, 0);
+  const auto at = [&](size_t p, size_t t) -> char& { return matches[p * columns + t]; };
+  at(pattern.size(), text.size()) = 1;
+  for (size_t p = pattern.size(); p-- > 0;) {
+    for (size_t t = text.size() + 1; t-- > 0;) {
+      bool match = false;
+      const char c = pattern[p];
+      if (pattern.compare(p, 3, "**/") == 0) {
+        // None, or one whole folder more.
+        const size_t slash = text.find('/', t);
+        match = at(p + 3, t) || (slash != std::string_view::npos && at(p, slash + 1));
+      } else if (pattern.compare(p, 2, "**") == 0 && p + 2 == pattern.size()) {
+        match = true;
+      } else if (c == '*') {
+        match = at(p + 1, t) || (t < text.size() && text[t] != '/' && at(p, t + 1));
+      } else if (t == text.size()) {
+        match = false;
+      } else if (c == '?') {
+        const size_t next =
+            std::min(text.size(), t + CharLength(static_cast<unsigned char>(text[t])));
+        match = text[t] != '/' && at(p + 1, next);
+      } else if (c == '[') {
+        size_t length = 0;
+        const size_t next = MatchSet(pattern, p + 1, text, t, length);
+        match = next != std::string_view::npos && at(next, std::min(text.size(), t + length));
+      } else {
+        match = text[t] == c && at(p + 1, t + 1);
       }
-    }
-    if (pattern.compare(p, 2, "**") == 0 && p + 2 == pattern.size()) return true;
-    const char c = pattern[p];
-    if (c == '*') {
-      const std::string_view rest = pattern.substr(p + 1);
-      for (size_t end = t;; ++end) {
-        if (Glob(rest, text.substr(end))) return true;
-        if (end == text.size() || text[end] == '/') return false;
-      }
-    }
-    if (t == text.size()) return false;
-    if (c == '?') {
-      if (text[t] == '/') return false;
-      t += CharLength(static_cast<unsigned char>(text[t]));
-      ++p;
-    } else if (c == '[') {
-      size_t length = 0;
-      const size_t next = MatchSet(pattern, p + 1, text, t, length);
-      if (next == std::string_view::npos) return false;
-      p = next;
-      t += length;
-    } else {
-      if (text[t] != c) return false;
-      ++p;
-      ++t;
+      at(p, t) = match ? 1 : 0;
     }
   }
-  return t == text.size();
+  return at(0, 0) != 0;
 }
 
 struct TWalk {
