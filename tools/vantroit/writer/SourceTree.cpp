@@ -60,6 +60,8 @@ size_t MatchSet(std::string_view pattern, size_t p, std::string_view text, size_
       found = found || character == low;
     }
   }
+  // An unclosed set (the matcher also visits positions inside a set) matches nothing.
+  if (p >= pattern.size()) return std::string_view::npos;
   return found != negate && character != "/" ? p + 1 : std::string_view::npos;
 }
 
