@@ -249,6 +249,7 @@ TEST(SourceTree, ProjectErrorsNameTheFileAndLeaveNoPackage) {
   Touch(folder.Path / "UnVantro.exe", "MZ");
   Touch(folder.Path / "a" / "same.txt", "one");
   Touch(folder.Path / "b" / "same.txt", "two");
+  Touch(folder.Path / "odd" / "bad:name", "odd");
   fs::create_directories(folder.Path / "empty");
   const std::string head = ProjectHead() + "[[components]]\nname = 'P'\n";
   const struct {
@@ -264,6 +265,9 @@ TEST(SourceTree, ProjectErrorsNameTheFileAndLeaveNoPackage) {
       {head + "folders = [{ path = 'X', source_dir = 'a', exclude = ['[x'] }]\n",
        "exclude: [x: a [ without its ]"},
       {head + "folders = [{ path = 'X', include = ['*'] }]\n", "include: needs a source_dir"},
+      {head + "[[files]]\nsource = 'odd/bad:name'\n", "files[0].source: holds the character :"},
+      {head + "[[files]]\nsource = 'a/same.txt'\nname = 'aux.txt'\n",
+       "files[0].name: a name Windows keeps for a device"},
       {head + "folders = [{ path = 'X', source_dir = 'a' }, { path = 'Y', source_dir = 'b' }]\n" +
            "[log]\ncommand = 'same.txt'\n",
        "log.command: several files are named same.txt"},

@@ -136,7 +136,7 @@ class TCatalogLoader {
     if (!std::filesystem::is_regular_file(path)) table.Fail(key, "no file " + path);
     if (name.empty()) {
       try {
-        name = Windows1252FromUtf8(std::filesystem::path(path).filename().string());
+        name = StoredName(std::filesystem::path(path).filename().string(), MaxStoredFileName);
       } catch (const vantro::EConvertError& error) {
         table.Fail(key, error.what());
       }
