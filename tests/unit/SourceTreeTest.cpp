@@ -1,3 +1,7 @@
+// The walk's cases need what only a POSIX file system holds (names Windows forbids, pipes,
+// symbolic links made without privileges), so these tests run natively; vantroit.exe walks a
+// source folder under Wine in the command's end-to-end test.
+#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -332,3 +336,4 @@ TEST(SourceTree, ADirectoryOfMoreThan65535FilesIsRefused) {
 
 }  // namespace
 }  // namespace vantroit
+#endif  // _WIN32
