@@ -176,6 +176,7 @@ uint16_t ZlibHeader(int level) {
 
 void DeflateInBlocks(int level, unsigned threads, size_t count,
                      const std::function<TDeflateItem(size_t)>& open) {
+  if (count == 0) return;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   // Enough blocks in flight to keep every thread busy while the oldest is written.
   const size_t maxInFlight = 2 * size_t(threads) + 2;
