@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "package/CrcUnit.h"
+#include "package/PackageFormat.h"
 #include "package/unZLIB.h"
 #include "shared/Stream.h"
 #include "vantroit/writer/BlockDeflate.h"
@@ -53,6 +54,9 @@ class TStringStream final : public vantro::TStream {
   size_t Pos = 0;
 };
 
+// Room for the largest test file inflated whole.
+constexpr vantro::TBlockCeiling kWholeFile{"a stored file", size_t(16) << 20};
+
 std::string InflateAsTheRunDoes(const std::string& zlib) {
   TStringStream source(zlib);
   vantro::TDecompressionStream stream(source);
@@ -89,7 +93,7 @@ TEST(BlockDeflate, SameBytesWithAnyThreadCountThatTheEngineInflates) {
     const TStoredFileInfo& info = layout.StoredFiles[i];
     const std::string zlib =
         packages[0].substr(size_t(info.Offset) + 4, size_t(info.CompressedSize));
-    EXPECT_EQ(vantro::DecompressBuffer(zlib, content.size()), content) << i;
+    EXPECT_EQ(vantro::DecompressBuffer(zlib, content.size(), kWholeFile), content) << i;
     EXPECT_EQ(InflateAsTheRunDoes(zlib), content) << i;
     EXPECT_EQ(info.Size, int64_t(content.size()));
     EXPECT_EQ(info.Crc, vantro::UpdateCrc32(content));

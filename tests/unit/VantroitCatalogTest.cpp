@@ -216,7 +216,7 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
       {head + catalog + "[finish]\nrun = 'x.exe'\n", "finish.run: no file named x.exe"},
       // The file table is one text: a zero byte would end it where the engine reads it.
       {head + catalog + "[[files]]\nsource = 'notes.txt'\nname = \"a\\u0000b\"\n",
-       "files[0].source: a file name holds a line break or a zero byte"},
+       "files[0].name: holds a control character"},
       {head + catalog + "[[registry]]\nroot = 'HKEY_CURRENT_USER'\nkey = 'A\\" +
            std::string(256, 'n') + "'\n",
        "registry[0].key: a subkey name has at most 255 bytes"},

@@ -138,7 +138,7 @@ std::vector<std::string> ExtractPackage(const std::string& package, const std::s
     file.Number = plan.size();
     file.Name = *name;
     try {
-      file.Content = vantro::ReadCompressedBlock(reader);
+      file.Content = vantro::ReadCompressedBlock(reader, vantro::kSupportFileBlock);
     } catch (const vantro::Exception& error) {
       throw vantro::EPackageError("the support file " + Utf8FromWindows1252(*name) + ": " +
                                   error.what());
