@@ -157,11 +157,11 @@ int main(int argc, char** argv) {
     std::printf("payload: one 256 MB file and 10,000 files of 4 KB in 100 folders (%.0f MB)\n",
                 payloadMb);
 
-    const TRun ours =
-        Best(3, {VANTROIT_PATH, "build", (folder / "project.toml").string(), "-o", package});
+    const TRun ours = Best(3, {VANTROIT_PATH, "build", (folder / "project.toml").string(),
+                               "--package-only", "-o", package});
     const double packageMb = double(fs::file_size(package)) / (1 << 20);
-    const TRun single = Best(
-        1, {VANTROIT_PATH, "build", (folder / "project.toml").string(), "-o", package, "-j", "1"});
+    const TRun single = Best(1, {VANTROIT_PATH, "build", (folder / "project.toml").string(),
+                                 "--package-only", "-o", package, "-j", "1"});
     std::printf("  vantroit build, every core          %6.2f s  (package %.1f MB, peak %.1f MB)\n",
                 ours.Seconds, packageMb, double(ours.PeakKb) / 1024);
     std::printf(
