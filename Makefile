@@ -9,11 +9,20 @@ all: build
 deps:
 	@tools/install-deps
 
-# Configures a preset once; later builds let CMake notice changes itself.
+# Configures a preset once, through its ci- preset so that a warning fails the build; later builds
+# let CMake notice changes themselves. A tree configured without warnings as errors gets them.
 build/%/CMakeCache.txt: | deps
-	@cmake --preset $* >/dev/null
+	@cmake --preset ci-$* >/dev/null
+
+# The release build is for authors and the benchmarks, not the tests: its own preset as it is.
+build/release/CMakeCache.txt: | deps
+	@cmake --preset release >/dev/null
 
 configure: deps $(foreach p,$(PRESETS) release,build/$(p)/CMakeCache.txt)
+	@for preset in $(PRESETS); do \
+	  grep -q '^VANTRO_WERROR:BOOL=ON$$' build/$$preset/CMakeCache.txt \
+	    || cmake --preset ci-$$preset >/dev/null || exit 1; \
+	done
 
 build: configure
 	@for preset in $(PRESETS); do \
