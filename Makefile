@@ -3,7 +3,7 @@
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build configure test demo fuzz bench clean
+.PHONY: all deps build configure test format demo fuzz bench clean
 all: build
 
 deps:
@@ -37,6 +37,10 @@ build: configure
 
 test: build
 	@tests/run-tests $(PRESETS)
+
+# Formats the C++ files changed on this branch with the root .clang-format (ALL=1: every file).
+format: deps
+	@tools/check-format --fix $(if $(ALL),--all)
 
 demo: build
 	@examples/demo/run
