@@ -60,11 +60,11 @@ TEST_F(DriverTest, AnswersAMessageBox) {
   EXPECT_EQ(box.Text, "Do you like it?");
   EXPECT_EQ(box.Buttons, (std::vector<int>{IDYES, IDNO}));
   Press(box, IDNO);
-  EXPECT_TRUE(WaitUntil([&] { return Control(Window, ID_TEST_ANSWER).Text == "No"; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return Control(Window, ID_TEST_ANSWER).Text == "No"; }));
 
   Click(Window, ID_TEST_ASK);
   Press(App.WaitForMessageBox(), IDYES);
-  EXPECT_TRUE(WaitUntil([&] { return Control(Window, ID_TEST_ANSWER).Text == "Yes"; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return Control(Window, ID_TEST_ANSWER).Text == "Yes"; }));
 }
 
 TEST_F(DriverTest, ReadsAndSelectsTreeItems) {
@@ -87,7 +87,7 @@ TEST_F(DriverTest, ReadsAndSelectsTreeItems) {
   // A click on the state picture, left of the label, toggles the check box.
   const RECT label = TreeItemLabelBounds(tree, items[2].Handle);
   ClickAt(tree, {label.left - 8, (label.top + label.bottom) / 2});
-  EXPECT_TRUE(WaitUntil([&] { return TreeItem(tree, "Second child").StateImage == 2; }));
+  EXPECT_TRUE(WaitFor(tree, [&] { return TreeItem(tree, "Second child").StateImage == 2; }));
 }
 
 TEST_F(DriverTest, GivesTheExitCode) {

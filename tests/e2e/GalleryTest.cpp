@@ -21,7 +21,7 @@ class GalleryTest : public testing::Test {
   }
   std::string TextOf(int id) const { return Control(Window, id).Text; }
   bool WaitForText(int id, const std::string& text) const {
-    return WaitUntil([&] { return TextOf(id) == text; });
+    return WaitFor(Window, [&] { return TextOf(id) == text; });
   }
   HWND HandleOf(int id) const { return Control(Window, id).Handle; }
   POINT CentreOf(int id) const {
@@ -212,7 +212,7 @@ TEST_F(GalleryTest, TogglesATreeItemsStatePictureByMouseAndKeyboard) {
   EXPECT_EQ(help.StateImage, 1);
   const RECT label = TreeItemLabelBounds(tree, help.Handle);
   ClickAt(tree, {label.left - 16 - 8, (label.top + label.bottom) / 2});
-  EXPECT_TRUE(WaitUntil([&] { return TreeItem(tree, "Help").StateImage == 2; }));
+  EXPECT_TRUE(WaitFor(tree, [&] { return TreeItem(tree, "Help").StateImage == 2; }));
   // A click on the label selects without toggling.
   ClickAt(tree, {label.left + 4, (label.top + label.bottom) / 2});
   EXPECT_TRUE(WaitForText(ids::LabelStatus, "Selected: Help"));
@@ -220,9 +220,9 @@ TEST_F(GalleryTest, TogglesATreeItemsStatePictureByMouseAndKeyboard) {
 
   // Space toggles the selected node; the key goes no further.
   PressKeys(Window, {VK_SPACE});
-  EXPECT_TRUE(WaitUntil([&] { return TreeItem(tree, "Help").StateImage == 1; }));
+  EXPECT_TRUE(WaitFor(tree, [&] { return TreeItem(tree, "Help").StateImage == 1; }));
   PressKeys(Window, {VK_RETURN});
-  EXPECT_TRUE(WaitUntil([&] { return TreeItem(tree, "Help").StateImage == 2; }));
+  EXPECT_TRUE(WaitFor(tree, [&] { return TreeItem(tree, "Help").StateImage == 2; }));
   EXPECT_FALSE(HasMessageBox());  // Enter did not reach the default button
 }
 
@@ -300,22 +300,22 @@ TEST_F(GalleryTest, PaintsAtOnceDuringALongHandler) {
 }
 
 TEST_F(GalleryTest, KeyboardWalksTabOrderAccessKeysDefaultAndCancel) {
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::BtnAsk; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return FocusedControlId(Window) == ids::BtnAsk; }));
   // A label's access key focuses its edit; Tab and Shift+Tab walk the tab order.
   PressChord(Window, {VK_MENU, 'N'});
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::EditName; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return FocusedControlId(Window) == ids::EditName; }));
   PressKeys(Window, {'A', 'B'});
   EXPECT_TRUE(WaitForText(ids::EditName, "ab"));
   PressKeys(Window, {VK_TAB});
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::MemoNotes; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return FocusedControlId(Window) == ids::MemoNotes; }));
   PressKeys(Window, {VK_TAB, VK_TAB});
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::TreeGallery; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return FocusedControlId(Window) == ids::TreeGallery; }));
   PressChord(Window, {VK_SHIFT, VK_TAB});
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::RichText; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return FocusedControlId(Window) == ids::RichText; }));
 
   // Enter in the memo clicks the default button.
   PressChord(Window, {VK_SHIFT, VK_TAB});
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::MemoNotes; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return FocusedControlId(Window) == ids::MemoNotes; }));
   PressKeys(Window, {VK_RETURN});
   Press(App.WaitForMessageBox(), IDNO);
   EXPECT_TRUE(WaitForText(ids::LabelStatus, "Answer: No"));
@@ -323,22 +323,22 @@ TEST_F(GalleryTest, KeyboardWalksTabOrderAccessKeysDefaultAndCancel) {
   // A button's access key clicks it: the check box expands the whole tree.
   PressChord(Window, {VK_MENU, 'D'});
   HWND tree = HandleOf(ids::TreeGallery);
-  EXPECT_TRUE(WaitUntil([&] { return TreeItem(tree, "Program files").Expanded; }));
+  EXPECT_TRUE(WaitFor(tree, [&] { return TreeItem(tree, "Program files").Expanded; }));
   EXPECT_TRUE(TreeItem(tree, "Bin").Expanded);
   EXPECT_EQ(SendMessageA(HandleOf(ids::CheckDetail), BM_GETCHECK, 0, 0), BST_CHECKED);
 
   // Space presses the focused check box and the focused button.
   PressKeys(Window, {VK_SPACE});
-  EXPECT_TRUE(WaitUntil([&] { return !TreeItem(tree, "Program files").Expanded; }));
+  EXPECT_TRUE(WaitFor(tree, [&] { return !TreeItem(tree, "Program files").Expanded; }));
   EXPECT_EQ(SendMessageA(HandleOf(ids::CheckDetail), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   PressChord(Window, {VK_MENU, 'I'});  // Dialog..., the button after the check boxes
   HWND dialog = App.WaitForWindow("TFormDialog", "Gallery dialog");
   PressKeys(dialog, {VK_ESCAPE});
   EXPECT_TRUE(WaitForText(ids::LabelStatus, "Dialog: Cancel"));
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(Window) == ids::BtnDialog; }));
+  EXPECT_TRUE(WaitFor(Window, [&] { return FocusedControlId(Window) == ids::BtnDialog; }));
   PressKeys(Window, {VK_SPACE});
   PressKeys(App.WaitForWindow("TFormDialog", "Gallery dialog"), {VK_ESCAPE});
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }));
+  EXPECT_TRUE(WaitFor(dialog, [&] { return !IsWindowVisible(dialog); }));
 
   // Escape clicks the cancel button, which closes the main form and ends the program.
   PressKeys(Window, {VK_ESCAPE});
@@ -349,7 +349,7 @@ TEST_F(GalleryTest, AModalDialogGivesItsResult) {
   Click(Window, ids::BtnDialog);
   HWND dialog = App.WaitForWindow("TFormDialog", "Gallery dialog");
   EXPECT_FALSE(IsWindowEnabled(Window));
-  EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(dialog) == ids::EditValue; }));
+  EXPECT_TRUE(WaitFor(dialog, [&] { return FocusedControlId(dialog) == ids::EditValue; }));
   Type(dialog, ids::EditValue, "C:\\Tools");
   SaveShot("GalleryDialog");
   PressKeys(dialog, {VK_RETURN});

@@ -1,9 +1,8 @@
 // The setup window's main page for packages with and without publisher, version and web
 // addresses; its hints and link labels; the support files it extracts and the clean-up at exit;
 // the install-rights test; and the way a damaged package or support file ends the setup.
-#include <gtest/gtest.h>
-
 #include <aclapi.h>
+#include <gtest/gtest.h>
 #include <sddl.h>
 
 #include <fstream>
@@ -29,8 +28,8 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 // The width of one blank in the window's font, measured the way the window measures it.
 int BlankWidth(HWND window) {
   HDC dc = GetDC(window);
-  HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                           "MS Sans Serif");
+  HFONT font =
+      CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
   HGDIOBJ previous = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32A(dc, " ", 1, &size);
@@ -62,10 +61,7 @@ int PixelsOfColour(HWND control, COLORREF colour) {
 COLORREF ClientPixel(HWND window, int x, int y) {
   POINT point{x, y};
   ClientToScreen(window, &point);
-  HDC screen = GetDC(nullptr);
-  const COLORREF colour = GetPixel(screen, point.x, point.y);
-  ReleaseDC(nullptr, screen);
-  return colour;
+  return ScreenPixel(point);
 }
 
 // The gradient's colour at a row of the client area: bands of 4 rows, as many as the window's
@@ -95,10 +91,10 @@ testing::AssertionResult ShowsHint(HWND window, HWND control, const std::string&
   GetClientRect(control, &bounds);
   MoveMouse(control, {bounds.right / 2, bounds.bottom / 2});
   std::string hint;
-  if (WaitUntil([&] { return (hint = ControlText(window, ids::LabelHint)) == expected; }))
+  if (WaitFor(window, [&] { return (hint = ControlText(window, ids::LabelHint)) == expected; }))
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the hint area shows \"" << hint << "\", not \""
-                                     << expected << "\"";
+  return testing::AssertionFailure()
+         << "the hint area shows \"" << hint << "\", not \"" << expected << "\"";
 }
 
 // Takes the right to write the builder key from everyone: its DACL grants reading only.
@@ -210,10 +206,10 @@ TEST_F(MainPageTest, ShowsTheProductWithLinksAndExtractsItsSupportFiles) {
   }
   // The tab order walks the visible buttons from Install to Exit and round again.
   EXPECT_EQ(FocusedControlId(window), ids::BtnInstall);
-  for (int id : {ids::BtnReadme, ids::BtnComponents, ids::BtnAdvanced, ids::BtnExit,
-                 ids::BtnInstall}) {
+  for (int id :
+       {ids::BtnReadme, ids::BtnComponents, ids::BtnAdvanced, ids::BtnExit, ids::BtnInstall}) {
     PressKeys(window, {VK_TAB});
-    EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(window) == id; }))
+    EXPECT_TRUE(WaitFor(window, [&] { return FocusedControlId(window) == id; }))
         << "expected " << id << ", focus on " << FocusedControlId(window);
   }
   EXPECT_FALSE(Control(window, ids::LabelLicense).Visible);
@@ -280,11 +276,22 @@ TEST_F(MainPageTest, LeavesOutWhatThePackageDoesNotName) {
     std::vector<std::string> header;
     const char *caption, *installHint, *productHint;
   } cases[] = {
-      {"", "Quill", "", "", {"This will install ", "Quill", " on your computer."},
-       "Quill Setup", "Installs Quill with its usual components", ""},
-      {"Bexlow", "Quill", "http://quill.example/", "",
-       {"This will install ", "Bexlow", "Quill", " on your computer."}, "Bexlow Quill Setup",
-       "Installs Bexlow Quill with its usual components", "Quill\rhttp://quill.example/"},
+      {"",
+       "Quill",
+       "",
+       "",
+       {"This will install ", "Quill", " on your computer."},
+       "Quill Setup",
+       "Installs Quill with its usual components",
+       ""},
+      {"Bexlow",
+       "Quill",
+       "http://quill.example/",
+       "",
+       {"This will install ", "Bexlow", "Quill", " on your computer."},
+       "Bexlow Quill Setup",
+       "Installs Bexlow Quill with its usual components",
+       "Quill\rhttp://quill.example/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -330,7 +337,7 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
   const POINT inside{WidthOf(link.Bounds) / 2, HeightOf(link.Bounds) / 2};
   const POINT outside{inside.x, -20};
   auto drawnIn = [&](COLORREF colour) {
-    return WaitUntil([&] { return DrawnIn(link.Handle, colour); });
+    return WaitFor(link.Handle, [&] { return DrawnIn(link.Handle, colour); });
   };
   // The driver's mouse goes through the system's input queue, so each step reaches the label in
   // order; the checks wait for the label to show the step's colour.

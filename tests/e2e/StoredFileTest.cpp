@@ -62,7 +62,7 @@ TEST_F(StoredFileTest, AMissingVolumeIsAskedForUntilItIsThere) {
   EXPECT_EQ(prompt.Buttons, std::vector<int>{IDOK});
   // Still missing: asked again.
   Press(prompt, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt.Handle); }));
+  ASSERT_TRUE(WaitFor(prompt.Handle, [&] { return !IsWindow(prompt.Handle); }));
   prompt = host.WaitForMessageBox();
   EXPECT_EQ(prompt.Text, "Please insert disk 3.");
   ASSERT_TRUE(MoveFileA((Folder + "away.003").c_str(), (Folder + "SETUP.003").c_str()));
@@ -77,8 +77,8 @@ TEST_F(StoredFileTest, ATargetInUseIsReplacedWhenTheSystemRestarts) {
   Layout = Writer.Write(Folder + "SETUP.PKG");
   const std::string target = Folder + "Library.dll";
   WriteAll(target, "the old library");
-  HANDLE inUse = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
+  HANDLE inUse = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             0, nullptr);
   ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
   TProcess host = StartHost(target);
   EXPECT_EQ(host.WaitForExit(), 0u);

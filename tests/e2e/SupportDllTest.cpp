@@ -29,7 +29,7 @@ void ExpectErrorBoxesAndFallbacks(const std::string& dll, const std::string& fol
   EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(box.ErrorIcon);
   Press(box, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.Handle); }));
+  ASSERT_TRUE(WaitFor(box.Handle, [&] { return !IsWindow(box.Handle); }));
 
   box = host.WaitForMessageBox();
   EXPECT_EQ(box.Text.rfind("An error occurred while calling the routine GetSystemFolders() in "

@@ -3,11 +3,13 @@
 #include <commctrl.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace vantro::e2e {
 
@@ -74,39 +76,32 @@ TControl Describe(HWND top, HWND control) {
 // pointers (the system copies nothing for them across processes).
 class TRemoteBuffer {
  public:
-  TRemoteBuffer(HWND window, size_t size) : Size(size) {
+  TRemoteBuffer(HWND window, size_t size) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    Process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                          processId);
+    Process.Reset(
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
     if (!Process) throw EDriverError("cannot open the process that owns the window");
-    Address = VirtualAllocEx(Process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    if (!Address) {
-      CloseHandle(Process);
-      throw EDriverError("cannot allocate memory in the process that owns the window");
-    }
+    Address = VirtualAllocEx(Process.Get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!Address) throw EDriverError("cannot allocate memory in the process that owns the window");
   }
-  ~TRemoteBuffer() {
-    VirtualFreeEx(Process, Address, 0, MEM_RELEASE);
-    CloseHandle(Process);
-  }
+  ~TRemoteBuffer() { VirtualFreeEx(Process.Get(), Address, 0, MEM_RELEASE); }
   TRemoteBuffer(const TRemoteBuffer&) = delete;
   TRemoteBuffer& operator=(const TRemoteBuffer&) = delete;
 
   char* At(size_t offset) const { return static_cast<char*>(Address) + offset; }
   void Write(size_t offset, const void* data, size_t size) const {
-    if (!WriteProcessMemory(Process, At(offset), data, size, nullptr))
+    if (!WriteProcessMemory(Process.Get(), At(offset), data, size, nullptr))
       throw EDriverError("cannot write into the process that owns the window");
   }
   void Read(size_t offset, void* data, size_t size) const {
-    if (!ReadProcessMemory(Process, At(offset), data, size, nullptr))
+    if (!ReadProcessMemory(Process.Get(), At(offset), data, size, nullptr))
       throw EDriverError("cannot read from the process that owns the window");
   }
 
  private:
-  HANDLE Process = nullptr;
+  TKernelHandle Process;
   void* Address = nullptr;
-  size_t Size;
 };
 
 LRESULT SendChecked(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -150,8 +145,8 @@ TTreeItem ReadTreeItem(HWND tree, HTREEITEM handle, int level) {
 
 void CollectTreeItems(HWND tree, HTREEITEM first, int level, std::vector<TTreeItem>& items) {
   for (HTREEITEM item = first; item;
-       item = reinterpret_cast<HTREEITEM>(SendChecked(tree, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                       reinterpret_cast<LPARAM>(item)))) {
+       item = reinterpret_cast<HTREEITEM>(
+           SendChecked(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
     items.push_back(ReadTreeItem(tree, item, level));
     auto child = reinterpret_cast<HTREEITEM>(
         SendChecked(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
@@ -159,32 +154,52 @@ void CollectTreeItems(HWND tree, HTREEITEM first, int level, std::vector<TTreeIt
   }
 }
 
+// A 32-bit top-down bitmap selected into a memory device context, its pixels readable in place.
+class TPixelCanvas {
+ public:
+  TPixelCanvas(int width, int height) : Width(width), Height(height) {
+    const ui::TWindowDc screen(nullptr);
+    Dc.Reset(CreateCompatibleDC(screen.Get()));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    Bitmap.Reset(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &Bits, nullptr, 0));
+    if (!Dc || !Bitmap) throw EDriverError("cannot make a bitmap to copy the screen into");
+    Selected.emplace(Dc.Get(), Bitmap.Get());
+  }
+  HDC Get() const { return Dc.Get(); }
+  TScreenImage Image() const {
+    GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(Bits);
+    TScreenImage image{Width, Height, {first, first + static_cast<size_t>(Width) * Height}};
+    for (uint32_t& pixel : image.Pixels) pixel &= 0xFFFFFF;  // the fourth byte is not a colour
+    return image;
+  }
+
+ private:
+  int Width, Height;
+  ui::TMemoryDcHandle Dc;
+  ui::TBitmapHandle Bitmap;
+  void* Bits = nullptr;
+  std::optional<ui::TSelection> Selected;  // given back before the bitmap goes
+};
+
 // The 32 x 32 pixels at the top-left of a window as the screen shows them, or the icon drawn on
-// the colour of that window's top-left pixel.
-std::vector<COLORREF> IconPixels(HWND window, HICON icon) {
+// the colour of that window's top-left pixel on the screen.
+std::vector<uint32_t> IconPixels(HWND window, HICON icon) {
   constexpr int kSize = 32;
   RECT bounds{};
   GetWindowRect(window, &bounds);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSize, kSize);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, kSize, kSize, screen, bounds.left, bounds.top, SRCCOPY);
-  if (icon) {
-    HBRUSH background = CreateSolidBrush(GetPixel(memory, 0, 0));
-    RECT all{0, 0, kSize, kSize};
-    FillRect(memory, &all, background);
-    DeleteObject(background);
-    DrawIconEx(memory, 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL);
-  }
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) pixels.push_back(GetPixel(memory, x, y));
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
+  TScreenImage shown =
+      CaptureScreen({bounds.left, bounds.top, bounds.left + kSize, bounds.top + kSize});
+  if (!icon) return std::move(shown.Pixels);
+  const TPixelCanvas canvas(kSize, kSize);
+  const uint32_t corner = shown.At(0, 0);
+  const ui::TBrushHandle background(
+      CreateSolidBrush(RGB(corner >> 16 & 0xFF, corner >> 8 & 0xFF, corner & 0xFF)));
+  RECT all{0, 0, kSize, kSize};
+  FillRect(canvas.Get(), &all, background.Get());
+  DrawIconEx(canvas.Get(), 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL);
+  return canvas.Image().Pixels;
 }
 
 // Which system icon a message box's icon control shows: IDI_HAND, IDI_QUESTION, ... or nullptr
@@ -196,11 +211,11 @@ LPCSTR ShownSystemIcon(HWND control, HICON shown) {
                                   IDI_APPLICATION};
   for (LPCSTR icon : kIcons)
     if (shown == LoadIconA(nullptr, icon)) return icon;
-  const std::vector<COLORREF> onScreen = IconPixels(control, nullptr);
+  const std::vector<uint32_t> onScreen = IconPixels(control, nullptr);
   LPCSTR best = nullptr;
   size_t bestDifferences = onScreen.size() / 10;  // a closer match than this, or none
   for (LPCSTR icon : kIcons) {
-    const std::vector<COLORREF> drawn = IconPixels(control, LoadIconA(nullptr, icon));
+    const std::vector<uint32_t> drawn = IconPixels(control, LoadIconA(nullptr, icon));
     size_t differences = 0;
     for (size_t i = 0; i < drawn.size(); ++i) differences += drawn[i] != onScreen[i];
     if (differences < bestDifferences) {
@@ -219,22 +234,22 @@ bool NothingLeftToPaint(HWND window) {
   return true;
 }
 
-// Waits until a window shows on the screen what it has painted: the program paints when its
-// queue runs empty, and Wine copies a painted window to the display a moment later. A window
-// that keeps changing (an animation, a caret) is given up on after a while, without an error.
+// Waits until a window shows on the screen what it has painted. The program paints when its queue
+// runs empty, and before its thread waits for the next message Wine copies what it painted to the
+// display and waits for the display to take it. So once a round trip finds nothing left to paint,
+// the painting is done; the round trip after it comes back only once the thread has been waiting
+// again, that is, once the display shows it. A window that keeps painting (an animation) is given
+// up on after a while, without an error.
 void WaitUntilOnScreen(HWND window) {
-  constexpr milliseconds kLimit{5000};
-  WaitUntil([&] { return !IsWindow(window) || NothingLeftToPaint(window); }, kLimit);
-  std::vector<uint32_t> last = ScreenPixels(window);
-  WaitUntil(
+  int roundTripsWithNothingToPaint = 0;
+  WaitFor(
+      window,
       [&] {
-        Sleep(60);
-        std::vector<uint32_t> now = ScreenPixels(window);
-        const bool same = now == last;
-        last = std::move(now);
-        return same;
+        roundTripsWithNothingToPaint =
+            NothingLeftToPaint(window) ? roundTripsWithNothingToPaint + 1 : 0;
+        return roundTripsWithNothingToPaint > 2;
       },
-      kLimit);
+      milliseconds(5000));
 }
 
 void AppendChunk(std::string& png, const char* type, const std::string& data) {
@@ -269,30 +284,32 @@ std::string ClassName(HWND window) {
   return name;
 }
 
+TScreenImage CaptureScreen(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return {};
+  const TPixelCanvas canvas(width, height);
+  const ui::TWindowDc screen(nullptr);
+  if (!BitBlt(canvas.Get(), 0, 0, width, height, screen.Get(), area.left, area.top, SRCCOPY))
+    throw EDriverError("cannot copy the screen");
+  return canvas.Image();
+}
+
 std::vector<uint32_t> ScreenPixels(HWND window) {
   RECT bounds{};
   GetWindowRect(window, &bounds);
-  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  if (width <= 0 || height <= 0) return {};
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  std::vector<uint32_t> pixels;
-  if (bitmap) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const uint32_t*>(bits);
-    pixels.assign(first, first + static_cast<size_t>(width) * height);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
+  return CaptureScreen(bounds).Pixels;
+}
+
+COLORREF ScreenPixel(POINT point) {
+  const uint32_t pixel = CaptureScreen({point.x, point.y, point.x + 1, point.y + 1}).At(0, 0);
+  return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+}
+
+bool RoundTrip(HWND window, milliseconds timeout) {
+  DWORD_PTR result = 0;
+  return IsWindow(window) &&
+         SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL,
+                             static_cast<UINT>(std::max<int64_t>(timeout.count(), 1)), &result);
 }
 
 TProcess TProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -306,10 +323,11 @@ TProcess TProcess::Start(const std::string& program, const std::vector<std::stri
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
     throw EDriverError("cannot start " + program + " (error " + std::to_string(GetLastError()) +
                        ")");
-  CloseHandle(info.hThread);
+  const TKernelHandle thread(info.hThread);
+  TProcess process(info.hProcess, info.dwProcessId);
   // Wait until the program reads its input, so that its first window can be looked for.
-  WaitForInputIdle(info.hProcess, 10000);
-  return TProcess(info.hProcess, info.dwProcessId);
+  WaitForInputIdle(process.Handle(), 10000);
+  return process;
 }
 
 TProcess TProcess::Open(DWORD processId) {
@@ -320,34 +338,26 @@ TProcess TProcess::Open(DWORD processId) {
   return TProcess(process, processId);
 }
 
-TProcess::TProcess(TProcess&& other) noexcept
-    : ProcessHandle(other.ProcessHandle), ProcessId(other.ProcessId) {
-  other.ProcessHandle = nullptr;
-}
-
 TProcess& TProcess::operator=(TProcess&& other) noexcept {
   if (this != &other) {
-    this->~TProcess();
-    ProcessHandle = other.ProcessHandle;
+    if (Running()) Terminate();
+    Process = std::move(other.Process);
     ProcessId = other.ProcessId;
-    other.ProcessHandle = nullptr;
   }
   return *this;
 }
 
 TProcess::~TProcess() {
-  if (!ProcessHandle) return;
   if (Running()) Terminate();
-  CloseHandle(ProcessHandle);
 }
 
 bool TProcess::Running() const {
-  return ProcessHandle && WaitForSingleObject(ProcessHandle, 0) == WAIT_TIMEOUT;
+  return Process && WaitForSingleObject(Process.Get(), 0) == WAIT_TIMEOUT;
 }
 
 void TProcess::Terminate(UINT exitCode) {
-  TerminateProcess(ProcessHandle, exitCode);
-  WaitForSingleObject(ProcessHandle, 5000);
+  TerminateProcess(Process.Get(), exitCode);
+  WaitForSingleObject(Process.Get(), 5000);
 }
 
 std::vector<HWND> TProcess::TopLevelWindows() const {
@@ -391,8 +401,10 @@ TMessageBox TProcess::WaitForMessageBox(milliseconds timeout) const {
         // The box may be found before it has painted itself: wait for its icon to show.
         const HICON shown = reinterpret_cast<HICON>(SendChecked(child, STM_GETICON, 0, 0));
         LPCSTR icon = nullptr;
-        if (shown) WaitUntil([&] { return (icon = ShownSystemIcon(child, shown)) != nullptr; },
-                             milliseconds(5000));
+        if (shown)
+          WaitFor(
+              dialog, [&] { return (icon = ShownSystemIcon(child, shown)) != nullptr; },
+              milliseconds(5000));
         box.ErrorIcon = icon == IDI_HAND;
       } else if (box.Text.empty()) {
         box.Text = WindowText(child);
@@ -405,10 +417,10 @@ TMessageBox TProcess::WaitForMessageBox(milliseconds timeout) const {
 }
 
 DWORD TProcess::WaitForExit(milliseconds timeout) const {
-  if (WaitForSingleObject(ProcessHandle, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+  if (WaitForSingleObject(Process.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
     throw EDriverError("the program did not end in time");
   DWORD code = 0;
-  GetExitCodeProcess(ProcessHandle, &code);
+  GetExitCodeProcess(Process.Get(), &code);
   return code;
 }
 
@@ -494,8 +506,7 @@ void SendMouse(HWND control, POINT point, DWORD buttonFlags) {
   if (!buttonFlags) return;
   // A press goes where a user's would: to the window on top at that point. Another program's
   // window may still cover the control for a moment (a console that is closing, say).
-  if ((buttonFlags & MOUSEEVENTF_LEFTDOWN) &&
-      !WaitUntil([&] {
+  if ((buttonFlags & MOUSEEVENTF_LEFTDOWN) && !WaitUntil([&] {
         HWND top = WindowFromPoint(screen);
         return top == control || IsChild(control, top);
       }))
@@ -598,41 +609,18 @@ RECT TreeItemLabelBounds(HWND tree, HTREEITEM item) {
 void SaveScreenshot(const std::string& path) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool copied = false;
-  if (bitmap) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    copied = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-  }
+  const TScreenImage image = CaptureScreen({0, 0, width, height});
   std::string raw;
-  if (copied) {
-    raw.reserve(static_cast<size_t>(height) * (width * 3 + 1));
-    const auto* pixels = static_cast<const uint8_t*>(bits);
-    for (int y = 0; y < height; ++y) {
-      raw += '\0';  // no filter
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* bgra = pixels + (static_cast<size_t>(y) * width + x) * 4;
-        raw += static_cast<char>(bgra[2]);
-        raw += static_cast<char>(bgra[1]);
-        raw += static_cast<char>(bgra[0]);
-      }
+  raw.reserve(static_cast<size_t>(height) * (width * 3 + 1));
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';  // no filter
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      raw += static_cast<char>(pixel >> 16 & 0xFF);
+      raw += static_cast<char>(pixel >> 8 & 0xFF);
+      raw += static_cast<char>(pixel & 0xFF);
     }
   }
-  if (bitmap) DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (!copied) throw EDriverError("cannot copy the screen");
 
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(packedSize, '\0');
@@ -644,8 +632,10 @@ void SaveScreenshot(const std::string& path) {
 
   std::string header;
   for (uint32_t value : {static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
-    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xFF);
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header += static_cast<char>((value >> shift) & 0xFF);
+  header +=
+      std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
   std::string png = "\x89PNG\r\n\x1a\n";
   AppendChunk(png, "IHDR", header);
   AppendChunk(png, "IDAT", packed);

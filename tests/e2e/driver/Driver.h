@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/Handles.h"
+
 namespace vantro::e2e {
 
 using std::chrono::milliseconds;
@@ -22,6 +24,9 @@ class EDriverError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A kernel object (process, thread) that is empty when null.
+using TKernelHandle = ui::TNullHandle<HANDLE, CloseHandle>;
 
 struct TControl {
   HWND Handle = nullptr;
@@ -44,10 +49,10 @@ struct TMessageBox {
 struct TTreeItem {
   HTREEITEM Handle = nullptr;
   std::string Text;
-  int Level = 0;        // 0 for a root item
+  int Level = 0;  // 0 for a root item
   int Image = 0;
   int SelectedImage = 0;
-  int StateImage = 0;   // index of the state picture, 0 when none
+  int StateImage = 0;  // index of the state picture, 0 when none
   bool Selected = false;
   bool Expanded = false;
   bool HasChildren = false;
@@ -63,14 +68,14 @@ class TProcess {
   // A program that is already running (one another program started, say).
   static TProcess Open(DWORD processId);
   TProcess() = default;
-  TProcess(TProcess&& other) noexcept;
+  TProcess(TProcess&& other) noexcept = default;
   TProcess& operator=(TProcess&& other) noexcept;
   TProcess(const TProcess&) = delete;
   TProcess& operator=(const TProcess&) = delete;
   ~TProcess();
 
   DWORD Id() const { return ProcessId; }
-  HANDLE Handle() const { return ProcessHandle; }
+  HANDLE Handle() const { return Process.Get(); }
   bool Running() const;
 
   // A visible top-level window of this process whose class and caption match (an empty text
@@ -90,8 +95,8 @@ class TProcess {
   void Terminate(UINT exitCode = 1);
 
  private:
-  TProcess(HANDLE process, DWORD id) : ProcessHandle(process), ProcessId(id) {}
-  HANDLE ProcessHandle = nullptr;
+  TProcess(HANDLE process, DWORD id) : Process(process), ProcessId(id) {}
+  TKernelHandle Process;
   DWORD ProcessId = 0;
 };
 
@@ -101,8 +106,24 @@ std::vector<TControl> Controls(HWND window);
 TControl Control(HWND window, int id);
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
-// The pixels of the screen under a window, row by row from its top-left corner, as 0x00RRGGBB.
+// A copy of part of the screen: its pixels row by row from the top-left corner, as 0x00RRGGBB.
+struct TScreenImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+// Every look at the screen goes through this one copy. Raises EDriverError when it cannot copy.
+TScreenImage CaptureScreen(const RECT& area);
+// The pixels of the screen under a window (empty when the window has no area).
 std::vector<uint32_t> ScreenPixels(HWND window);
+// The colour on the screen at a point (screen coordinates), as a COLORREF.
+COLORREF ScreenPixel(POINT point);
+
+// A message round trip: returns once the thread that owns the window has taken up a message sent
+// to it, that is, has handled everything sent before and come back for more. False when the
+// window is gone or did not answer within the timeout.
+bool RoundTrip(HWND window, milliseconds timeout = kDefaultTimeout);
 
 // Clicks a button: raises EDriverError if it is hidden or disabled, as a user could not click it.
 void Click(HWND window, int id);
@@ -129,7 +150,24 @@ TTreeItem TreeItem(HWND tree, const std::string& text);
 void SelectTreeItem(HWND tree, HTREEITEM item);
 RECT TreeItemLabelBounds(HWND tree, HTREEITEM item);
 
-// Waits until a condition holds, polling; false after the timeout.
+// Waits until a condition about a window holds, checking it after each message round trip to the
+// window: what the window does in answer to the input and messages it was given shows within a
+// few round trips, at the pace of the program itself and not of a clock. False after the timeout.
+template <typename Condition>
+bool WaitFor(HWND window, Condition condition, milliseconds timeout = kDefaultTimeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    // A window that has gone answers no more; the condition is then checked once more.
+    if (!RoundTrip(window, left)) return condition();
+  }
+  return true;
+}
+
+// Waits until a condition that no window of the program answers for holds (a file another
+// program writes, a window that is still to be made), polling; false after the timeout.
 template <typename Condition>
 bool WaitUntil(Condition condition, milliseconds timeout = kDefaultTimeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;

@@ -15,9 +15,10 @@ using namespace vantro::e2e;
 namespace {
 
 int Usage() {
-  std::fputs("usage: driver screenshot FILE.png | shoot FILE.png PROGRAM [ARGS...] | "
-             "show PROGRAM [ARGS...]\n",
-             stderr);
+  std::fputs(
+      "usage: driver screenshot FILE.png | shoot FILE.png PROGRAM [ARGS...] | "
+      "show PROGRAM [ARGS...]\n",
+      stderr);
   return 2;
 }
 
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "shoot") == 0) {
       TProcess process = TProcess::Start(argv[3], {argv + 4, argv + argc});
+      // Handed over once the screen shows what the window has painted.
       HWND window = process.WaitForWindow({});
-      Sleep(1500);  // let the window finish painting
       SaveScreenshot(argv[2]);
       PostMessageA(window, WM_CLOSE, 0, 0);
       return static_cast<int>(process.WaitForExit());
