@@ -345,13 +345,19 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
   MoveMouse(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kBlue)) << "pointed at";
 
-  // Released outside: nothing is opened.
+  // Released outside: nothing is opened. The label has handled the release once it has let go
+  // of the mouse and its thread has come back for a message; an opening would have started a
+  // process by then.
+  const DWORD processes = Setup.ProcessesStarted();
   MouseDown(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kRed)) << "pressed";
+  EXPECT_TRUE(WaitFor(link.Handle, [&] { return MouseCapture(link.Handle) != nullptr; }));
   MoveMouse(link.Handle, outside);
   MouseUp(link.Handle, outside);
   EXPECT_TRUE(drawnIn(kBlue)) << "released outside";
-  Sleep(1500);
+  EXPECT_TRUE(WaitFor(link.Handle, [&] { return MouseCapture(link.Handle) == nullptr; }));
+  EXPECT_TRUE(RoundTrip(link.Handle));
+  EXPECT_EQ(Setup.ProcessesStarted(), processes) << "opened on a release outside";
   EXPECT_FALSE(FileExists(mark)) << "opened on a release outside";
 
   MouseDown(link.Handle, inside);
@@ -363,6 +369,7 @@ TEST_F(MainPageTest, ALinkLabelChangesColourAndOpensItsAddressOnARelease) {
   MouseUp(link.Handle, inside);
   EXPECT_TRUE(drawnIn(kBlue)) << "released";
   EXPECT_TRUE(WaitUntil([&] { return FileExists(mark); })) << "the address was not opened";
+  EXPECT_GT(Setup.ProcessesStarted(), processes) << "the opening was not counted";
 }
 
 TEST_F(MainPageTest, WithoutTheRightToWriteTheMachineKeyInstallingIsNotOffered) {

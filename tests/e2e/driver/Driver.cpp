@@ -319,12 +319,20 @@ TProcess TProcess::Start(const std::string& program, const std::vector<std::stri
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  TKernelHandle job(CreateJobObjectA(nullptr, nullptr));
+  if (!job) throw EDriverError("cannot make a job (error " + std::to_string(GetLastError()) + ")");
+  // Started held, so that it is in its job before it can start a process of its own.
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                      CREATE_SUSPENDED, nullptr,
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
     throw EDriverError("cannot start " + program + " (error " + std::to_string(GetLastError()) +
                        ")");
   const TKernelHandle thread(info.hThread);
-  TProcess process(info.hProcess, info.dwProcessId);
+  TProcess process(std::move(job), info.hProcess, info.dwProcessId);
+  if (!AssignProcessToJobObject(process.Job.Get(), process.Handle()))
+    throw EDriverError("cannot put " + program + " in a job (error " +
+                       std::to_string(GetLastError()) + ")");
+  ResumeThread(thread.Get());
   // Wait until the program reads its input, so that its first window can be looked for.
   WaitForInputIdle(process.Handle(), 10000);
   return process;
@@ -335,12 +343,13 @@ TProcess TProcess::Open(DWORD processId) {
   if (!process)
     throw EDriverError("cannot open process " + std::to_string(processId) + " (error " +
                        std::to_string(GetLastError()) + ")");
-  return TProcess(process, processId);
+  return TProcess(TKernelHandle(), process, processId);
 }
 
 TProcess& TProcess::operator=(TProcess&& other) noexcept {
   if (this != &other) {
     if (Running()) Terminate();
+    Job = std::move(other.Job);
     Process = std::move(other.Process);
     ProcessId = other.ProcessId;
   }
@@ -349,6 +358,16 @@ TProcess& TProcess::operator=(TProcess&& other) noexcept {
 
 TProcess::~TProcess() {
   if (Running()) Terminate();
+}
+
+DWORD TProcess::ProcessesStarted() const {
+  // Without a job of its own the call would read the driver's job instead.
+  if (!Job) throw EDriverError("only a program the driver started has a job of its own");
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+  if (!QueryInformationJobObject(Job.Get(), JobObjectBasicAccountingInformation, &info, sizeof info,
+                                 nullptr))
+    throw EDriverError("cannot read the program's job");
+  return info.TotalProcesses;
 }
 
 bool TProcess::Running() const {
@@ -575,6 +594,13 @@ int FocusedControlId(HWND window) {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus)
     return 0;
   return info.hwndFocus == window ? 0 : GetDlgCtrlID(info.hwndFocus);
+}
+
+HWND MouseCapture(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndCapture;
 }
 
 std::vector<TTreeItem> TreeItems(HWND tree) {

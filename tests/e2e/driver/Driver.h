@@ -60,7 +60,8 @@ struct TTreeItem {
 };
 
 // One started program. The process handle is closed on destruction; a program still running then
-// is terminated, so that a failing test leaves nothing behind.
+// is terminated, so that a failing test leaves nothing behind. A program the driver starts runs in
+// a job of its own, which counts the processes it starts.
 class TProcess {
  public:
   static TProcess Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -77,6 +78,9 @@ class TProcess {
   DWORD Id() const { return ProcessId; }
   HANDLE Handle() const { return Process.Get(); }
   bool Running() const;
+  // How many processes have run in the program's job: the program, those it started, those they
+  // started, also those that have ended since. Only for a program that Start started.
+  DWORD ProcessesStarted() const;
 
   // A visible top-level window of this process whose class and caption match (an empty text
   // matches any), once it shows on the screen what it has painted. Raises EDriverError after
@@ -95,7 +99,9 @@ class TProcess {
   void Terminate(UINT exitCode = 1);
 
  private:
-  TProcess(HANDLE process, DWORD id) : Process(process), ProcessId(id) {}
+  TProcess(TKernelHandle job, HANDLE process, DWORD id)
+      : Job(std::move(job)), Process(process), ProcessId(id) {}
+  TKernelHandle Job;
   TKernelHandle Process;
   DWORD ProcessId = 0;
 };
@@ -143,6 +149,8 @@ void PressKeys(HWND window, const std::vector<WORD>& virtualKeys);
 void PressChord(HWND window, const std::vector<WORD>& virtualKeys);
 // The id of the control that has the keyboard focus in the window's thread, 0 when none.
 int FocusedControlId(HWND window);
+// The window that holds the mouse in the window's thread (SetCapture), null when none.
+HWND MouseCapture(HWND window);
 
 // Tree views: all items, depth first; select one; the bounds of an item's label.
 std::vector<TTreeItem> TreeItems(HWND tree);
