@@ -235,11 +235,11 @@ bool NothingLeftToPaint(HWND window) {
 }
 
 // Waits until a window shows on the screen what it has painted. The program paints when its queue
-// runs empty, and before its thread waits for the next message Wine copies what it painted to the
-// display and waits for the display to take it. So once a round trip finds nothing left to paint,
-// the painting is done; the round trip after it comes back only once the thread has been waiting
-// again, that is, once the display shows it. A window that keeps painting (an animation) is given
-// up on after a while, without an error.
+// runs empty, and Wine hands what a thread has painted to the display when the thread runs out of
+// messages, before it waits for the next one. So once a round trip finds nothing left to paint,
+// the painting is done, and the round trips after it come back only after the thread has gone
+// idle again, that is, after it has handed its painting to the display. A window that keeps
+// painting (an animation) is given up on after a while, without an error.
 void WaitUntilOnScreen(HWND window) {
   int roundTripsWithNothingToPaint = 0;
   WaitFor(
