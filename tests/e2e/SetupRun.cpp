@@ -49,8 +49,14 @@ std::vector<std::string> SampleUITextLines() {
       "I &accept",
       "I &decline",
       "Please enter your details:",
-      "&Name:", "Your name", "&Company:", "Your company", "&Serial:", "Your serial number",
-      "&Key:", "Your key",
+      "&Name:",
+      "Your name",
+      "&Company:",
+      "Your company",
+      "&Serial:",
+      "Your serial number",
+      "&Key:",
+      "Your key",
       "< &Back",
       "&Next >",
       "&Cancel",
@@ -75,10 +81,19 @@ std::vector<std::string> SampleUITextLines() {
       "Restart &later",
       "Please insert disk %d.",
       "Version %s is installed.",
-      "An older version is installed.", "Setup will update it.",
-      "This version is installed.", "Setup can install it again.", "Use Components to change it.",
-      "A newer version is installed.", "Installing this older one is not advised.",
-      "Uninstall %s", "Remove it?", "Removing", "Some files stayed.", "Removed.", "Uninstall",
+      "An older version is installed.",
+      "Setup will update it.",
+      "This version is installed.",
+      "Setup can install it again.",
+      "Use Components to change it.",
+      "A newer version is installed.",
+      "Installing this older one is not advised.",
+      "Uninstall %s",
+      "Remove it?",
+      "Removing",
+      "Some files stayed.",
+      "Removed.",
+      "Uninstall",
       "Uninstall %s",
       "An error occurred while installing %s.",
       "Go on installing %s?",
@@ -98,7 +113,7 @@ std::string SampleUITexts() {
   return text;
 }
 
-vantroit::TPackageWriter SampleWriter() {
+vantroit::TPackageWriter BareSampleWriter() {
   vantroit::TPackageWriter writer;
   writer.UITexts = SampleUITexts();
   writer.Script.ProductName = "Quill";
@@ -107,18 +122,92 @@ vantroit::TPackageWriter SampleWriter() {
   return writer;
 }
 
+namespace {
+
+// The file table of a sample catalog, encoded once the package knows its support files.
+class TSampleFileTable : public vantroit::TCatalogSection {
+ public:
+  TSampleFileTable(vantroit::TCatalogSpec spec, std::vector<int64_t> declaredSizes)
+      : Spec(std::move(spec)), DeclaredSizes(std::move(declaredSizes)) {}
+  std::string Encode(const vantroit::TPackageLayout& layout) const override {
+    vantroit::TCatalogSpec spec = Spec;
+    spec.SupportFiles.resize(static_cast<size_t>(layout.SupportFileCount));
+    vantroit::TPackageLayout declared = layout;
+    for (size_t i = 0; i < DeclaredSizes.size() && i < declared.StoredFiles.size(); ++i)
+      declared.StoredFiles[i].Size = DeclaredSizes[i];
+    return vantroit::EncodeFileTable(spec, declared);
+  }
+
+ private:
+  vantroit::TCatalogSpec Spec;
+  std::vector<int64_t> DeclaredSizes;
+};
+
+}  // namespace
+
+TSampleCatalog OneComponentCatalog() {
+  TSampleCatalog catalog;
+  catalog.Spec.Components.push_back({true, true, "Quill", "The writing program.", {}});
+  return catalog;
+}
+
+vantroit::TPackageWriter SampleWriter(TSampleCatalog catalog) {
+  vantroit::TPackageWriter writer = BareSampleWriter();
+  vantroit::TCatalogSpec& spec = catalog.Spec;
+  for (size_t i = 0; i < spec.FileNames.size(); ++i)
+    writer.AddStoredFile(i < catalog.Contents.size() ? catalog.Contents[i]
+                                                     : "content of " + spec.FileNames[i]);
+  spec.FileNames.push_back("UnVantro.exe");
+  writer.AddStoredFile("the uninstaller");
+  spec.StoredFiles.resize(spec.FileNames.size());
+  spec.Folders.resize(std::max(spec.Folders.size(), spec.Components.size()));
+  writer.AddCatalogSection(vantroit::EncodeComponents(spec.Components));
+  writer.AddCatalogSection(std::make_unique<TSampleFileTable>(spec, catalog.DeclaredSizes));
+  writer.AddCatalogSection(vantroit::EncodeComponentFolders(spec.Folders));
+  writer.AddCatalogSection(vantroit::EncodeRegistryData(spec.RegistryData));
+  writer.AddCatalogSection(vantroit::EncodeFileTypes(spec.RegisterFileTypes, spec.FileTypes));
+  writer.AddCatalogSection(
+      vantroit::EncodeFinishOptions(spec.CompletionFlags, spec.RunFile, spec.RunParams));
+  writer.AddCatalogSection(vantroit::EncodeLogOptions(spec.LogCommandFile, spec.LogCommandParams,
+                                                      spec.UninstallShortcut));
+  return writer;
+}
+
 std::string SampleIcon() {
   // ICONDIR, one ICONDIRENTRY, then a 32-bit BITMAPINFOHEADER of twice the height (colour and
   // mask), the pixels bottom-up and an all-clear AND mask.
   std::string icon;
-  auto u16 = [&](unsigned v) { icon += char(v & 0xFF); icon += char(v >> 8 & 0xFF); };
-  auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+  auto u16 = [&](unsigned v) {
+    icon += char(v & 0xFF);
+    icon += char(v >> 8 & 0xFF);
+  };
+  auto u32 = [&](unsigned v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
   const unsigned pixels = 32 * 32 * 4, mask = 32 * 4, image = 40 + pixels + mask;
-  u16(0); u16(1); u16(1);
-  icon += char(32); icon += char(32); icon += char(0); icon += char(0);
-  u16(1); u16(32); u32(image); u32(6 + 16);
-  u32(40); u32(32); u32(64); u16(1); u16(32); u32(0); u32(pixels + mask); u32(0); u32(0);
-  u32(0); u32(0);
+  u16(0);
+  u16(1);
+  u16(1);
+  icon += char(32);
+  icon += char(32);
+  icon += char(0);
+  icon += char(0);
+  u16(1);
+  u16(32);
+  u32(image);
+  u32(6 + 16);
+  u32(40);
+  u32(32);
+  u32(64);
+  u16(1);
+  u16(32);
+  u32(0);
+  u32(pixels + mask);
+  u32(0);
+  u32(0);
+  u32(0);
+  u32(0);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
       const bool disc = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 196;

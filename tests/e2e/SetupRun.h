@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/Driver.h"
+#include "vantroit/writer/CatalogWriter.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantro::e2e {
@@ -21,9 +22,24 @@ std::string PlaceSetupCopy();
 // A complete table of UI texts in English, one line per text, lines ended by CR LF.
 std::vector<std::string> SampleUITextLines();
 std::string SampleUITexts();
+// What a sample package installs. The file table's support file rows are made to match the
+// support files the package ends up with, and the uninstaller follows the stored files named
+// here.
+struct TSampleCatalog {
+  vantroit::TCatalogSpec Spec;
+  // Per name of Spec.FileNames: its content ("content of " + the name when not given) and the
+  // size the file table declares (the content's own when not given).
+  std::vector<std::string> Contents;
+  std::vector<int64_t> DeclaredSizes;
+};
 // A package writer with the sample texts and a product named "Quill" released on 20 December
-// 2026; tests fill in the rest.
-vantroit::TPackageWriter SampleWriter();
+// 2026, and no catalog; tests fill in the rest.
+vantroit::TPackageWriter BareSampleWriter();
+// One optional, selected component "Quill" with no files; the package stores only the
+// uninstaller.
+TSampleCatalog OneComponentCatalog();
+// The sample writer with a catalog.
+vantroit::TPackageWriter SampleWriter(TSampleCatalog catalog = OneComponentCatalog());
 // A 32 x 32 icon file.
 std::string SampleIcon();
 
