@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/InstallRights.h"
+#include "model/win32/SystemFolderSource.h"
 #include "package/UITextCheck.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/VolumePrompt.h"
@@ -285,8 +286,74 @@ void TFormSetup::ReadBackgroundFields() {
 }
 
 void TFormSetup::PrepareInstallation() {
-  // The preparation sequence goes here: support DLL and its permission, system and special
-  // folders, the catalog, the earlier installation and the components tree.
+  if (PreparationDone) return;
+  PreparationDone = true;
+  LoadSupportDll();
+  if (!SupportDll->AllowInstallation(Handle())) {
+    // The program ends when the message loop sees it; nothing else is prepared.
+    PostMessage(WM_QUIT);
+    return;
+  }
+  ShowBackground();
+  Folders.System = DetermineSystemFolders(TWin32SystemFolderSource());
+  GetDllFolders();
+  Folders.ExpandSpecialFolders();
+  IdentityFlags = Package.Script.ReadScriptFlags();
+  ReadCatalog();
+  ReadEarlierInstallation();
+  GetComponentSelections();
+  ComponentsPage.UpdateComponentStates();
+  // The earlier installation may have moved folders that the component folders start with.
+  Catalog.ReexpandComponentFolders(Folders);
+  ComponentsPage.BuildComponentTree(true);
+  if (TreeComponents.Count() == 0) BtnComponents.SetEnabled(false);
+}
+
+void TFormSetup::LoadSupportDll() {
+  // Its error boxes belong to the setup window, which takes no clicks while one is open.
+  SupportDll =
+      std::make_unique<TSupportDll>([this](const std::string& caption, const std::string& text) {
+        MessageBoxA(Handle(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+      });
+  // A file that does not load (no DLL, another architecture, a missing import) counts as no
+  // support DLL: every routine is missing.
+  if (SupportDllIndex >= 0) SupportDll->Load(Package.Extraction.ExtractedPaths.at(SupportDllIndex));
+}
+
+void TFormSetup::ShowBackground() {
+  // The background window, for packages that set UseBackground, is shown here once it exists;
+  // until then such a package installs without it.
+}
+
+void TFormSetup::GetDllFolders() {
+  Folders.DllSystemFolders = SupportDll->GetSystemFolders();
+  Folders.AddInstallFolders(SupportDll->GetInstallFolders());
+}
+
+void TFormSetup::ReadCatalog() {
+  try {
+    Catalog.Read(Package.Reader, Package.Extraction.ExtractedPaths.size(), Folders);
+  } catch (const std::exception& error) {
+    throw EPackageError(
+        "The setup package is damaged: the list of what it installs cannot be "
+        "read.\r\r" +
+        std::string(error.what()));
+  }
+  RunState.Reset(Catalog);
+}
+
+void TFormSetup::ReadEarlierInstallation() {
+  // The earlier installation's log is not read yet: every component counts as new, and the
+  // folders stay the package's.
+}
+
+void TFormSetup::GetComponentSelections() {
+  if (!SupportDll->Has(TSupportRoutine::GetComponentSelection)) return;
+  for (size_t i = 0; i < Catalog.Components.size(); ++i) {
+    TComponentData& component = *Catalog.Components[i];
+    SupportDll->GetComponentSelection(component.Name, component.Optional, component.Selected,
+                                      RunState.InstalledBefore.at(i) != 0);
+  }
 }
 
 void TFormSetup::ShowIdentityPage() {

@@ -9,7 +9,9 @@
 
 #include "app/ControlIds.h"
 #include "controls/win32/TxtPrint.h"
+#include "model/Catalog.h"
 #include "model/Folders.h"
+#include "model/RunState.h"
 #include "model/win32/SupportDll.h"
 #include "package/ByteSource.h"
 #include "package/HeaderBlocks.h"
@@ -18,6 +20,7 @@
 #include "package/win32/Extraction.h"
 #include "package/win32/Win32FileSystem.h"
 #include "pages/ProductIdentity.h"
+#include "pages/win32/ComponentsPage.h"
 #include "pages/win32/MainPage.h"
 #include "pages/win32/PageSwitch.h"
 #include "ui/ComCtrls.h"
@@ -143,6 +146,11 @@ class TFormSetup : public ui::TForm {
   TProductIdentity Identity;
   TInstallFolders Folders;
   std::unique_ptr<TSupportDll> SupportDll;
+  TCatalog Catalog;
+  TRunState RunState;
+  TComponentsPage ComponentsPage{TreeComponents, Catalog, RunState};
+  // The preparation has begun; it runs once.
+  bool PreparationDone = false;
 
   // File numbers of the support files, -1 when the package has none.
   int SetupIconIndex = -1;
@@ -170,8 +178,19 @@ class TFormSetup : public ui::TForm {
   void CheckInstallRights();
   void ReadAppFolders();
   void ReadBackgroundFields();
-  // The preparation sequence, the start-up's last step when installing is allowed.
+  // The preparation sequence, the start-up's last step when installing is allowed: builds the
+  // whole installation model before the user can act. Ends early, with the quit message
+  // posted, when the support DLL refuses the installation.
   void PrepareInstallation();
+  void LoadSupportDll();
+  // Shows the background window when the package uses it.
+  void ShowBackground();
+  void GetDllFolders();
+  // The catalog's seven sections; a damaged one raises EPackageError saying so.
+  void ReadCatalog();
+  // Carries an earlier installation's folders, selections and records forward.
+  void ReadEarlierInstallation();
+  void GetComponentSelections();
   // Ends the start-up after a failed step: hides the window, shows the error and closes the
   // window, whose clean-up (FormDestroy) ends the program.
   void StartupError(const std::exception& error);
