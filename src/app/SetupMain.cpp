@@ -306,6 +306,8 @@ void TFormSetup::PrepareInstallation() {
   // The earlier installation may have moved folders that the component folders start with.
   Catalog.ReexpandComponentFolders(Folders);
   ComponentsPage.BuildComponentTree(true);
+  ComponentsPage.BindTreeEvents(Package.UIText(UITextSpaceLine.Index),
+                                Folders.System.ProgramFilesFolder);
   if (TreeComponents.Count() == 0) BtnComponents.SetEnabled(false);
 }
 

@@ -148,7 +148,7 @@ class TFormSetup : public ui::TForm {
   std::unique_ptr<TSupportDll> SupportDll;
   TCatalog Catalog;
   TRunState RunState;
-  TComponentsPage ComponentsPage{TreeComponents, Catalog, RunState};
+  TComponentsPage ComponentsPage{{TreeComponents, MemoComponent, LabelLicense}, Catalog, RunState};
   // The preparation has begun; it runs once.
   bool PreparationDone = false;
 
