@@ -7,6 +7,8 @@ namespace vantro {
 namespace {
 
 constexpr int kMaxFieldLength = static_cast<int>(TIdentityBuffers::kFieldSize) - 1;
+// One line of the window's font with the edit's border.
+constexpr int kEditHeight = 21;
 
 struct TFieldTexts {
   TUITextLine<> Caption;
@@ -27,7 +29,7 @@ TLabelledEdit AddLabelledEdit(ui::TForm& form, TPageCursor& cursor, const std::s
   TLabelledEdit row;
   row.Edit = std::make_unique<ui::TEdit>(form);
   row.Edit->SetBounds(cursor.PageLeft, cursor.PageTop, editWidth > 0 ? editWidth : cursor.PageWidth,
-                      row.Edit->Height());
+                      kEditHeight);
   row.Edit->SetMaxLength(kMaxFieldLength);
   if (!form.ActiveControl()) form.SetActiveControl(row.Edit.get());
   row.EditLabel = std::make_unique<ui::TLabel>(form);

@@ -80,6 +80,7 @@ TEST_F(IdentityPageTest, BuildsTheWantedRowsAndHandsTheirBuffersToTheRoutines) {
   // The layout: a third of the width in, 7 pixels right of the labels, rows 7 apart.
   EXPECT_EQ(name.Left(), 170);
   EXPECT_EQ(name.Width(), 334);
+  EXPECT_EQ(name.Height(), 21);
   EXPECT_EQ(name.Top(), Heading.Bottom() + 7);
   EXPECT_EQ(serial.Top(), name.Bottom() + 7);
   EXPECT_EQ(Page.Rows[0].EditLabel->Left() + Page.Rows[0].EditLabel->Width(), 170 - 7);
