@@ -117,6 +117,7 @@ void TFormSetup::DesignControls() {
     button->OnClick = ui::Bind(this, &TFormSetup::BtnExitClick);
   BtnInstall.OnClick = ui::Bind(this, &TFormSetup::BtnInstallClick);
   BtnReadme.OnClick = ui::Bind(this, &TFormSetup::BtnReadmeClick);
+  BtnComponents.OnClick = ui::Bind(this, &TFormSetup::BtnComponentsClick);
   BtnLicenseYes.OnClick = ui::Bind(this, &TFormSetup::BtnLicenseYesClick);
   BtnPrint.OnClick = ui::Bind(this, &TFormSetup::BtnPrintClick);
   InitSetupTextPrinter(TextPrinter);

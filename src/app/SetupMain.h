@@ -119,6 +119,12 @@ class TFormSetup : public ui::TForm {
   void BtnInstallClick(ui::TObject& sender);
   void BtnLicenseYesClick(ui::TObject& sender);
   void BtnPrintClick(ui::TObject& sender);
+  void BtnComponentsClick(ui::TObject& sender);
+
+  // The components page's operations for BtnBack and BtnProceed: back to the main page with the
+  // selection the page found, or on to the licence step with the page's selection.
+  void ComponentsBack(ui::TObject& sender);
+  void ComponentsProceed(ui::TObject& sender);
 
   // The readme and licence pages' operations for BtnBack: back to the main page.
   void ReadmeBack(ui::TObject& sender);
