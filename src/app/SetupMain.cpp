@@ -359,13 +359,6 @@ void TFormSetup::GetComponentSelections() {
   }
 }
 
-void TFormSetup::ShowIdentityPage() {
-  // The identity page goes here. Until it can be shown the run starts at once, as it does for
-  // a package without the support routines the page needs.
-  BtnBack.Hide();
-  InstallationRun();
-}
-
 void TFormSetup::InstallationRun() {
   // The run's phases go here: files, shortcuts, registry values, file types, the log and the
   // uninstall registration, then the completion page.

@@ -21,6 +21,7 @@
 #include "package/win32/Win32FileSystem.h"
 #include "pages/ProductIdentity.h"
 #include "pages/win32/ComponentsPage.h"
+#include "pages/win32/IdentityPage.h"
 #include "pages/win32/MainPage.h"
 #include "pages/win32/PageSwitch.h"
 #include "ui/ComCtrls.h"
@@ -125,6 +126,9 @@ class TFormSetup : public ui::TForm {
   // selection the page found, or on to the licence step with the page's selection.
   void ComponentsBack(ui::TObject& sender);
   void ComponentsProceed(ui::TObject& sender);
+  // The identity page's operations for BtnBack and BtnProceed.
+  void IdentityBack(ui::TObject& sender);
+  void IdentityProceed(ui::TObject& sender);
 
   // The readme and licence pages' operations for BtnBack: back to the main page.
   void ReadmeBack(ui::TObject& sender);
@@ -155,6 +159,7 @@ class TFormSetup : public ui::TForm {
   TCatalog Catalog;
   TRunState RunState;
   TComponentsPage ComponentsPage{{TreeComponents, MemoComponent, LabelLicense}, Catalog, RunState};
+  TIdentityPage IdentityPage{*this, LabelIdentity, LabelHint};
   // The preparation has begun; it runs once.
   bool PreparationDone = false;
 
