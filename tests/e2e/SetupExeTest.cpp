@@ -295,10 +295,11 @@ TEST_F(SetupExeTest, ATemporaryFolderThatCannotTakeTheEngineGivesOneClearMessage
   EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// Subtracts shift from DataStart and from every file offset of an inspect report.
+// Subtracts shift from DataStart and from every file offset of an inspect report; a support
+// file's offset, -1, says it is not read from the package and stays.
 void Shift(vantroit::TJson& json, int64_t shift) {
   for (auto& [key, value] : json.items()) {
-    if ((key == "DataStart" || key == "Offset") && value.is_number())
+    if ((key == "DataStart" || key == "Offset") && value.is_number() && value != -1)
       value = value.get<int64_t>() - shift;
     else if (value.is_structured())
       Shift(value, shift);
@@ -326,12 +327,17 @@ TEST_F(SetupExeTest, InspectOfItIsInspectOfTheBarePackageAfterTheStubAndEngine) 
 
 TEST_F(SetupExeTest, WithVolumesBesideItTheEngineStartsAndReadsStoredFilesAcrossThem) {
   // Volume 1 holds the stub, the engine, the header and the catalog, and the stored file's start.
-  Writer.VolumeSize = 700000;
-  const std::string content = RandomBytes(1500000, 11);
-  Writer.AddStoredFile(content);
+  const std::string content = RandomBytes(2500000, 11);
+  TSampleCatalog catalog = OneComponentCatalog();
+  catalog.Spec.FileNames = {"stored.bin"};
+  catalog.Contents = {content};
+  Writer = SampleWriter(catalog);
+  Writer.Script.IconFile = "quill.ico";
+  Writer.SetSupportFile(vantroit::TSupportFileRole::Icon, SampleIcon());
+  Writer.VolumeSize = 1200000;
   Build();
   ASSERT_TRUE(FileExists(std::string(Downloads) + "SETUP.003"));
-  ASSERT_EQ(ReadWholeFile(SetupExe).size(), 700000u);
+  ASSERT_EQ(ReadWholeFile(SetupExe).size(), 1200000u);
   const std::vector<std::string> before = TempEntries();
   RunToTheMainPageAndExit();
   EXPECT_EQ(TempEntries(), before);
