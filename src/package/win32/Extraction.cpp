@@ -22,6 +22,11 @@ bool PathTaken(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 TFileHandle CreateForWriting(const std::string& path) {
   return TFileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -82,6 +87,8 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
   std::string actualPath = target;
   TFileHandle file = CreateForWriting(target);
   if (!file) {
+    // A folder of that name is no file in use: a rename at the restart could not replace it.
+    if (IsFolder(target)) throw Exception(StoredFileWriteError(Texts, target));
     actualPath = ReplaceAtRestart(target, winInitPath);
     file = CreateForWriting(actualPath);
     if (!file) RaiseLastInOutError(actualPath);
@@ -95,13 +102,21 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
       throw Exception(StoredFileReadError(Texts, target, PublisherLine));
     }
   };
-  for (int32_t count = readPiece(); count > 0; count = readPiece()) {
-    try {
-      WriteAll(file, actualPath, piece.data(), static_cast<size_t>(count));
-      if (progress) progress(count);
-    } catch (const std::exception&) {
-      throw Exception(StoredFileWriteError(Texts, target));
+  try {
+    for (int32_t count = readPiece(); count > 0; count = readPiece()) {
+      try {
+        WriteAll(file, actualPath, piece.data(), static_cast<size_t>(count));
+        if (progress) progress(count);
+      } catch (const std::exception&) {
+        throw Exception(StoredFileWriteError(Texts, target));
+      }
     }
+  } catch (const std::exception&) {
+    // A part of the file must not pass for the file, neither under its name nor as the "vtr"
+    // file that would replace it at the restart (whose rename then finds nothing to move).
+    file.Reset();
+    DeleteFileA(actualPath.c_str());
+    throw;
   }
   return actualPath;
 }

@@ -36,9 +36,10 @@ class TExtractor {
   // the path actually written: target, or, when target cannot be created (a file in use), a
   // "vtr" file beside it that replaces target at the next restart (ReplaceAtRestart, with the
   // system folders' WinInitPath, the one the setup holds; empty before they are known). Each
-  // piece written is reported to progress. A failure to read or inflate raises UI text 72
-  // (file name, PublisherLine) + "\r\r" + UI text 70; a failure to write or report raises UI text
-  // 73 (target) + "\r\r" + UI text 70. A partly written file stays.
+  // piece written is reported to progress. A folder named target raises UI text 73. A failure to
+  // read or inflate raises UI text 72 (file name, PublisherLine) + "\r\r" + UI text 70; a failure
+  // to write or report raises UI text 73 (target) + "\r\r" + UI text 70. A partly written file is
+  // deleted.
   std::string ExtractStoredFile(const std::string& target, const std::string& winInitPath,
                                 const TProgressEvent& progress = {});
 

@@ -1,0 +1,363 @@
+#include "install/win32/InstallationRun.h"
+
+#include <windows.h>
+
+#include "install/win32/ExistingFiles.h"
+#include "install/win32/LogFile.h"
+#include "install/win32/SharedDlls.h"
+#include "install/win32/UninstallRegistration.h"
+#include "package/ExtractionRules.h"
+#include "package/win32/FileOps.h"
+#include "shared/Exceptions.h"
+#include "shared/Format.h"
+#include "shared/VantroTypes.h"
+#include "shared/win32/Handles.h"
+#include "shared/win32/LastError.h"
+
+namespace vantro {
+
+namespace {
+
+constexpr char kAppFolderPlaceholder[] = "%APPFOLDER%";
+constexpr char kUninstallerLink[] = "%APPMENU%\\UnVantro.lnk";
+
+// Sets the last write time of the file actually written; a failure is not reported.
+void SetFileDate(const std::string& path, uint32_t dosDate) {
+  FILETIME local;
+  FILETIME utc;
+  if (!DosDateTimeToFileTime(static_cast<WORD>(dosDate >> 16), static_cast<WORD>(dosDate),
+                             &local) ||
+      !LocalFileTimeToFileTime(&local, &utc))
+    return;
+  TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) SetFileTime(file.Get(), nullptr, nullptr, &utc);
+}
+
+}  // namespace
+
+TInstallationRun::TInstallationRun(TRunModel model, TRunProgress& progress, TRunSteps* steps)
+    : Model(std::move(model)),
+      Feedback(progress, Model.UITexts, Model.Identity.ProductTitle()),
+      Steps(steps),
+      Files(std::make_unique<TWin32ExistingFiles>()) {}
+
+TInstallationRun::~TInstallationRun() = default;
+
+TRunOutcome TInstallationRun::Execute() {
+  TRunOutcome outcome;
+  std::optional<std::string> failure;
+  try {
+    Run();
+  } catch (const EAbortInstallation&) {
+    outcome.Aborted = true;
+  } catch (const std::exception& error) {
+    outcome.Aborted = true;
+    failure = error.what();
+  }
+  if (outcome.Aborted) {
+    // The log is closed as far as written and the rows go before the box is shown.
+    if (Log) {
+      try {
+        Log->Close();
+      } catch (const std::exception&) {
+        // The failure that stopped the run is the one to tell.
+      }
+      Log.reset();
+    }
+    Feedback.DestroyRows();
+    if (failure) Feedback.ShowRunError(*failure);
+  }
+  outcome.ErrorsOccurred = Feedback.ErrorsOccurred();
+  return outcome;
+}
+
+void TInstallationRun::Run() {
+  if (Model.EarlierRegistryLog) RegistryLog = *Model.EarlierRegistryLog;
+  Model.RunState.InstalledPaths.assign(Model.Catalog.FileCount(), std::string());
+
+  // Where the log goes, before any row.
+  const std::string appFolder = Model.Folders.ExpandPlaceholder(kAppFolderPlaceholder);
+  const TLogPlace place =
+      ChooseLogPath(appFolder, Model.Folders.System.WindowsFolder, Model.LogPath,
+                    [this](const std::string& path) { return Files->FileExists(path); });
+  if (!place.ObsoleteLog.empty())
+    DeleteAtRestart(place.ObsoleteLog, Model.Folders.System.WinInitPath);
+  AppFolder = place.AppFolder;
+  Model.LogPath = place.LogPath;
+
+  BuildLists();
+  OpenLog();
+  FilesPhase();
+  RegistryPhase();
+  FileTypesPhase();
+  ObsoleteFilesStep();
+  SelfRegistrationStep();
+  Log->Close();
+  Log.reset();
+  Feedback.DestroyRows();
+}
+
+const std::string& TInstallationRun::FileNameOf(uint16_t fileNumber) const {
+  const size_t extracted = Model.Catalog.ExtractedCount;
+  if (fileNumber < extracted) return Model.Extraction.ExtractedNames.at(fileNumber);
+  return Model.Catalog.FileNames.at(fileNumber - extracted);
+}
+
+TStoredFileFacts TInstallationRun::FactsOf(uint16_t n) const {
+  const TCatalog& catalog = Model.Catalog;
+  return {catalog.FileDates.at(n), catalog.FileVersions.at(n), catalog.FileSizes.at(n),
+          catalog.FileCrcs.at(n)};
+}
+
+uint16_t TInstallationRun::UninstallerNumber() const {
+  const size_t count = Model.Catalog.FileCount();
+  if (count == 0) throw EPackageError("The package is damaged: it holds no uninstaller");
+  return static_cast<uint16_t>(count - 1);
+}
+
+void TInstallationRun::BuildLists() {
+  std::vector<std::string>& installedPaths = Model.RunState.InstalledPaths;
+  const auto& components = Model.Catalog.Components;
+  if (!components.empty()) {
+    const int row = Feedback.AddProgressRow(Feedback.Text(rtComponentsRow),
+                                            static_cast<int64_t>(components.size()));
+    const TFileNameOf nameOf = [this](uint16_t n) -> const std::string& { return FileNameOf(n); };
+    for (size_t i = 0; i < components.size(); ++i) {
+      const TComponentData& component = *components[i];
+      if (component.Selected || component.Required)
+        WalkComponentFolder("", component.RootFolder, nameOf, installedPaths, RunLists);
+      Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
+    }
+  }
+
+  const std::string title = Model.Identity.ProductTitle();
+  TUninstallerEntry uninstaller;
+  uninstaller.FileNumber = UninstallerNumber();
+  uninstaller.WindowsFolder = Model.Folders.System.WindowsFolder;
+  uninstaller.WantShortcut = Model.Catalog.UninstallShortcut != 0;
+  if (uninstaller.WantShortcut) {
+    uninstaller.MenuLinkPath = Model.Folders.ExpandPlaceholder(kUninstallerLink);
+    uninstaller.LinkName = Model.UITexts.Format(UITextUninstallShortcutName, title);
+    uninstaller.Description = Model.UITexts.Format(UITextUninstaller1, title);
+  }
+  uninstaller.LogPath = Model.LogPath;
+  AddUninstallerEntries(uninstaller, installedPaths, RunLists);
+}
+
+void TInstallationRun::OpenLog() {
+  ForceFolders(AppFolder, Model.UITexts);
+  LogSink = std::make_unique<TLogFile>(Model.LogPath);
+  Log = std::make_unique<TInstallLogWriter>(*LogSink);
+
+  const TCatalog& catalog = Model.Catalog;
+  TLogHead head;
+  head.ProductTitle = Model.Identity.ProductTitle();
+  head.ReleaseDate = Model.Identity.ReleaseDate;
+  head.PublisherName = Model.Identity.PublisherName;
+  head.ProductName = Model.Identity.ProductName;
+  head.ProductVersion = Model.Identity.ProductVersion;
+  for (int i = 0; i < 6; ++i) head.UninstallerTexts[i] = Model.UITexts.UIText(59 + i);
+  const auto& installedPaths = Model.RunState.InstalledPaths;
+  if (catalog.LogCommandFile != 0 && catalog.LogCommandFile < installedPaths.size())
+    head.CommandLine =
+        LogCommandLine(installedPaths[catalog.LogCommandFile], catalog.LogCommandParams);
+  const TSpecialFolderList& folders = Model.Folders.SpecialFolders;
+  for (size_t i = 0; i < folders.Count(); ++i) {
+    const TSpecialFolder& folder = folders.Folder(i);
+    head.Folders.push_back({folders.Name(i), folder.Caption, folder.Path, folder.Shared});
+  }
+  for (const auto& component : catalog.Components)
+    head.Components.push_back({component->Name, component->Selected, component->Required});
+  Log->WriteHead(head);
+}
+
+int64_t TInstallationRun::SelectionSize() const {
+  if (Model.SelectedSize) return Model.SelectedSize();
+  int64_t size = 0;
+  const uint16_t uninstaller = UninstallerNumber();
+  for (const TCopyData& entry : RunLists.CopyList)
+    if (entry.FileNumber != uninstaller) size += Model.Catalog.FileSizes.at(entry.FileNumber);
+  return size;
+}
+
+void TInstallationRun::FilesPhase() {
+  // Phase A: files, shortcuts and Internet shortcuts. The counters' key is closed whichever
+  // way the phase ends.
+  TSharedDlls shared;
+  try {
+    if (!RunLists.CopyList.Empty()) {
+      FilesRow = Feedback.AddProgressRow("", SelectionSize());
+      FilesPosition = 0;
+      for (const TCopyData& entry : RunLists.CopyList) InstallEntry(entry, shared);
+    }
+    ShortcutsPhase();
+    shared.Close();
+    Log->EndSection(TLogSection::Files);
+  } catch (const EAbortInstallation&) {
+    shared.Close();
+    Log->EndSection(TLogSection::Files);
+  } catch (const std::exception& error) {
+    shared.Close();
+    Log->EndSection(TLogSection::Files);
+    Feedback.ErrorPrompt(error.what());
+  }
+}
+
+void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared) {
+  const std::string& path = entry.DestPath;
+  Feedback.SetCaption(FilesRow, Feedback.Text(rtFileRow, path));
+  try {
+    const TStoredFileFacts facts = FactsOf(entry.FileNumber);
+    const TCopyDecision decision = DecideCopy(*Files, path, entry.Overwrite, facts);
+    if (decision.Skipped()) {
+      FilesPosition += facts.Size;
+      Feedback.SetPosition(FilesRow, FilesPosition);
+    } else {
+      InstallFile(entry);
+    }
+    shared.Count(path, entry.Shared, decision.ExistedBefore);
+  } catch (const EAbortInstallation&) {
+    throw;
+  } catch (const std::exception& error) {
+    // Yes goes on and the path is still logged; No ends the phase here.
+    Feedback.ErrorPrompt(error.what());
+  }
+  Installed.Add(path);
+  Log->AppendPath(path);
+}
+
+void TInstallationRun::InstallFile(const TCopyData& entry) {
+  const uint16_t n = entry.FileNumber;
+  const std::string& path = entry.DestPath;
+  const std::string& winInitPath = Model.Folders.System.WinInitPath;
+  ForceFolders(ExtractFilePath(path), Model.UITexts);
+
+  std::string written = path;
+  if (Model.Catalog.FileOffsets.at(n) == -1) {
+    const std::string& source = Model.Extraction.ExtractedPaths.at(n);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    // A folder of that name is no file in use: a rename at the restart could not replace it.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      throw Exception(StoredFileWriteError(Model.UITexts, path));
+    if (CopyFileA(source.c_str(), path.c_str(), FALSE)) {
+      if (entry.SelfRegister) Registered.push_back(path);
+    } else {
+      written = ReplaceAtRestart(path, winInitPath);
+      if (!CopyFileA(source.c_str(), written.c_str(), FALSE)) RaiseLastInOutError(written);
+      Model.Catalog.CompletionFlags |= cfRestart;
+    }
+  } else {
+    Model.Package.SeekPackage(Model.Catalog.FileOffsets[n]);
+    written = Model.Extraction.ExtractStoredFile(path, winInitPath, [this](int32_t bytes) {
+      FilesPosition += bytes;
+      Feedback.SetPosition(FilesRow, FilesPosition);
+    });
+    if (written != path)
+      Model.Catalog.CompletionFlags |= cfRestart;
+    else if (entry.SelfRegister)
+      Registered.push_back(path);
+  }
+  SetFileDate(written, Model.Catalog.FileDates.at(n));
+}
+
+void TInstallationRun::ShortcutsPhase() {
+  const auto& shortcuts = RunLists.ShortcutList;
+  const auto& urls = RunLists.URLList;
+  if (shortcuts.empty() && urls.empty()) return;
+  const int row = Feedback.AddProgressRow("", static_cast<int64_t>(shortcuts.size() + urls.size()));
+  const auto& installedPaths = Model.RunState.InstalledPaths;
+  for (size_t i = 0; i < shortcuts.size(); ++i) {
+    const TShortcutData& shortcut = shortcuts[i];
+    const std::string target =
+        shortcut.Target < installedPaths.size() ? installedPaths[shortcut.Target] : std::string();
+    // A target not installed in this run gets no shortcut and no log line.
+    if (!target.empty() && Steps) {
+      Feedback.SetCaption(row, Feedback.Text(rtShortcutRow, target));
+      const std::string linkPath = Steps->WriteShortcut(shortcut, target, installedPaths);
+      Installed.Add(linkPath);
+      Log->AppendPath(linkPath);
+    }
+    Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
+  }
+  for (size_t i = 0; i < urls.size(); ++i) {
+    if (Steps && Steps->WriteInternetShortcut(urls[i], installedPaths)) {
+      Installed.Add(urls[i].LinkPath);
+      Log->AppendPath(urls[i].LinkPath);
+    }
+    Feedback.SetPosition(row, static_cast<int64_t>(shortcuts.size() + i + 1));
+  }
+}
+
+void TInstallationRun::RegistryPhase() {
+  // Phase B: the package's registry data, then the uninstall registration. The lines collected
+  // reach the log only when the phase completes.
+  try {
+    const std::string& data = Model.Catalog.RegistryData;
+    if (!data.empty()) {
+      const int row =
+          Feedback.AddProgressRow(Feedback.Text(rtRegistryRow), static_cast<int64_t>(data.size()));
+      if (Steps)
+        Steps->WriteRegistryData(data, RegistryLog, [this, row](size_t position) {
+          Feedback.SetPosition(row, static_cast<int64_t>(position));
+        });
+    }
+    const std::string& uninstaller = Model.RunState.InstalledPaths.at(UninstallerNumber());
+    RegisterUninstall(Model.Identity.ProductName, Model.Identity.ProductTitle(), uninstaller,
+                      Model.LogPath, RegistryLog);
+    Log->WriteRegistrySection(RegistryLog);
+  } catch (const EAbortInstallation&) {
+    Log->EndSection(TLogSection::Registry);
+  } catch (const std::exception& error) {
+    Log->EndSection(TLogSection::Registry);
+    Feedback.ErrorPrompt(error.what());
+  }
+}
+
+void TInstallationRun::FileTypesPhase() {
+  // Phase C: one record per file type as soon as it is registered, so that an error leaves the
+  // records made before it in the log.
+  try {
+    const auto& types = Model.Catalog.FileTypes;
+    if (!types.empty()) {
+      const int row = Feedback.AddProgressRow(Feedback.Text(rtFileTypesRow),
+                                              static_cast<int64_t>(types.size()));
+      if (Steps)
+        Steps->RegisterFileTypes([this, row](size_t index, const std::vector<std::string>& record) {
+          for (size_t i = 0; i < record.size(); ++i) {
+            if (i + 1 == record.size() && record[i] == kLogRecordEnd)
+              Log->EndFileTypeRecord();
+            else
+              Log->WriteFileTypeLine(record[i]);
+          }
+          Feedback.SetPosition(row, static_cast<int64_t>(index + 1));
+        });
+    }
+    Log->EndSection(TLogSection::FileTypes);
+  } catch (const EAbortInstallation&) {
+    Log->EndSection(TLogSection::FileTypes);
+  } catch (const std::exception& error) {
+    Log->EndSection(TLogSection::FileTypes);
+    Feedback.ErrorPrompt(error.what());
+  }
+}
+
+void TInstallationRun::ObsoleteFilesStep() {
+  if (!Model.ObsoleteFiles) return;
+  TSortedTexts obsolete = *Model.ObsoleteFiles;
+  obsolete.RemoveAll(Installed);
+  if (obsolete.Empty()) return;
+  const int row =
+      Feedback.AddProgressRow(Feedback.Text(rtObsoleteRow), static_cast<int64_t>(obsolete.Count()));
+  for (size_t i = 0; i < obsolete.Count(); ++i) {
+    DeleteAtRestart(obsolete.Lines()[i], Model.Folders.System.WinInitPath);
+    Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
+  }
+}
+
+void TInstallationRun::SelfRegistrationStep() {
+  if (!Steps) return;
+  for (const std::string& path : Registered) Steps->RegisterServer(path);
+}
+
+}  // namespace vantro

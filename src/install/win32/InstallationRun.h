@@ -1,0 +1,140 @@
+// The installation run: turns the selected components into files, shortcuts, registry values
+// and file types, writes the installation log and registers the uninstaller. It works on the
+// installation model without a window: progress rows and questions go through TRunProgress,
+// which the setup window implements with its rows and message boxes and a test with a recording.
+//
+// Its steps, in order:
+//   lists    the copy, shortcut and Internet shortcut lists from the selected and required
+//            components (components row), the uninstaller's entries
+//   log      the application folder, the log and its head
+//   phase A  files (decide, install, count the shared use, log), shortcuts, Internet shortcuts;
+//            then "%%%"
+//   phase B  registry data, the uninstall registration, the registry section and "%%%"
+//   phase C  file types, their records and "%%%"
+//   then     obsolete files of an earlier installation, self-registration, the log closed
+// A failure of one file is put to the user (Yes goes on, No ends phase A); a phase that fails as
+// a whole ends its section and is put to the user (No stops the run). Anything else stops the
+// run: the log is closed as far as written and the run reports itself aborted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "install/FileDecision.h"
+#include "install/InstallLog.h"
+#include "install/RunLists.h"
+#include "install/RunProgress.h"
+#include "install/SortedTexts.h"
+#include "model/Catalog.h"
+#include "model/Folders.h"
+#include "model/RunState.h"
+#include "package/PackageFile.h"
+#include "package/UITexts.h"
+#include "package/win32/Extraction.h"
+#include "pages/ProductIdentity.h"
+
+namespace vantro {
+
+// The steps of the run that write shortcuts, registry values and file types and call
+// self-registration entry points. The run decides when each is taken and what is logged; the
+// step only does the writing.
+class TRunSteps {
+ public:
+  virtual ~TRunSteps() = default;
+  // Writes the shortcut to the installed file targetPath; gives the path of the ".lnk" file
+  // saved. Raises on failure (ending phase A).
+  virtual std::string WriteShortcut(const TShortcutData& shortcut, const std::string& targetPath,
+                                    const std::vector<std::string>& installedPaths) = 0;
+  // Writes the Internet shortcut file; true when the file was created. Raises nothing.
+  virtual bool WriteInternetShortcut(const TURLData& url,
+                                     const std::vector<std::string>& installedPaths) = 0;
+  // Executes the registry data, adding a registry line for each value or key recorded and
+  // telling progress the position reached in the block.
+  virtual void WriteRegistryData(const std::string& data, TRegistryLog& registryLog,
+                                 const std::function<void(size_t)>& progress) = 0;
+  // Registers the file types in order, handing each one's log record ("%" last; empty for a
+  // type that leaves none) to onType as soon as it is made.
+  virtual void RegisterFileTypes(
+      const std::function<void(size_t index, const std::vector<std::string>& record)>& onType) = 0;
+  // Calls the installed file's self-registration entry point; reports nothing.
+  virtual void RegisterServer(const std::string& path) = 0;
+};
+
+// The setup's state that the run reads and changes. Everything must outlive the run.
+struct TRunModel {
+  TCatalog& Catalog;
+  TRunState& RunState;
+  TInstallFolders& Folders;
+  const TUITexts& UITexts;
+  TPackageReader& Package;
+  TExtractor& Extraction;
+  TProductIdentity Identity;
+  // The log's path: an earlier installation's log, or empty; the run settles it.
+  std::string& LogPath;
+  // The earlier log's registry lines, carried forward; null when there was no earlier log.
+  const TRegistryLog* EarlierRegistryLog = nullptr;
+  // Paths the earlier installation had that still exist; null without an earlier installation.
+  const TSortedTexts* ObsoleteFiles = nullptr;
+  // The size of the selection, for the files row's gauge; when empty, the sizes of the copy
+  // list's component files.
+  std::function<int64_t()> SelectedSize;
+};
+
+struct TRunOutcome {
+  bool Aborted = false;         // the run stopped: the aborted state follows, not completion
+  bool ErrorsOccurred = false;  // the error prompt was shown
+};
+
+class TInstallationRun {
+ public:
+  // steps may be null: the run then writes no shortcuts, registry data or file types and calls
+  // no self-registration.
+  TInstallationRun(TRunModel model, TRunProgress& progress, TRunSteps* steps);
+  ~TInstallationRun();
+
+  // Runs every step; never raises. Sets CompletionFlags bit 0 when a file waits for the
+  // restart.
+  TRunOutcome Execute();
+
+  // What the run did, for the caller and for tests.
+  const TRunLists& Lists() const { return RunLists; }
+  const TSortedTexts& InstalledFiles() const { return Installed; }
+  const std::vector<std::string>& RegisterList() const { return Registered; }
+
+ private:
+  void Run();
+  void BuildLists();
+  void OpenLog();
+  void FilesPhase();
+  void InstallEntry(const TCopyData& entry, class TSharedDlls& shared);
+  void InstallFile(const TCopyData& entry);
+  void ShortcutsPhase();
+  void RegistryPhase();
+  void FileTypesPhase();
+  void ObsoleteFilesStep();
+  void SelfRegistrationStep();
+  const std::string& FileNameOf(uint16_t fileNumber) const;
+  TStoredFileFacts FactsOf(uint16_t fileNumber) const;
+  uint16_t UninstallerNumber() const;
+  int64_t SelectionSize() const;
+
+  TRunModel Model;
+  TRunFeedback Feedback;
+  TRunSteps* Steps;
+  std::unique_ptr<TExistingFiles> Files;
+  TRunLists RunLists;
+  TSortedTexts Installed;
+  std::vector<std::string> Registered;
+  TRegistryLog RegistryLog;
+  std::string AppFolder;
+  std::unique_ptr<TLogSink> LogSink;
+  std::unique_ptr<TInstallLogWriter> Log;
+  int FilesRow = -1;
+  int64_t FilesPosition = 0;
+};
+
+}  // namespace vantro

@@ -1,0 +1,636 @@
+// Whole installation runs without a window, on packages made with the package writer: the files
+// in the Wine prefix, the log byte for byte, the registration values and the shared counts.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <random>
+
+#include "install/win32/InstallationRun.h"
+#include "package/HeaderBlocks.h"
+#include "package/win32/FileOps.h"
+#include "package/win32/Win32FileSystem.h"
+#include "shared/win32/Handles.h"
+#include "vantroit/writer/CatalogWriter.h"
+#include "vantroit/writer/PackageWriter.h"
+
+namespace vantro {
+namespace {
+
+using vantroit::TFolderSpec;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool IsFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string RandomBytes(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() % 7 + 'a');
+  return bytes;
+}
+
+// The last write time as a packed DOS date-time in local time.
+uint32_t DosDate(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  FILETIME local;
+  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+  WORD date = 0, time = 0;
+  FileTimeToDosDateTime(&local, &date, &time);
+  return uint32_t(date) << 16 | time;
+}
+
+void SetDosDate(const std::string& path, uint32_t dosDate) {
+  FILETIME local, utc;
+  DosDateTimeToFileTime(WORD(dosDate >> 16), WORD(dosDate), &local);
+  LocalFileTimeToFileTime(&local, &utc);
+  TFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  SetFileTime(file.Get(), nullptr, nullptr, &utc);
+}
+
+constexpr uint32_t kDate2024 = (44u << 25 | 3u << 21 | 15u << 16) | (10u << 11 | 30u << 5);
+constexpr uint32_t kDate2020 = (40u << 25 | 1u << 21 | 2u << 16) | (8u << 11);
+constexpr uint32_t kDate2026 = (46u << 25 | 6u << 21 | 1u << 16) | (9u << 11);
+
+std::string TextTable() {
+  std::string table;
+  for (int i = 0; i < 75; ++i) {
+    std::string line = "text " + std::to_string(i);
+    if (i == 39) line = "Components";
+    if (i == 40) line = "Installing %s";
+    if (i == 42) line = "Registry";
+    if (i == 59) line = "Remove %s";
+    if (i == 65) line = "Uninstall %s";
+    if (i == 66) line = "Installing %s failed:";
+    if (i == 67) line = "Go on with %s?";
+    if (i == 70) line = "Setup cannot go on.";
+    if (i == 72) line = "%s could not be read from the package; ask %s.";
+    if (i == 73) line = "%s could not be written.";
+    if (i == 74) line = "The folder %s could not be created.";
+    table += line + "\r\n";
+  }
+  return table;
+}
+
+// A progress interface that records what a window would show and answers prompts from a list.
+class TRecordedProgress : public TRunProgress {
+ public:
+  void AddRow(const std::string& caption, int64_t maximum) override {
+    Rows.push_back(caption + " /" + std::to_string(maximum));
+    Positions.push_back(0);
+    Captions.push_back(caption);
+    ++Live;
+  }
+  void SetRowCaption(int row, const std::string& caption) override { Captions.at(row) = caption; }
+  void SetRowPosition(int row, int64_t position) override { Positions.at(row) = position; }
+  void DestroyRows() override { Live = 0; }
+  bool AskYesNo(const std::string& text) override {
+    Prompts.push_back(text);
+    const bool yes = Answers.empty() ? true : Answers.front();
+    if (!Answers.empty()) Answers.erase(Answers.begin());
+    return yes;
+  }
+  void ShowError(const std::string& text) override { Errors.push_back(text); }
+
+  std::vector<std::string> Rows;
+  std::vector<std::string> Captions;
+  std::vector<int64_t> Positions;
+  int Live = 0;
+  std::vector<std::string> Prompts;
+  std::vector<bool> Answers;
+  std::vector<std::string> Errors;
+};
+
+class InstallationRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    Root = DetermineTempFolder() + "vantro-run-" + Name;
+    Clear();
+    CreateDirectoryA(Root.c_str(), nullptr);
+    CreateDirectoryA((Root + "\\Win").c_str(), nullptr);
+    // The counters' key is there on every Windows, not in a fresh prefix.
+    TRegistryKey key;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                    0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
+
+    Writer.UITexts = TextTable();
+    Writer.Script.PublisherName = "Bexlow";
+    Writer.Script.ProductName = "Quill " + Name;
+    Writer.Script.ProductVersion = "2.0";
+    Writer.Script.ReleaseDate = "45366";  // 15 March 2024
+  }
+  void TearDown() override {
+    Package.ClosePackage();
+    Clear();
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + ProductName()).c_str());
+    TRegistryKey builder;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", 0, KEY_ALL_ACCESS,
+                      builder.Receive()) == ERROR_SUCCESS)
+      RegDeleteValueA(builder.Get(), ProductName().c_str());
+    TRegistryKey counters;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, KEY_ALL_ACCESS,
+                      counters.Receive()) == ERROR_SUCCESS)
+      for (const std::string& path : CountedPaths) RegDeleteValueA(counters.Get(), path.c_str());
+  }
+
+  std::string ProductName() const { return "Quill " + Name; }
+
+  void Clear() {
+    // Deepest first: the test's folders are at most three levels below the root.
+    for (int pass = 0; pass < 4; ++pass) ClearFolder(Root);
+  }
+  static void ClearFolder(const std::string& folder) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          ClearFolder(path);
+        else
+          DeleteFileA(path.c_str());
+      } while (FindNextFileA(find, &data));
+      FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+  }
+
+  // A stored file of the package with its date; gives its file number.
+  uint16_t AddFile(const std::string& name, std::string content, uint32_t date = kDate2024) {
+    Spec.FileNames.push_back(name);
+    Spec.StoredFiles.push_back({date, {}});
+    Writer.AddStoredFile(std::move(content));
+    return static_cast<uint16_t>(Spec.FileNames.size() - 1);
+  }
+  static vantro::TFolderEntry FileEntry(uint16_t number, uint8_t overwrite = 0) {
+    vantro::TFolderEntry entry;
+    entry.Kind = TEntryKind::File;
+    entry.FileNumber = number;
+    entry.Overwrite = overwrite;
+    return entry;
+  }
+
+  // Writes the package (the uninstaller last), opens it and reads its catalog, as the setup does.
+  void Open() {
+    AddFile("UNVANTRO.EXE", "uninstaller bytes");
+    vantroit::AddCatalog(Writer, Spec);
+    Writer.Write(Root + "\\SETUP.PKG");
+    Package.OpenPackage(Root + "\\SETUP.PKG");
+    Header = ReadHeaderBlocks(Package);
+    Extractor = std::make_unique<TExtractor>(Package, Header.UITexts);
+    Extractor->PublisherLine = "Bexlow";
+    Folders.System.WindowsFolder = Root + "\\Win";
+    Folders.SpecialFolders.Add("%APPFOLDER%", {"Program folder", Root + "\\App", false});
+    Folders.SpecialFolders.Add("%APPCOMMONFOLDER%", {"Shared files", Root + "\\Common", true});
+    Catalog.Read(Package, 0, Folders);
+    RunState.Reset(Catalog);
+    Identity.PublisherName = "Bexlow";
+    Identity.ProductName = ProductName();
+    Identity.ProductVersion = "2.0";
+    Identity.ReleaseDate = 45366;
+  }
+
+  TRunOutcome Run(std::string* logPath = nullptr) {
+    std::string& path = logPath ? *logPath : LogPath;
+    TRunModel model{Catalog,  RunState, Folders, Header.UITexts, Package, *Extractor,
+                    Identity, path,     nullptr, nullptr,        {}};
+    TInstallationRun run(std::move(model), Progress, nullptr);
+    const TRunOutcome outcome = run.Execute();
+    Registered = run.RegisterList();
+    return outcome;
+  }
+
+  std::optional<uint32_t> Count(const std::string& path) {
+    CountedPaths.push_back(path);
+    TRegistryKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, KEY_READ,
+                      key.Receive()) != ERROR_SUCCESS)
+      return std::nullopt;
+    DWORD value = 0, size = 4;
+    if (RegQueryValueExA(key.Get(), path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                         &size) != ERROR_SUCCESS)
+      return std::nullopt;
+    return value;
+  }
+  void SetCount(const std::string& path, DWORD value) {
+    CountedPaths.push_back(path);
+    TRegistryKey key;
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
+                  KEY_ALL_ACCESS, key.Receive());
+    RegSetValueExA(key.Get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+  }
+
+  static std::string StringValue(const std::string& keyPath, const std::string& name) {
+    TRegistryKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, key.Receive()) !=
+        ERROR_SUCCESS)
+      return "(no key)";
+    char data[1024] = {};
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                         &size) != ERROR_SUCCESS)
+      return "(no value)";
+    return std::string(data, size ? size - 1 : 0);
+  }
+
+  std::string Name, Root;
+  vantroit::TPackageWriter Writer;
+  vantroit::TCatalogSpec Spec;
+  TWin32FileSystem FileSystem;
+  TPackageReader Package{FileSystem};
+  THeaderBlocks Header;
+  std::unique_ptr<TExtractor> Extractor;
+  TInstallFolders Folders;
+  TCatalog Catalog;
+  TRunState RunState;
+  TProductIdentity Identity;
+  std::string LogPath;
+  TRecordedProgress Progress;
+  std::vector<std::string> Registered;
+  std::vector<std::string> CountedPaths;
+};
+
+// The lines of a log from line 4 on: the two comment lines are the writer's own wording.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at) + "(no CR LF)");
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSecondTime) {
+  const std::string readme = RandomBytes(200000, 1);
+  const uint16_t help = AddFile("Quill.HLP", "help", kDate2020);
+  const uint16_t readmeNumber = AddFile("Readme.txt", readme);
+  const uint16_t tool = AddFile("Tool.dll", "tool");
+  const uint16_t extra = AddFile("Extra.txt", "extra");
+  // Component 0, selected: a subfolder of the program folder first, then its own files; the
+  // shared folder's tool. Component 1, neither selected nor required. Component 2, required.
+  TFolderSpec app{"%APPFOLDER%", {{"Docs", {}, {FileEntry(help)}}}, {FileEntry(readmeNumber)}};
+  TFolderSpec common{"%APPCOMMONFOLDER%", {}, {FileEntry(tool)}};
+  Spec.Components = {{true, false, "Main", "main part", {}},
+                     {false, true, "Extras", "extra part", {}},
+                     {false, false, "Base", "base part", {}}};
+  Spec.Folders = {TFolderSpec{"", {app, common}, {}},
+                  TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(extra)}}}, {}},
+                  TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(tool)}}}, {}}};
+  Spec.LogCommandFile = readmeNumber;
+  Spec.LogCommandParams = "/view";
+  Open();
+  Catalog.Components[2]->Required = true;
+
+  const std::string appFolder = Root + "\\App";
+  const std::string uninstaller = Root + "\\Win\\UnVantro.exe";
+  const std::string commonTool = Root + "\\Common\\Tool.dll";
+  const TRunOutcome outcome = Run();
+  EXPECT_FALSE(outcome.Aborted);
+  EXPECT_FALSE(outcome.ErrorsOccurred);
+  EXPECT_TRUE(Progress.Prompts.empty());
+  EXPECT_TRUE(Progress.Errors.empty());
+
+  EXPECT_EQ(LogPath, appFolder + "\\Vantro.log");
+  EXPECT_EQ(ReadAll(appFolder + "\\Readme.txt"), readme);
+  EXPECT_EQ(ReadAll(appFolder + "\\Docs\\Quill.HLP"), "help");
+  EXPECT_EQ(ReadAll(commonTool), "tool");
+  EXPECT_EQ(ReadAll(appFolder + "\\Tool.dll"), "tool");
+  EXPECT_FALSE(IsFile(appFolder + "\\Extra.txt"));
+  EXPECT_EQ(ReadAll(uninstaller), "uninstaller bytes");
+  EXPECT_EQ(DosDate(appFolder + "\\Readme.txt"), kDate2024);
+  EXPECT_EQ(DosDate(appFolder + "\\Docs\\Quill.HLP"), kDate2020);
+
+  // Rows: components, then files; all gone at the end, the files gauge full.
+  EXPECT_EQ(Progress.Rows, (std::vector<std::string>{
+                               "Components /3", " /" + std::to_string(readme.size() + 4 + 4 + 4)}));
+  EXPECT_EQ(Progress.Positions[0], 3);
+  // The gauge counts the bytes written, the uninstaller's too.
+  EXPECT_EQ(Progress.Positions[1], int64_t(readme.size() + 4 + 4 + 4 + 17));
+  EXPECT_EQ(Progress.Captions[1], "Installing " + appFolder + "\\Tool.dll");
+  EXPECT_EQ(Progress.Live, 0);
+
+  const std::string title = "Bexlow " + ProductName() + " 2.0";
+  const std::string uninstallKey = std::string(kUninstallKey) + ProductName();
+  std::vector<std::string> lines = LinesOf(ReadAll(LogPath));
+  ASSERT_GT(lines.size(), 5u);
+  EXPECT_EQ(lines[3].substr(0, 2), "; ");
+  EXPECT_EQ(lines[4].substr(0, 2), "; ");
+  lines.erase(lines.begin() + 3, lines.begin() + 5);
+  const std::vector<std::string> expected = {
+      "; Quarvell Installation Log",
+      "; Please do not delete or alter this file.",
+      "; It is needed whenever you want to update or uninstall " + title,
+      "1",
+      title,
+      "2024",
+      "3",
+      "15",
+      "Bexlow",
+      ProductName(),
+      "2.0",
+      "Remove %s",
+      "text 60",
+      "text 61",
+      "text 62",
+      "text 63",
+      "text 64",
+      appFolder + "\\Readme.txt /view",
+      "2",
+      "%APPFOLDER%",
+      "Program folder",
+      appFolder,
+      "%APPCOMMONFOLDER%",
+      "Shared files",
+      "*" + Root + "\\Common",
+      "3",
+      "Main",
+      "S",
+      "Extras",
+      "",
+      "Base",
+      "R",
+      // Files: the uninstaller, then ascending by file number; the help file's ".gid".
+      uninstaller,
+      appFolder + "\\Docs\\Quill.HLP",
+      appFolder + "\\Docs\\Quill.gid",
+      appFolder + "\\Readme.txt",
+      commonTool,
+      appFolder + "\\Tool.dll",
+      "%%%",
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + ProductName(),
+      "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
+      "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString",
+      "%%%",
+      "%%%",
+  };
+  EXPECT_EQ(lines, expected);
+
+  EXPECT_EQ(StringValue("Software\\Bexlow\\VantroIT", ProductName()), LogPath);
+  EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), title);
+  EXPECT_EQ(StringValue(uninstallKey, "UninstallString"), uninstaller + " \"" + LogPath + "\"");
+  // New shared files count 1; a file outside a shared folder none.
+  EXPECT_EQ(Count(uninstaller), 1u);
+  EXPECT_EQ(Count(commonTool), 1u);
+  EXPECT_EQ(Count(appFolder + "\\Tool.dll"), std::nullopt);
+  const std::string firstLog = ReadAll(LogPath);
+
+  // The second run of the same package finds every file identical: no file is written (a date
+  // set since stays), the same log is written in place, every count rises by one.
+  SetDosDate(appFolder + "\\Readme.txt", kDate2026);
+  Progress = TRecordedProgress();
+  RunState.Reset(Catalog);
+  EXPECT_FALSE(Run().Aborted);
+  EXPECT_EQ(LogPath, appFolder + "\\Vantro.log");
+  EXPECT_EQ(DosDate(appFolder + "\\Readme.txt"), kDate2026);
+  EXPECT_EQ(ReadAll(LogPath), firstLog);
+  EXPECT_EQ(Count(uninstaller), 2u);
+  EXPECT_EQ(Count(commonTool), 2u);
+  EXPECT_EQ(Count(appFolder + "\\Tool.dll"), std::nullopt);
+  EXPECT_EQ(Progress.Positions[1], int64_t(readme.size() + 4 + 4 + 4 + 17));
+}
+
+TEST_F(InstallationRunTest, OverwriteModesAgainstWhatIsThere) {
+  // Per mode, one file against: no file, an identical one, an older one, a newer one.
+  enum TThere { Missing, Identical, Older, Newer };
+  struct TCase {
+    uint8_t mode;
+    TThere there;
+    bool installed;
+  };
+  const TCase cases[] = {
+      {0, Missing, true}, {0, Identical, false}, {0, Older, true},  {0, Newer, true},
+      {1, Missing, true}, {1, Identical, false}, {1, Older, true},  {1, Newer, false},
+      {2, Missing, true}, {2, Identical, false}, {2, Older, false}, {2, Newer, false},
+      {3, Missing, true}, {3, Identical, false}, {3, Older, false}, {3, Newer, false},
+  };
+  std::vector<vantro::TFolderEntry> entries;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    names.push_back("f" + std::to_string(i) + ".txt");
+    entries.push_back(
+        FileEntry(AddFile(names.back(), "package copy " + std::to_string(i)), cases[i].mode));
+  }
+  Spec.Components = {{true, false, "Main", "", {}}};
+  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, entries}}, {}}};
+  Open();
+  const std::string app = Root + "\\App\\";
+  CreateDirectoryA(app.c_str(), nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string path = app + names[i];
+    switch (cases[i].there) {
+      case Missing:
+        break;
+      case Identical:
+        WriteAll(path, "package copy " + std::to_string(i));
+        SetDosDate(path, kDate2020);
+        break;
+      case Older:
+        WriteAll(path, "earlier");
+        SetDosDate(path, kDate2020);
+        break;
+      case Newer:
+        WriteAll(path, "later");
+        SetDosDate(path, kDate2026);
+        break;
+    }
+  }
+  ASSERT_FALSE(Run().Aborted);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string path = app + names[i];
+    const std::string content = ReadAll(path);
+    if (cases[i].installed) {
+      EXPECT_EQ(content, "package copy " + std::to_string(i)) << i;
+      EXPECT_EQ(DosDate(path), kDate2024) << i;
+    } else {
+      EXPECT_NE(DosDate(path), kDate2024) << i;  // untouched, also the identical copy's date
+    }
+  }
+}
+
+TEST_F(InstallationRunTest, AFailedFileIsPutToTheUserAndNoEndsTheFilesOnly) {
+  const uint16_t first = AddFile("Blocked%s.txt", "first");
+  const uint16_t second = AddFile("Second.txt", "second");
+  const uint16_t third = AddFile("Third.txt", "third");
+  Spec.Components = {{true, false, "Main", "", {}}};
+  Spec.Folders = {TFolderSpec{
+      "", {{"%APPFOLDER%", {}, {FileEntry(first), FileEntry(second), FileEntry(third)}}}, {}}};
+  Open();
+  const std::string app = Root + "\\App\\";
+  CreateDirectoryA(app.c_str(), nullptr);
+  // A folder where the file should go cannot be written.
+  CreateDirectoryA((app + "Blocked%s.txt").c_str(), nullptr);
+  CreateDirectoryA((app + "Third.txt").c_str(), nullptr);
+
+  // Yes past the first failure, No at the second.
+  Progress.Answers = {true, false};
+  const TRunOutcome outcome = Run();
+  EXPECT_FALSE(outcome.Aborted);
+  EXPECT_TRUE(outcome.ErrorsOccurred);
+  ASSERT_EQ(Progress.Prompts.size(), 2u);
+  const std::string title = "Bexlow " + ProductName() + " 2.0";
+  // The path's "%s" stands unchanged between the two texts.
+  EXPECT_EQ(Progress.Prompts[0].substr(0, Progress.Prompts[0].find("\r\r")),
+            "Installing " + title + " failed:");
+  EXPECT_NE(Progress.Prompts[0].find("\r\r" + app + "Blocked%s.txt could not be written."),
+            std::string::npos)
+      << Progress.Prompts[0];
+  EXPECT_TRUE(Progress.Prompts[0].ends_with("\r\rGo on with " + title + "?"));
+  EXPECT_EQ(ReadAll(app + "Second.txt"), "second");
+
+  // The file gone past is logged, the one answered No is not; the registry section still comes.
+  const std::string log = ReadAll(LogPath);
+  const std::string uninstallKey = std::string(kUninstallKey) + ProductName();
+  EXPECT_NE(log.find(app + "Blocked%s.txt\r\n" + app +
+                     "Second.txt\r\n%%%\r\n"
+                     "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Third.txt"), std::string::npos);
+  EXPECT_TRUE(log.ends_with("UninstallString\r\n%%%\r\n%%%\r\n"));
+  EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), title);
+}
+
+TEST_F(InstallationRunTest, ADamagedStoredFileLeavesNothingUnderItsName) {
+  const uint16_t damaged = AddFile("Damaged.bin", RandomBytes(300000, 2));
+  Spec.Components = {{true, false, "Main", "", {}}};
+  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(damaged)}}}, {}}};
+  AddFile("UNVANTRO.EXE", "uninstaller bytes");
+  vantroit::AddCatalog(Writer, Spec);
+  const vantroit::TPackageLayout layout = Writer.Write(Root + "\\SETUP.PKG");
+  // Flip bytes in the middle of the file's zlib stream.
+  std::string bytes = ReadAll(Root + "\\SETUP.PKG");
+  const size_t middle = layout.StoredFiles[0].Offset + 4 + layout.StoredFiles[0].CompressedSize / 2;
+  for (size_t i = 0; i < 64; ++i) bytes[middle + i] = char(~bytes[middle + i]);
+  WriteAll(Root + "\\SETUP.PKG", bytes);
+  // Open as the fixture does, without adding the uninstaller again.
+  Package.OpenPackage(Root + "\\SETUP.PKG");
+  Header = ReadHeaderBlocks(Package);
+  Extractor = std::make_unique<TExtractor>(Package, Header.UITexts);
+  Extractor->PublisherLine = "Bexlow";
+  Folders.System.WindowsFolder = Root + "\\Win";
+  Folders.SpecialFolders.Add("%APPFOLDER%", {"Program folder", Root + "\\App", false});
+  Catalog.Read(Package, 0, Folders);
+  RunState.Reset(Catalog);
+  Identity.PublisherName = "Bexlow";
+  Identity.ProductName = ProductName();
+  Identity.ProductVersion = "2.0";
+  Identity.ReleaseDate = 45366;
+
+  Progress.Answers = {true};
+  EXPECT_TRUE(Run().ErrorsOccurred);
+  ASSERT_EQ(Progress.Prompts.size(), 1u);
+  EXPECT_NE(Progress.Prompts[0].find("Damaged.bin could not be read from the package; ask Bexlow."),
+            std::string::npos)
+      << Progress.Prompts[0];
+  EXPECT_FALSE(IsFile(Root + "\\App\\Damaged.bin"));
+}
+
+TEST_F(InstallationRunTest, ALogThatCannotBeCreatedStopsTheRunBeforeAnyFile) {
+  const uint16_t file = AddFile("File.txt", "file");
+  Spec.Components = {{true, false, "Main", "", {}}};
+  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(file)}}}, {}}};
+  Open();
+  // A folder takes the log's name; it is no file, so the name is chosen and cannot be created.
+  CreateDirectoryA((Root + "\\App").c_str(), nullptr);
+  CreateDirectoryA((Root + "\\App\\Vantro.log").c_str(), nullptr);
+  const TRunOutcome outcome = Run();
+  EXPECT_TRUE(outcome.Aborted);
+  ASSERT_EQ(Progress.Errors.size(), 1u);
+  EXPECT_TRUE(
+      Progress.Errors[0].starts_with("Installing Bexlow " + ProductName() + " 2.0 failed:\r\r"))
+      << Progress.Errors[0];
+  EXPECT_NE(Progress.Errors[0].find("Vantro.log"), std::string::npos) << Progress.Errors[0];
+  EXPECT_EQ(Progress.Live, 0);
+  EXPECT_FALSE(IsFile(Root + "\\App\\File.txt"));
+  EXPECT_FALSE(IsFile(Root + "\\Win\\UnVantro.exe"));
+}
+
+TEST_F(InstallationRunTest, LogNamesCountOnAndSharedCountsFollowWhatWasThere) {
+  const uint16_t fresh = AddFile("Fresh.dll", "fresh");
+  const uint16_t before = AddFile("Before.dll", "before");
+  const uint16_t five = AddFile("Five.dll", "five");
+  const uint16_t zero = AddFile("Zero.dll", "zero");
+  const uint16_t plainFive = AddFile("PlainFive.dll", "plain five");
+  Spec.Components = {{true, false, "Main", "", {}}};
+  Spec.Folders = {
+      TFolderSpec{"",
+                  {{"%APPCOMMONFOLDER%",
+                    {},
+                    {FileEntry(fresh), FileEntry(before), FileEntry(five), FileEntry(zero)}},
+                   {"%APPFOLDER%", {}, {FileEntry(plainFive)}}},
+                  {}}};
+  Open();
+  const std::string common = Root + "\\Common\\";
+  const std::string app = Root + "\\App\\";
+  CreateDirectoryA(common.c_str(), nullptr);
+  CreateDirectoryA(app.c_str(), nullptr);
+  WriteAll(app + "Vantro.log", "someone else's");
+  WriteAll(app + "Vantro2.log", "someone else's");
+  WriteAll(common + "Before.dll", "an earlier, uncounted copy");
+  SetCount(common + "Five.dll", 5);
+  SetCount(common + "Zero.dll", 0);
+  SetCount(app + "PlainFive.dll", 5);
+  ASSERT_FALSE(Run().Aborted);
+  EXPECT_EQ(LogPath, app + "Vantro3.log");
+  EXPECT_EQ(ReadAll(app + "Vantro.log"), "someone else's");
+  EXPECT_EQ(Count(common + "Fresh.dll"), 1u);
+  EXPECT_EQ(Count(common + "Before.dll"), 2u);
+  EXPECT_EQ(Count(common + "Five.dll"), 6u);
+  EXPECT_EQ(Count(common + "Zero.dll"), 2u);
+  EXPECT_EQ(Count(app + "PlainFive.dll"), 6u);  // a count makes a file shared wherever it is
+}
+
+TEST_F(InstallationRunTest, AFileInUseIsReplacedAtTheRestartAndNotSelfRegistered) {
+  vantro::TFolderEntry entry = FileEntry(AddFile("Busy.dll", "new busy"));
+  entry.SelfRegister = true;
+  vantro::TFolderEntry free = FileEntry(AddFile("Free.dll", "new free"));
+  free.SelfRegister = true;
+  Spec.Components = {{true, false, "Main", "", {}}};
+  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, {entry, free}}}, {}}};
+  Open();
+  const std::string app = Root + "\\App\\";
+  CreateDirectoryA(app.c_str(), nullptr);
+  WriteAll(app + "Busy.dll", "old busy");
+  TFileHandle busy(
+      CreateFileA((app + "Busy.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(Catalog.CompletionFlags & cfRestart, 0);
+  ASSERT_FALSE(Run().Aborted);
+  busy.Reset();
+  EXPECT_EQ(ReadAll(app + "Busy.dll"), "old busy");
+  EXPECT_NE(Catalog.CompletionFlags & cfRestart, 0);
+  EXPECT_EQ(Registered, (std::vector<std::string>{app + "Free.dll"}));
+  // The new copy waits beside it under a "vtr" name; the log names the real path.
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((app + "vtr*").c_str(), &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadAll(app + data.cFileName), "new busy");
+  FindClose(find);
+  EXPECT_NE(ReadAll(LogPath).find(app + "Busy.dll\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantro
