@@ -121,6 +121,8 @@ void TFormSetup::DesignControls() {
   BtnLicenseYes.OnClick = ui::Bind(this, &TFormSetup::BtnLicenseYesClick);
   BtnPrint.OnClick = ui::Bind(this, &TFormSetup::BtnPrintClick);
   InitSetupTextPrinter(TextPrinter);
+  BtnDone.OnClick = ui::Bind(this, &TFormSetup::BtnDoneClick);
+  BtnRebootNow.OnClick = ui::Bind(this, &TFormSetup::BtnRebootNowClick);
   SetMessageHandler(WM_CLOSESETUP, [this](WPARAM, LPARAM) { Close(); });
 }
 

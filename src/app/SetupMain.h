@@ -9,6 +9,8 @@
 
 #include "app/ControlIds.h"
 #include "controls/win32/TxtPrint.h"
+#include "install/InstallLog.h"
+#include "install/SortedTexts.h"
 #include "model/Catalog.h"
 #include "model/Folders.h"
 #include "model/RunState.h"
@@ -145,6 +147,17 @@ class TFormSetup : public ui::TForm {
   // The installation run; the pages before it have hidden their controls and the shared page
   // buttons.
   void InstallationRun();
+  void BtnDoneClick(ui::TObject& sender);
+  void BtnRebootNowClick(ui::TObject& sender);
+
+  // The installation run, started by the last page once its controls are hidden: shows the
+  // progress rows, then the completion page, the restart page or the aborted state.
+  void StartInstallation();
+  // The completion page after a run: tells the support DLL, shows the done or restart page and
+  // leaves at once unless the package asks to wait there (or a restart is needed).
+  void ShowCompletion();
+  // The page after a run that stopped: its one button leaves setup.
+  void ShowAborted();
 
   TSetupPackage Package;
   TMainPage MainPage{*this};
@@ -162,6 +175,14 @@ class TFormSetup : public ui::TForm {
   TIdentityPage IdentityPage{*this, LabelIdentity, LabelHint};
   // The preparation has begun; it runs once.
   bool PreparationDone = false;
+  // The log's full path: an earlier installation's until the run settles it.
+  std::string LogPath;
+  // What an earlier installation left for the run: its registry lines and the paths it
+  // installed that still exist; null without one, and freed when the run ends.
+  std::unique_ptr<TRegistryLog> EarlierRegistryLog;
+  std::unique_ptr<TSortedTexts> ObsoleteFiles;
+  // The last run put a failure to the user.
+  bool ErrorsOccurred = false;
 
   // File numbers of the support files, -1 when the package has none.
   int SetupIconIndex = -1;

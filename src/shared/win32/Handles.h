@@ -47,6 +47,13 @@ struct TFileHandleTraits {
 // A file opened with CreateFileA (empty: INVALID_HANDLE_VALUE).
 using TFileHandle = TUniqueHandle<HANDLE, TFileHandleTraits>;
 
+struct TKernelHandleTraits {
+  static HANDLE Empty() { return nullptr; }
+  static void Close(HANDLE handle) { CloseHandle(handle); }
+};
+// A kernel object whose empty value is null (a process token, an event).
+using TKernelHandle = TUniqueHandle<HANDLE, TKernelHandleTraits>;
+
 struct TRegistryKeyTraits {
   static HKEY Empty() { return nullptr; }
   static void Close(HKEY key) { RegCloseKey(key); }

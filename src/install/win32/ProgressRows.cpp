@@ -1,0 +1,71 @@
+#include "install/win32/ProgressRows.h"
+
+#include <windows.h>
+
+#include <limits>
+
+namespace vantro {
+
+namespace {
+
+constexpr int kRowLeft = 7;
+constexpr int64_t kGaugeLimit = std::numeric_limits<int>::max();
+
+}  // namespace
+
+void TProgressRows::AddRow(const std::string& caption, int64_t maximum) {
+  TRow row;
+  row.Label = std::make_unique<ui::TLabel>(Form);
+  ui::TLabel& label = *row.Label;
+  label.SetTransparent(true);
+  // Sized by one line of text, also for a row that starts without a caption.
+  label.SetAutoSize(true);
+  label.SetBounds(kRowLeft, ProgressTop, 0, 0);
+  label.SetCaption(caption.empty() ? std::string(" ") : caption);
+  const int height = label.Height();
+  label.SetAutoSize(false);
+  label.SetBounds(kRowLeft, ProgressTop, Form.ClientWidth() - 2 * kRowLeft, height);
+  label.SetCaption(caption);
+  label.Show();
+  label.Repaint();
+  ProgressTop += height;
+
+  row.Gauge = std::make_unique<ui::TGauge>(Form);
+  ui::TGauge& gauge = *row.Gauge;
+  gauge.SetBounds(kRowLeft, ProgressTop, Form.ClientWidth() - 2 * kRowLeft, height + 7);
+  gauge.SetForeColor(ui::clActiveCaption);
+  gauge.SetBackColor(ui::clWindow);
+  if (maximum > kGaugeLimit) row.Scale = maximum / kGaugeLimit + 1;
+  gauge.SetMaxValue(static_cast<int>(maximum / row.Scale));
+  gauge.SetProgress(0);
+  gauge.Show();
+  gauge.Repaint();
+  ProgressTop += height + 14;
+  Rows.push_back(std::move(row));
+}
+
+void TProgressRows::SetRowCaption(int row, const std::string& caption) {
+  ui::TLabel& label = *Rows.at(row).Label;
+  label.SetCaption(caption);
+  label.Repaint();
+}
+
+void TProgressRows::SetRowPosition(int row, int64_t position) {
+  TRow& at = Rows.at(row);
+  const int value = static_cast<int>(std::min(position / at.Scale, kGaugeLimit));
+  if (value == at.Gauge->Progress()) return;
+  at.Gauge->SetProgress(value);
+  at.Gauge->Repaint();
+}
+
+void TProgressRows::DestroyRows() { Rows.clear(); }
+
+bool TProgressRows::AskYesNo(const std::string& text) {
+  return ui::Application.MessageBox(text, Form.Caption(), MB_YESNO | MB_ICONERROR) == IDYES;
+}
+
+void TProgressRows::ShowError(const std::string& text) {
+  ui::Application.MessageBox(text, Form.Caption(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace vantro

@@ -1,0 +1,45 @@
+// The installation run's progress on the setup window: a column of rows, each a caption label
+// over a gauge, built when the run asks for them and destroyed before the completion page; and
+// the run's questions as message boxes with the window's caption as their title.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "install/RunProgress.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+namespace vantro {
+
+class TProgressRows final : public TRunProgress {
+ public:
+  // Rows start at top (that of the window's heading label) and grow downwards.
+  TProgressRows(ui::TForm& form, int top) : Form(form), ProgressTop(top) {}
+
+  // Label: left 7, transparent, repainted at once; below it the gauge, the window's client width
+  // less 14 wide and one text line + 7 high, in the active caption colour on the window colour.
+  void AddRow(const std::string& caption, int64_t maximum) override;
+  void SetRowCaption(int row, const std::string& caption) override;
+  void SetRowPosition(int row, int64_t position) override;
+  void DestroyRows() override;
+  bool AskYesNo(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+
+  int RowCount() const { return static_cast<int>(Rows.size()); }
+  ui::TLabel& Label(int row) { return *Rows.at(row).Label; }
+  ui::TGauge& Gauge(int row) { return *Rows.at(row).Gauge; }
+
+ private:
+  struct TRow {
+    std::unique_ptr<ui::TLabel> Label;
+    std::unique_ptr<ui::TGauge> Gauge;
+    int64_t Scale = 1;  // a gauge counts in int: larger maxima are divided down
+  };
+  ui::TForm& Form;
+  int ProgressTop;
+  std::vector<TRow> Rows;
+};
+
+}  // namespace vantro

@@ -1,0 +1,51 @@
+// The run's progress rows on a real form under Wine: their layout, gauges of any size, and that
+// every row's windows go when the rows are destroyed.
+#include <gtest/gtest.h>
+
+#include "install/win32/ProgressRows.h"
+#include "ui/Forms.h"
+
+namespace vantro {
+namespace {
+
+TEST(ProgressRowsTest, RowsStackBelowEachOtherAndGoWithTheirWindows) {
+  ui::TForm form("TProgressRowsTestForm");
+  form.SetClientSize(511, 302);
+  TProgressRows rows(form, 70);
+  rows.AddRow("Components", 3);
+  rows.AddRow("", int64_t(6) << 30);  // beyond what a gauge counts
+  ASSERT_EQ(rows.RowCount(), 2);
+
+  const int h = rows.Label(0).Height();
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(rows.Label(0).Left(), 7);
+  EXPECT_EQ(rows.Label(0).Top(), 70);
+  EXPECT_EQ(rows.Label(0).Caption(), "Components");
+  EXPECT_EQ(rows.Gauge(0).Top(), 70 + h);
+  EXPECT_EQ(rows.Gauge(0).Width(), 511 - 14);
+  EXPECT_EQ(rows.Gauge(0).Height(), h + 7);
+  EXPECT_EQ(rows.Gauge(0).MaxValue(), 3);
+  // The row without a caption is as high as one with.
+  EXPECT_EQ(rows.Label(1).Top(), 70 + h + h + 14);
+  EXPECT_EQ(rows.Label(1).Height(), h);
+  EXPECT_EQ(rows.Label(1).Caption(), "");
+
+  rows.SetRowPosition(0, 2);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 2);
+  // A large gauge shows the same proportion: half way, and full at its maximum.
+  rows.SetRowPosition(1, int64_t(3) << 30);
+  EXPECT_NEAR(double(rows.Gauge(1).Progress()) / rows.Gauge(1).MaxValue(), 0.5, 1e-6);
+  rows.SetRowPosition(1, int64_t(6) << 30);
+  EXPECT_EQ(rows.Gauge(1).Progress(), rows.Gauge(1).MaxValue());
+  rows.SetRowCaption(1, "Installing C:\\100% sure\\a.txt");
+  EXPECT_EQ(rows.Label(1).Caption(), "Installing C:\\100% sure\\a.txt");
+
+  const HWND gauge = rows.Gauge(1).Handle();
+  ASSERT_TRUE(IsWindow(gauge));
+  rows.DestroyRows();
+  EXPECT_EQ(rows.RowCount(), 0);
+  EXPECT_FALSE(IsWindow(gauge));
+}
+
+}  // namespace
+}  // namespace vantro
