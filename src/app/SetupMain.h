@@ -11,6 +11,7 @@
 #include "controls/win32/TxtPrint.h"
 #include "install/InstallLog.h"
 #include "install/SortedTexts.h"
+#include "install/win32/ShellLink.h"
 #include "model/Catalog.h"
 #include "model/Folders.h"
 #include "model/RunState.h"
@@ -106,6 +107,7 @@ class TFormSetup : public ui::TForm {
   ui::TImageList ImagesComponents;
   ui::TImageList ImagesCheck;
   TTextPrinter TextPrinter;
+  TShellLink ShellLink;
 
   // Runs the start-up steps from the current one on, up to the message loop. Called once by
   // the program entry, right after the window is made. After a failure the error has been

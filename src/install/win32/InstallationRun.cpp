@@ -274,9 +274,10 @@ void TInstallationRun::ShortcutsPhase() {
     // A target not installed in this run gets no shortcut and no log line.
     if (!target.empty() && Steps) {
       Feedback.SetCaption(row, Feedback.Text(rtShortcutRow, target));
-      const std::string linkPath = Steps->WriteShortcut(shortcut, target, installedPaths);
-      Installed.Add(linkPath);
-      Log->AppendPath(linkPath);
+      if (const auto linkPath = Steps->WriteShortcut(shortcut, installedPaths)) {
+        Installed.Add(*linkPath);
+        Log->AppendPath(*linkPath);
+      }
     }
     Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
   }
@@ -322,16 +323,18 @@ void TInstallationRun::FileTypesPhase() {
     if (!types.empty()) {
       const int row = Feedback.AddProgressRow(Feedback.Text(rtFileTypesRow),
                                               static_cast<int64_t>(types.size()));
+      int64_t position = 0;
       if (Steps)
-        Steps->RegisterFileTypes([this, row](size_t index, const std::vector<std::string>& record) {
-          for (size_t i = 0; i < record.size(); ++i) {
-            if (i + 1 == record.size() && record[i] == kLogRecordEnd)
-              Log->EndFileTypeRecord();
-            else
-              Log->WriteFileTypeLine(record[i]);
-          }
-          Feedback.SetPosition(row, static_cast<int64_t>(index + 1));
-        });
+        Steps->RegisterFileTypes(
+            [this, row, &position](const std::vector<std::string>& record, bool counted) {
+              for (size_t i = 0; i < record.size(); ++i) {
+                if (i + 1 == record.size() && record[i] == kLogRecordEnd)
+                  Log->EndFileTypeRecord();
+                else
+                  Log->WriteFileTypeLine(record[i]);
+              }
+              if (counted) Feedback.SetPosition(row, ++position);
+            });
     }
     Log->EndSection(TLogSection::FileTypes);
   } catch (const EAbortInstallation&) {

@@ -45,10 +45,10 @@ namespace vantro {
 class TRunSteps {
  public:
   virtual ~TRunSteps() = default;
-  // Writes the shortcut to the installed file targetPath; gives the path of the ".lnk" file
-  // saved. Raises on failure (ending phase A).
-  virtual std::string WriteShortcut(const TShortcutData& shortcut, const std::string& targetPath,
-                                    const std::vector<std::string>& installedPaths) = 0;
+  // Writes the shortcut to its installed target; gives the path of the ".lnk" file saved, or
+  // nothing when no shortcut is written. Raises on failure (ending phase A).
+  virtual std::optional<std::string> WriteShortcut(
+      const TShortcutData& shortcut, const std::vector<std::string>& installedPaths) = 0;
   // Writes the Internet shortcut file; true when the file was created. Raises nothing.
   virtual bool WriteInternetShortcut(const TURLData& url,
                                      const std::vector<std::string>& installedPaths) = 0;
@@ -57,9 +57,10 @@ class TRunSteps {
   virtual void WriteRegistryData(const std::string& data, TRegistryLog& registryLog,
                                  const std::function<void(size_t)>& progress) = 0;
   // Registers the file types in order, handing each one's log record ("%" last; empty for a
-  // type that leaves none) to onType as soon as it is made.
-  virtual void RegisterFileTypes(
-      const std::function<void(size_t index, const std::vector<std::string>& record)>& onType) = 0;
+  // type that leaves none) to onType as soon as it is made, and whether it counts as a step of
+  // the gauge.
+  using TFileTypeDone = std::function<void(const std::vector<std::string>& record, bool counted)>;
+  virtual void RegisterFileTypes(const TFileTypeDone& onType) = 0;
   // Calls the installed file's self-registration entry point; reports nothing.
   virtual void RegisterServer(const std::string& path) = 0;
 };

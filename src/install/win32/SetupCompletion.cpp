@@ -5,6 +5,7 @@
 #include "app/SetupMain.h"
 #include "install/win32/InstallationRun.h"
 #include "install/win32/ProgressRows.h"
+#include "install/win32/RunSteps.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
 
@@ -46,7 +47,8 @@ void TFormSetup::StartInstallation() {
                     EarlierRegistryLog.get(),
                     ObsoleteFiles.get(),
                     {}};
-    TInstallationRun run(std::move(model), rows, nullptr);
+    TWin32RunSteps steps(ShellLink, Package.UITexts(), Folders, Catalog, RunState);
+    TInstallationRun run(std::move(model), rows, &steps);
     outcome = run.Execute();
   }
   // The earlier installation's lists served this run only.

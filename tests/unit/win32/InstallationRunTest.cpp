@@ -7,9 +7,11 @@
 #include <random>
 
 #include "install/win32/InstallationRun.h"
+#include "install/win32/RunSteps.h"
 #include "package/HeaderBlocks.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/Win32FileSystem.h"
+#include "shared/win32/ComObjects.h"
 #include "shared/win32/Handles.h"
 #include "vantroit/writer/CatalogWriter.h"
 #include "vantroit/writer/PackageWriter.h"
@@ -206,11 +208,11 @@ class InstallationRunTest : public testing::Test {
     Identity.ReleaseDate = 45366;
   }
 
-  TRunOutcome Run(std::string* logPath = nullptr) {
-    std::string& path = logPath ? *logPath : LogPath;
+  TRunOutcome Run(TRunSteps* steps = nullptr) {
+    std::string& path = LogPath;
     TRunModel model{Catalog,  RunState, Folders, Header.UITexts, Package, *Extractor,
                     Identity, path,     nullptr, nullptr,        {}};
-    TInstallationRun run(std::move(model), Progress, nullptr);
+    TInstallationRun run(std::move(model), Progress, steps);
     const TRunOutcome outcome = run.Execute();
     Registered = run.RegisterList();
     return outcome;
@@ -630,6 +632,62 @@ TEST_F(InstallationRunTest, AFileInUseIsReplacedAtTheRestartAndNotSelfRegistered
   EXPECT_EQ(ReadAll(app + data.cFileName), "new busy");
   FindClose(find);
   EXPECT_NE(ReadAll(LogPath).find(app + "Busy.dll\r\n"), std::string::npos);
+}
+
+TEST_F(InstallationRunTest, ThePhasesWriteShortcutsRegistryValuesAndTheirLogLines) {
+  const TComInitialization com;
+  const uint16_t readme = AddFile("Readme.txt", "read me");
+  vantro::TFolderEntry shortcut;
+  shortcut.Kind = TEntryKind::Shortcut;
+  shortcut.Target = readme;
+  shortcut.LinkName = "Read me";
+  vantro::TFolderEntry url;
+  url.Kind = TEntryKind::Url;
+  url.URL = "http://bexlow.example/";
+  url.Name = "Home";
+  Spec.Components = {{true, false, "Main", "", {}}};
+  Spec.Folders = {TFolderSpec{
+      "", {{"%APPFOLDER%", {}, {FileEntry(readme), url}}, {"%APPMENU%", {}, {shortcut}}}, {}}};
+  Spec.UninstallShortcut = 1;
+  const std::string key = "Software\\Vantro Tests\\Run " + Name;
+  Spec.RegistryData = "\x01HKEY_CURRENT_USER\x01" + key + "\x02Path\x04%APPFOLDER%\\bin\xff\xff";
+  Folders.SpecialFolders.Add("%APPMENU%", {"Menu", Root + "\\Menu", false});
+  Open();
+  TShellLink link;
+  TWin32RunSteps steps(link, Header.UITexts, Folders, Catalog, RunState);
+  const TRunOutcome outcome = Run(&steps);
+  EXPECT_FALSE(outcome.Aborted);
+  EXPECT_TRUE(Progress.Prompts.empty()) << Progress.Prompts[0];
+
+  const std::string title = "Bexlow " + ProductName() + " 2.0";
+  const std::string menu = Root + "\\Menu\\";
+  EXPECT_TRUE(IsFile(menu + "Read me.lnk"));
+  EXPECT_TRUE(IsFile(menu + "Uninstall " + title + ".lnk"));
+  EXPECT_EQ(ReadAll(Root + "\\App\\Home.url"),
+            "[InternetShortcut]\r\nURL=http://bexlow.example/\r\n");
+  TRegistryKey written;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, written.Receive()),
+            ERROR_SUCCESS);
+  char data[512] = {};
+  DWORD size = sizeof data;
+  RegQueryValueExA(written.Get(), "Path", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+  EXPECT_EQ(std::string(data), Root + "\\App\\bin");
+  written.Reset();
+  RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+
+  // Rows: components, files, shortcuts, registry; the log's sections in their order.
+  EXPECT_EQ(Progress.Rows.size(), 4u);
+  EXPECT_EQ(Progress.Rows[2], " /3");
+  EXPECT_EQ(Progress.Positions[2], 3);
+  const std::string log = ReadAll(LogPath);
+  const std::string uninstallKey = std::string(kUninstallKey) + ProductName();
+  const std::string tail =
+      Root + "\\App\\Readme.txt\r\n" + menu + "Read me.lnk\r\n" + menu + "Uninstall " + title +
+      ".lnk\r\n" + Root + "\\App\\Home.url\r\n%%%\r\n" + "HKEY_CURRENT_USER\\" + key +
+      "\tPath\r\n" + "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + ProductName() + "\r\n" +
+      "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName\r\n" + "HKEY_LOCAL_MACHINE\\" +
+      uninstallKey + "\tUninstallString\r\n%%%\r\n%%%\r\n";
+  EXPECT_TRUE(log.ends_with(tail)) << log;
 }
 
 }  // namespace
