@@ -327,17 +327,21 @@ TEST_F(SetupExeTest, InspectOfItIsInspectOfTheBarePackageAfterTheStubAndEngine) 
 
 TEST_F(SetupExeTest, WithVolumesBesideItTheEngineStartsAndReadsStoredFilesAcrossThem) {
   // Volume 1 holds the stub, the engine, the header and the catalog, and the stored file's start.
-  const std::string content = RandomBytes(2500000, 11);
+  // Sized from the programs, which grow as the engine does; the stored file fills three volumes.
+  const size_t programs = ReadWholeFile(BuildFile("setup-programs\\SetupStub.exe")).size() +
+                          ReadWholeFile(BuildFile("setup-programs\\Setup.exe")).size();
+  const int32_t volumeSize = static_cast<int32_t>(programs + 200000);
+  const std::string content = RandomBytes(2 * static_cast<size_t>(volumeSize), 11);
   TSampleCatalog catalog = OneComponentCatalog();
   catalog.Spec.FileNames = {"stored.bin"};
   catalog.Contents = {content};
   Writer = SampleWriter(catalog);
   Writer.Script.IconFile = "quill.ico";
   Writer.SetSupportFile(vantroit::TSupportFileRole::Icon, SampleIcon());
-  Writer.VolumeSize = 1200000;
+  Writer.VolumeSize = volumeSize;
   Build();
   ASSERT_TRUE(FileExists(std::string(Downloads) + "SETUP.003"));
-  ASSERT_EQ(ReadWholeFile(SetupExe).size(), 1200000u);
+  ASSERT_EQ(ReadWholeFile(SetupExe).size(), static_cast<size_t>(volumeSize));
   const std::vector<std::string> before = TempEntries();
   RunToTheMainPageAndExit();
   EXPECT_EQ(TempEntries(), before);
