@@ -361,12 +361,6 @@ void TFormSetup::GetComponentSelections() {
   }
 }
 
-void TFormSetup::InstallationRun() {
-  // The run's phases go here: files, shortcuts, registry values, file types, the log and the
-  // uninstall registration, then the completion page.
-  Pages.EnterPage(TSetupPage::Installation, {});
-}
-
 void TFormSetup::StartupError(const std::exception& error) {
   Step = TStartupStep::Failed;
   // The box is all the user sees: a window half built, or shown and then left empty, would only

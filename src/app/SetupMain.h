@@ -147,14 +147,12 @@ class TFormSetup : public ui::TForm {
   // Enters the identity page, or starts the installation run when the page cannot be shown.
   void ShowIdentityPage();
   // The installation run; the pages before it have hidden their controls and the shared page
-  // buttons.
+  // buttons. Shows the progress rows, then the completion page, the restart page or the aborted
+  // state.
   void InstallationRun();
   void BtnDoneClick(ui::TObject& sender);
   void BtnRebootNowClick(ui::TObject& sender);
 
-  // The installation run, started by the last page once its controls are hidden: shows the
-  // progress rows, then the completion page, the restart page or the aborted state.
-  void StartInstallation();
   // The completion page after a run: tells the support DLL, shows the done or restart page and
   // leaves at once unless the package asks to wait there (or a restart is needed).
   void ShowCompletion();

@@ -31,7 +31,8 @@ void EnableShutdownPrivilege() {
 
 }  // namespace
 
-void TFormSetup::StartInstallation() {
+void TFormSetup::InstallationRun() {
+  Pages.EnterPage(TSetupPage::Installation, {});
   ErrorsOccurred = false;
   TRunOutcome outcome;
   {
