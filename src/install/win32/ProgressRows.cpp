@@ -58,7 +58,12 @@ void TProgressRows::SetRowPosition(int row, int64_t position) {
   at.Gauge->Repaint();
 }
 
-void TProgressRows::DestroyRows() { Rows.clear(); }
+void TProgressRows::DestroyRows() {
+  if (Rows.empty()) return;
+  Rows.clear();
+  // The run handles no messages: the place the rows had is painted over now.
+  Form.Repaint();
+}
 
 bool TProgressRows::AskYesNo(const std::string& text) {
   return ui::Application.MessageBox(text, Form.Caption(), MB_YESNO | MB_ICONERROR) == IDYES;

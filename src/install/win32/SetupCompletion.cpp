@@ -78,12 +78,14 @@ void TFormSetup::ShowCompletion() {
     BtnRebootNow.Show();
     BtnRebootLater.Show();
     BtnRebootNow.SetFocus();
+    Repaint();
     return;
   }
   BtnDone.SetCaption(texts.Text(UITextDoneCaption));
   BtnDone.OnClick = ui::Bind(this, &TFormSetup::BtnDoneClick);
   BtnDone.Show();
   BtnDone.SetFocus();
+  Repaint();
   if (!(flags & cfKeepPage)) BtnDoneClick(BtnDone);
 }
 
@@ -95,6 +97,7 @@ void TFormSetup::ShowAborted() {
   BtnDone.OnClick = ui::Bind(this, &TFormSetup::BtnExitClick);
   BtnDone.Show();
   BtnDone.SetFocus();
+  Repaint();
 }
 
 void TFormSetup::BtnDoneClick(ui::TObject&) {
