@@ -148,6 +148,8 @@ class TSampleFileTable : public vantroit::TCatalogSection {
 TSampleCatalog OneComponentCatalog() {
   TSampleCatalog catalog;
   catalog.Spec.Components.push_back({true, true, "Quill", "The writing program.", {}});
+  // The done page waits for Done, so a test that goes through the run finds the window after it.
+  catalog.Spec.CompletionFlags = vantro::cfKeepPage;
   return catalog;
 }
 

@@ -1,7 +1,7 @@
 // Whole installation runs without a window, on packages made with the package writer: the files
 // in the Wine prefix, the log byte for byte, the registration values and the shared counts.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
