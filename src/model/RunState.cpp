@@ -14,6 +14,9 @@ const TEarlierFileTypeAction* TEarlierFileType::FindAction(std::string_view verb
 void TRunState::Reset(const TCatalog& catalog) {
   InstalledBefore.assign(catalog.Components.size(), 0);
   EarlierFileTypes.clear();
+  LogPath.clear();
+  ObsoleteFiles.reset();
+  RegistryLog.reset();
   InstalledPaths.assign(catalog.FileCount(), std::string());
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "install/SortedTexts.h"
 #include "model/Catalog.h"
 
 namespace vantro {
@@ -44,12 +46,18 @@ class TRunState {
   std::vector<uint8_t> InstalledBefore;
   // The earlier installation's file types, in the order of its log.
   std::vector<TEarlierFileType> EarlierFileTypes;
+  // The earlier installation's log; empty when there is none.
+  std::string LogPath;
+  // The earlier installation's files that still exist, and its registry lines; absent when its
+  // log did not reach that section.
+  std::optional<TSortedTexts> ObsoleteFiles;
+  std::optional<TSortedTexts> RegistryLog;
   // Per file number: the destination path once the run has placed the file; empty while it is
   // not installed.
   std::vector<std::string> InstalledPaths;
 
   // Starts afresh for a catalog just read: one empty slot per component and per file, no
-  // earlier file types.
+  // earlier installation.
   void Reset(const TCatalog& catalog);
   // What the earlier installation had of this package's file type, or null.
   const TEarlierFileType* EarlierFileType(const TFileType& type) const;

@@ -1,0 +1,191 @@
+#include "model/EarlierInstallation.h"
+
+#include "package/PackageFormat.h"
+#include "shared/AnsiText.h"
+#include "shared/Exceptions.h"
+#include "shared/VantroTypes.h"
+
+namespace vantro {
+
+namespace {
+
+std::string JoinCrLf(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  bool first = true;
+  for (const std::string_view line : lines) {
+    if (!first) text += "\r\n";
+    text += line;
+    first = false;
+  }
+  return text;
+}
+
+// The type a log record of this extension updates: one the earlier log alone knew, read before
+// (they come last in the list), else this package's, each searched from the last to the first.
+TEarlierFileType& EarlierTypeFor(const std::string& extension, TCatalog& catalog,
+                                 TRunState& state) {
+  auto& earlier = state.EarlierFileTypes;
+  for (auto it = earlier.rbegin(); it != earlier.rend(); ++it)
+    if (it->EarlierOnly() && AnsiSameText(it->Extension, extension)) return *it;
+  for (auto it = catalog.FileTypes.rbegin(); it != catalog.FileTypes.rend(); ++it) {
+    TFileType& type = *it->Type;
+    if (!AnsiSameText(type.Extension, extension)) continue;
+    // Registered before: offered ticked.
+    type.Register = true;
+    for (TEarlierFileType& known : earlier)
+      if (known.Type == &type) return known;
+    TEarlierFileType& added = earlier.emplace_back();
+    added.Extension = type.Extension;
+    added.Type = &type;
+    return added;
+  }
+  TEarlierFileType& added = earlier.emplace_back();
+  added.Extension = extension;
+  return added;
+}
+
+void TakeFileType(const TLogFileType& record, TCatalog& catalog, TRunState& state) {
+  TEarlierFileType& type = EarlierTypeFor(record.Extension, catalog, state);
+  type.EarlierRegistered = true;
+  type.PriorDescription = record.PriorDescription;
+  type.PriorIcon = record.PriorIcon;
+  type.EarlierLines = JoinCrLf(
+      {type.Extension, record.PriorDescription, record.Description, record.PriorIcon, record.Icon});
+  for (const TLogVerb& verb : record.Verbs) {
+    const std::string key = AnsiLowerCase(verb.Verb);
+    const TFileTypeAction* own = nullptr;
+    if (type.Type)
+      for (const TFileType::TAction& candidate : type.Type->Actions)
+        if (candidate.Key == key) {
+          own = candidate.Action.get();
+          break;
+        }
+    TEarlierFileTypeAction* action = nullptr;
+    for (TEarlierFileTypeAction& known : type.Actions)
+      if (known.Verb == key) {
+        action = &known;
+        break;
+      }
+    if (!action) {
+      action = &type.Actions.emplace_back();
+      action->Verb = key;
+      action->EarlierOnly = own == nullptr;
+    }
+    action->EarlierRegistered = true;
+    action->PriorCommand = verb.PriorCommand;
+    action->EarlierLines = JoinCrLf({own ? std::string_view(own->Verb) : std::string_view(key),
+                                     verb.PriorCommand, verb.Command});
+  }
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+bool IsObsoleteFileCandidate(std::string_view path) {
+  if (path.find_first_of("*?") != std::string_view::npos) return false;
+  // A path relative to the current folder names no one file of the earlier installation.
+  const bool onDrive =
+      path.size() > 3 && IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\';
+  const bool onShare = path.size() > 2 && path[0] == '\\' && path[1] == '\\';
+  return (onDrive || onShare) && path.back() != '\\';
+}
+
+TPreviousInstallHead TakeEarlierHead(const TInstallLogData& log, int32_t releaseDate,
+                                     const TUITexts& texts) {
+  TPreviousInstallHead head;
+  if (!log.Reached(TLogPart::Release)) return head;
+  try {
+    head.Labels.push_back(texts.Format(UITextEarlierFound, log.Head.ProductTitle));
+    const int32_t earlier = log.Head.ReleaseDate;
+    head.Order = releaseDate > earlier    ? TReleaseOrder::Newer
+                 : releaseDate == earlier ? TReleaseOrder::Same
+                                          : TReleaseOrder::Older;
+    head.Compared = true;
+    switch (head.Order) {
+      case TReleaseOrder::Newer:
+        head.Labels.push_back(texts.Text(UITextOlderFirst));
+        head.Labels.push_back(texts.Text(UITextOlderSecond));
+        head.InstallHintTail = " " + texts.Text(UITextOlderSecond);
+        head.ComponentsHintTail = " " + texts.Text(UITextSameThird);
+        break;
+      case TReleaseOrder::Same:
+        head.Labels.push_back(texts.Text(UITextSameFirst));
+        head.Labels.push_back(texts.Text(UITextSameSecond));
+        head.Labels.push_back(texts.Text(UITextSameThird));
+        head.ComponentsHintTail = " " + texts.Text(UITextSameThird);
+        head.DefaultButton = TEarlierDefaultButton::Components;
+        break;
+      case TReleaseOrder::Older:
+        head.Labels.push_back(texts.Text(UITextNewerFirst));
+        head.Labels.push_back(texts.Text(UITextNewerSecond));
+        head.DefaultButton = TEarlierDefaultButton::Exit;
+        break;
+    }
+  } catch (const Exception&) {
+    // A text that cannot be made ends the head here; what was made stays.
+  }
+  return head;
+}
+
+void TakeEarlierRecords(const TInstallLogData& log, const TEarlierInstallationSystem& system,
+                        TEarlierInstallationModel& model) {
+  // Folders, as many as were read whole.
+  for (const TLogFolder& listed : log.Head.Folders) {
+    const std::string name = AnsiUpperCase(listed.Name);
+    TSpecialFolder* folder = model.SpecialFolders.Find(name);
+    if (!folder) {
+      TSpecialFolder added;
+      added.Caption = listed.Caption;
+      folder = &model.SpecialFolders.Add(name, std::move(added));
+    }
+    // The reader took a leading "*" off: a path line of "*" alone was not empty.
+    if (listed.Path.empty() && !listed.Shared) continue;
+    if (listed.Shared) folder->Shared = true;
+    folder->Path = StripBackslash(listed.Path);
+  }
+
+  // Components by name, the last of equal names first.
+  auto& components = model.Catalog.Components;
+  for (const TLogComponent& listed : log.Head.Components) {
+    for (size_t i = components.size(); i-- > 0;) {
+      TComponentData& component = *components[i];
+      if (!AnsiSameText(component.Name, listed.Name)) continue;
+      if (component.Optional) component.Selected = listed.Selected;
+      if (i < model.RunState.InstalledBefore.size())
+        model.RunState.InstalledBefore[i] = listed.Selected || listed.Required;
+      break;
+    }
+  }
+
+  if (!log.Reached(TLogPart::Components)) return;
+  TSortedTexts& obsolete = model.RunState.ObsoleteFiles.emplace();
+  for (const std::string& path : log.Files)
+    if (IsObsoleteFileCandidate(path) && system.FileExists(path)) obsolete.Add(path);
+
+  if (!log.Reached(TLogPart::Files)) return;
+  TSortedTexts& registry = model.RunState.RegistryLog.emplace();
+  for (const std::string& line : log.RegistryLines) registry.Add(line);
+
+  if (!log.Reached(TLogPart::Registry)) return;
+  for (const TLogFileType& record : log.FileTypes) {
+    // A record whose head was cut cannot be written into a new log as it stands.
+    if (record.HeadLines < 5) break;
+    TakeFileType(record, model.Catalog, model.RunState);
+  }
+}
+
+TPreviousInstallHead ReadEarlierInstallation(const TEarlierInstallationSystem& system,
+                                             TEarlierInstallationModel model) {
+  model.RunState.LogPath.clear();
+  const std::optional<std::string> value = system.LogPathValue(std::string(model.ProductName));
+  if (!value) return {};
+  if (!system.FileExists(*value)) return {};
+  model.RunState.LogPath = *value;
+  const TInstallLogData log = ReadInstallLog(system.ReadLog(*value));
+  TPreviousInstallHead head = TakeEarlierHead(log, model.ReleaseDate, model.Texts);
+  TakeEarlierRecords(log, system, model);
+  return head;
+}
+
+}  // namespace vantro

@@ -1,0 +1,81 @@
+// An earlier installation's log of arbitrary bytes, taken over into a small model on a machine
+// where every file exists: it must end without raising, remove nothing but full paths without
+// wildcards, and carry over only records a new log can hold.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "model/EarlierInstallation.h"
+#include "package/PackageFormat.h"
+
+namespace {
+
+using namespace vantro;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+class TEverythingExists final : public TEarlierInstallationSystem {
+ public:
+  std::optional<std::string> LogPathValue(const std::string&) const override { return "C:\\L"; }
+  bool FileExists(const std::string&) const override { return true; }
+  std::string ReadLog(const std::string&) const override { return Text; }
+  std::string Text;
+};
+
+size_t LineBreaks(std::string_view text) {
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string_view::npos; at += 2) ++count;
+  return count;
+}
+
+const TUITexts& Texts() {
+  static const TUITexts texts = [] {
+    std::string table;
+    for (int i = 0; i < UITextCount; ++i) table += i == 51 ? "Found %s\r\n" : "t\r\n";
+    return TUITexts(table);
+  }();
+  return texts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  TEverythingExists system;
+  system.Text.assign(reinterpret_cast<const char*>(bytes), size);
+  TSpecialFolderList folders;
+  folders.Add("%APPFOLDER%", {"App", "C:\\App", false});
+  TCatalog catalog;
+  for (const char* name : {"Core", "Docs"}) {
+    auto component = std::make_unique<TComponentData>();
+    component->Name = name;
+    component->Optional = name[0] == 'D';
+    catalog.Components.push_back(std::move(component));
+  }
+  auto type = std::make_unique<TFileType>();
+  type->Extension = ".abc";
+  auto action = std::make_unique<TFileTypeAction>();
+  action->Verb = "open";
+  type->Actions.push_back({"open", std::move(action)});
+  catalog.FileTypes.push_back({type->DisplayText(), std::move(type)});
+  TRunState state;
+  state.Reset(catalog);
+
+  const TPreviousInstallHead head =
+      ReadEarlierInstallation(system, {"Tools", 45000, Texts(), folders, catalog, state});
+  Check(head.Labels.size() <= 4);
+  Check(state.LogPath == "C:\\L");
+  Check(state.InstalledBefore.size() == 2);
+  if (!state.ObsoleteFiles) Check(!state.RegistryLog);
+  if (state.ObsoleteFiles)
+    for (const std::string& path : state.ObsoleteFiles->Lines())
+      Check(IsObsoleteFileCandidate(path) && path.find_first_of("*?") == std::string::npos);
+  for (const TEarlierFileType& earlier : state.EarlierFileTypes) {
+    Check(LineBreaks(earlier.EarlierLines) == 4);
+    for (const TEarlierFileTypeAction& verb : earlier.Actions)
+      Check(LineBreaks(verb.EarlierLines) == 2);
+  }
+  return 0;
+}
