@@ -40,4 +40,13 @@ void ApplyPreviousInstallButtons(ui::TForm& form, const TPreviousInstallHead& he
   form.SetActiveControl(chosen);
 }
 
+std::vector<std::unique_ptr<ui::TLabel>> TakeOverEarlierInstallation(
+    const TEarlierInstallationSystem& system, const TEarlierInstallationModel& model,
+    ui::TForm& form, int labelTop, TMainButtons buttons) {
+  const TPreviousInstallHead head = ReadEarlierInstallation(system, model);
+  auto labels = AddPreviousInstallLabels(form, head, labelTop);
+  ApplyPreviousInstallButtons(form, head, buttons);
+  return labels;
+}
+
 }  // namespace vantro

@@ -28,4 +28,13 @@ struct TMainButtons {
 void ApplyPreviousInstallButtons(ui::TForm& form, const TPreviousInstallHead& head,
                                  TMainButtons buttons);
 
+// The preparation's step for an earlier installation: takes it over into the model
+// (ReadEarlierInstallation), then puts its lines on the main page from labelTop (LabelIdentity's
+// top - 7) and sets the hints and default button. Gives the labels, for the main page to show
+// and hide with its buttons. A log that exists but cannot be opened raises EInOutError naming
+// it, before anything is shown.
+std::vector<std::unique_ptr<ui::TLabel>> TakeOverEarlierInstallation(
+    const TEarlierInstallationSystem& system, const TEarlierInstallationModel& model,
+    ui::TForm& form, int labelTop, TMainButtons buttons);
+
 }  // namespace vantro
