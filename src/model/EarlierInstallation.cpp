@@ -94,7 +94,9 @@ bool IsObsoleteFileCandidate(std::string_view path) {
 TPreviousInstallHead TakeEarlierHead(const TInstallLogData& log, int32_t releaseDate,
                                      const TUITexts& texts) {
   TPreviousInstallHead head;
-  if (!log.Reached(TLogPart::Release)) return head;
+  // The head's own stage only: the records may have been read on from a first line that was no
+  // number.
+  if (log.HeadReadTo < TLogPart::Release) return head;
   try {
     head.Labels.push_back(texts.Format(UITextEarlierFound, log.Head.ProductTitle));
     const int32_t earlier = log.Head.ReleaseDate;
