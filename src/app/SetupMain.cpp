@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include "app/InstallRights.h"
+#include "model/win32/EarlierInstallationSystem.h"
 #include "model/win32/SystemFolderSource.h"
 #include "package/UITextCheck.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/VolumePrompt.h"
+#include "pages/win32/PreviousInstall.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
 
@@ -348,8 +350,13 @@ void TFormSetup::ReadCatalog() {
 }
 
 void TFormSetup::ReadEarlierInstallation() {
-  // The earlier installation's log is not read yet: every component counts as new, and the
-  // folders stay the package's.
+  // The earlier installation's log carries its folders, selections and records forward, and
+  // its release decides the lines above the main buttons.
+  MainPage.PreviousInstallLabels = TakeOverEarlierInstallation(
+      TWin32EarlierInstallationSystem(),
+      {Identity.ProductName, Identity.ReleaseDate, Package.UITexts(), Folders.SpecialFolders,
+       Catalog, RunState},
+      *this, LabelIdentity.Top() - 7, {BtnInstall, BtnComponents, BtnExit});
 }
 
 void TFormSetup::GetComponentSelections() {
