@@ -175,12 +175,8 @@ class TFormSetup : public ui::TForm {
   TIdentityPage IdentityPage{*this, LabelIdentity, LabelHint};
   // The preparation has begun; it runs once.
   bool PreparationDone = false;
-  // The log's full path: an earlier installation's until the run settles it.
-  std::string LogPath;
-  // What an earlier installation left for the run: its registry lines and the paths it
-  // installed that still exist; null without one, and freed when the run ends.
-  std::unique_ptr<TRegistryLog> EarlierRegistryLog;
-  std::unique_ptr<TSortedTexts> ObsoleteFiles;
+  // The log's path and what an earlier installation left for the run (its registry lines and
+  // the paths it installed that still exist) are RunState's: LogPath, RegistryLog, ObsoleteFiles.
   // The last run put a failure to the user.
   bool ErrorsOccurred = false;
 

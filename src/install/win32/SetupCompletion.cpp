@@ -44,17 +44,17 @@ void TFormSetup::InstallationRun() {
                     Package.Reader,
                     Package.Extraction,
                     Identity,
-                    LogPath,
-                    EarlierRegistryLog.get(),
-                    ObsoleteFiles.get(),
+                    RunState.LogPath,
+                    RunState.RegistryLog ? &*RunState.RegistryLog : nullptr,
+                    RunState.ObsoleteFiles ? &*RunState.ObsoleteFiles : nullptr,
                     {}};
     TWin32RunSteps steps(ShellLink, Package.UITexts(), Folders, Catalog, RunState);
     TInstallationRun run(std::move(model), rows, &steps);
     outcome = run.Execute();
   }
   // The earlier installation's lists served this run only.
-  EarlierRegistryLog.reset();
-  ObsoleteFiles.reset();
+  RunState.RegistryLog.reset();
+  RunState.ObsoleteFiles.reset();
   ErrorsOccurred = outcome.ErrorsOccurred;
   if (outcome.Aborted)
     ShowAborted();
@@ -63,7 +63,7 @@ void TFormSetup::InstallationRun() {
 }
 
 void TFormSetup::ShowCompletion() {
-  if (SupportDll) SupportDll->FinishVantroment(LogPath);
+  if (SupportDll) SupportDll->FinishVantroment(RunState.LogPath);
   const TUITexts& texts = Package.UITexts();
   const std::string nameAndVersion = Identity.ProductName + " " + Identity.ProductVersion;
   LabelDone.SetCaption(ErrorsOccurred ? texts.Format(UITextCompletionWithErrors, nameAndVersion)
