@@ -1,0 +1,301 @@
+// The uninstaller's removal on a real prefix: an installation is made by hand the way a run
+// leaves it (files, counts, registry values, file types, the registration and the log written
+// by the log writer), removed from its log, and the prefix compared with its state before.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <map>
+
+#include "../TempFolder.h"
+#include "install/InstallLog.h"
+#include "install/InstallLogReader.h"
+#include "install/win32/LogFile.h"
+#include "install/win32/SharedDlls.h"
+#include "install/win32/UninstallRegistration.h"
+#include "shared/VantroTypes.h"
+#include "shared/win32/Handles.h"
+#include "uninstall/win32/Removal.h"
+
+namespace vantro {
+namespace {
+
+// Every key and value under a root key, one line each.
+void DumpKey(HKEY key, const std::string& path, std::map<std::string, std::string>& out) {
+  out[path] = "";
+  for (DWORD index = 0;; ++index) {
+    char name[16384];
+    DWORD nameSize = sizeof name, type = 0, dataSize = 0;
+    if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, nullptr, &dataSize) !=
+        ERROR_SUCCESS)
+      break;
+    std::string data(dataSize, '\0');
+    nameSize = sizeof name;
+    RegEnumValueA(key, index, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                  &dataSize);
+    out[path + "\t" + name] = std::to_string(type) + ":" + data;
+  }
+  for (DWORD index = 0;; ++index) {
+    char name[256];
+    DWORD nameSize = sizeof name;
+    if (RegEnumKeyExA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+      break;
+    TRegistryKey sub;
+    if (RegOpenKeyExA(key, name, 0, KEY_READ, sub.Receive()) == ERROR_SUCCESS)
+      DumpKey(sub.Get(), path + "\\" + name, out);
+  }
+}
+
+// The files and folders under a folder. Wine links the profile's document folders to the Unix
+// home folder, which is no part of the prefix: those are passed over.
+void DumpFolder(const std::string& folder, int depth, std::map<std::string, std::string>& out) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "\\" + name;
+    const bool isFolder = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    out[path] = isFolder ? "folder" : "file " + std::to_string(found.nFileSizeLow);
+    const bool homeLink =
+        depth == 2 &&
+        (name == "Desktop" || name == "Documents" || name == "Downloads" || name == "Music" ||
+         name == "Pictures" || name == "Videos" || name == "Templates");
+    if (isFolder && !homeLink && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      DumpFolder(path, depth + 1, out);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// The files and folders of drive C: and the registry of both roots a package writes to.
+std::map<std::string, std::string> Snapshot() {
+  std::map<std::string, std::string> state;
+  DumpFolder("C:", 0, state);
+  DumpKey(HKEY_LOCAL_MACHINE, "HKLM", state);
+  DumpKey(HKEY_CURRENT_USER, "HKCU", state);
+  return state;
+}
+
+// Lists what differs, for a readable failure.
+std::string Difference(const std::map<std::string, std::string>& before,
+                       const std::map<std::string, std::string>& after) {
+  std::string text;
+  for (const auto& [name, value] : before)
+    if (auto it = after.find(name); it == after.end() || it->second != value)
+      text += "changed or gone: " + name + "\n";
+  for (const auto& [name, value] : after)
+    if (!before.count(name)) text += "new: " + name + "\n";
+  return text;
+}
+
+void SetString(HKEY root, const std::string& key, const std::string& name,
+               const std::string& data) {
+  TRegistryKey k;
+  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.Receive(),
+                            nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                 DWORD(data.size() + 1));
+}
+
+std::optional<std::string> GetString(HKEY root, const std::string& key, const std::string& name) {
+  TRegistryKey k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, k.Receive()) != ERROR_SUCCESS)
+    return std::nullopt;
+  char data[1024] = {};
+  DWORD size = sizeof data - 1;
+  if (RegQueryValueExA(k.Get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                       &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return std::string(data);
+}
+
+void SetCount(const std::string& path, DWORD count) {
+  TRegistryKey k;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, k.Receive(), nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(k.Get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                 sizeof count);
+}
+
+std::optional<uint32_t> Count(const std::string& path) { return TSharedDlls().Read(path); }
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TLogHead Head(const std::string& product) {
+  TLogHead head;
+  head.ProductTitle = "Bexlow " + product + " 1.0";
+  head.ReleaseDate = 46000;
+  head.PublisherName = "Bexlow";
+  head.ProductName = product;
+  head.ProductVersion = "1.0";
+  return head;
+}
+
+// Writes the log of an installation whose files, registry lines and file type records are given.
+void WriteLog(const std::string& path, const TLogHead& head, const std::vector<std::string>& files,
+              const TRegistryLog& registry, const std::vector<std::string>& typeLines) {
+  TLogFile file(path);
+  TInstallLogWriter log(file);
+  log.WriteHead(head);
+  for (const std::string& line : files) log.AppendPath(line);
+  log.WriteRegistrySection(registry);
+  for (const std::string& line : typeLines)
+    line == "%" ? log.EndFileTypeRecord() : log.WriteFileTypeLine(line);
+  log.Close();
+}
+
+TRemovalReport RemoveFromLog(const std::string& logPath, const std::string& ownPath = "") {
+  return RemoveInstallation(ReadInstallLog(ReadLogText(logPath)), logPath,
+                            ownPath.empty() ? "C:\\nowhere\\UnVantro.exe" : ownPath);
+}
+
+TEST(Removal, UndoesAnInstallationAndLeavesThePrefixAsItWas) {
+  testing::TTempFolder folder;
+  const std::string base = folder.Path.string();
+  // What was there before: a file another product counts once, a file type with a command.
+  const std::string sharedOld = base + "\\Common\\shared.dll";
+  std::filesystem::create_directories(base + "\\Common");
+  testing::WriteFile(sharedOld, "shared");
+  SetCount(sharedOld, 1);
+  SetString(HKEY_CLASSES_ROOT, ".vtxt", "", "vtxtclass");
+  SetString(HKEY_CLASSES_ROOT, "vtxtclass", "", "Old text");
+  SetString(HKEY_CLASSES_ROOT, "vtxtclass\\shell\\open\\command", "", "old.exe %1");
+  // The setup's start-up writes the builder key before it installs anything.
+  SetString(HKEY_LOCAL_MACHINE, kBuilderKey, "Setup", "C:\\windows\\Setup.exe");
+  const auto before = Snapshot();
+
+  // The installation.
+  const std::string app = base + "\\Demo App";
+  std::filesystem::create_directories(app + "\\Docs\\Deep");
+  const std::vector<std::string> files = {app + "\\demo.exe",       app + "\\Docs\\Deep\\guide.hlp",
+                                          app + "\\new shared.dll", sharedOld,
+                                          app + "\\Demo.lnk",       app + "\\Site.url"};
+  for (const std::string& f : files)
+    if (f != sharedOld) testing::WriteFile(f, "x");
+  testing::WriteFile(app + "\\Docs\\Deep\\guide.gid", "x");
+  SetCount(app + "\\new shared.dll", 1);
+  SetCount(sharedOld, 2);
+  SetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Demo\\Settings", "Name", "x");
+  SetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Demo\\Settings", "", "x");
+  SetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Demo\\Cache\\Sub", "Item", "x");
+  SetString(HKEY_CLASSES_ROOT, "vtxtclass", "", "Demo text");
+  SetString(HKEY_CLASSES_ROOT, "vtxtclass\\DefaultIcon", "", app + "\\demo.exe,0");
+  SetString(HKEY_CLASSES_ROOT, "vtxtclass\\shell\\open\\command", "", "\"demo.exe\" %1");
+  SetString(HKEY_CLASSES_ROOT, "vtxtclass\\shell\\print\\command", "", "\"demo.exe\" /p %1");
+  SetString(HKEY_CLASSES_ROOT, ".vxyz", "", "vxyzfile");
+  SetString(HKEY_CLASSES_ROOT, "vxyzfile", "", "Demo drawing");
+  SetString(HKEY_CLASSES_ROOT, "vxyzfile\\shell\\open\\command", "", "\"demo.exe\" %1");
+  const std::string logPath = app + "\\Vantro.log";
+  TRegistryLog registry;
+  RegisterUninstall("VantroRemovalDemo", "Bexlow Demo 1.0", "C:\\windows\\UnVantro.exe", logPath,
+                    registry);
+  for (const char* line :
+       {"HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Demo\\Settings\tName",
+        "HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Demo\\Settings\t(Default)",
+        "HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Demo\\Cache\t*",
+        "HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Gone\tNever written"})
+    registry.Add(line);
+  // Lines no log of ours holds, each refused.
+  const std::vector<std::string> refused = {
+      "HKEY_CURRENT_USER\\Software\t*", "HKEY_LOCAL_MACHINE\t*", "HKEY_CLASSES_ROOT\\vtxtclass\t*"};
+  for (const std::string& line : refused) registry.Add(line);
+  std::vector<std::string> logFiles = files;
+  for (const std::string& line : {base + "\\Common", std::string("C:\\windows\\*.*"),
+                                  std::string("win.ini"), app + "\\..\\Common\\shared.dll"})
+    logFiles.push_back(line);
+  WriteLog(logPath, Head("VantroRemovalDemo"), logFiles, registry,
+           {".vtxt",
+            "Old text",
+            "Demo text",
+            "",
+            app + "\\demo.exe,0",
+            "open",
+            "old.exe %1",
+            "\"demo.exe\" %1",
+            "print",
+            "",
+            "\"demo.exe\" /p %1",
+            "%",
+            ".vxyz",
+            "",
+            "Demo drawing",
+            "",
+            "",
+            "open",
+            "",
+            "\"demo.exe\" %1",
+            "%"});
+  ASSERT_TRUE(GetString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "VantroRemovalDemo",
+                        "UninstallString"));
+
+  const TRemovalReport report = RemoveFromLog(logPath);
+  EXPECT_EQ(report.Left.size(), refused.size() + 4) << ::testing::PrintToString(report.Left);
+  EXPECT_TRUE(report.AtRestart.empty());
+  EXPECT_FALSE(report.OwnFileAtRestart);
+  EXPECT_EQ(Difference(before, Snapshot()), "");
+  EXPECT_EQ(Count(sharedOld), 1u);
+}
+
+TEST(Removal, AFileInUseGoesAtTheRestartAndTheUninstallerLastOfAll) {
+  testing::TTempFolder folder;
+  const std::string base = folder.Path.string();
+  const std::string busy = base + "\\busy.dll", own = base + "\\UnVantro.exe";
+  const std::string log1 = base + "\\Vantro.log", log2 = base + "\\Vantro2.log";
+  testing::WriteFile(busy, "x");
+  testing::WriteFile(own, "x");
+  // Two products share the uninstaller; the first one's removal leaves it for the second.
+  SetCount(own, 2);
+  WriteLog(log1, Head("VantroRemovalOne"), {own, busy}, {}, {});
+  WriteLog(log2, Head("VantroRemovalTwo"), {own}, {}, {});
+  {
+    TFileHandle open(CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(open);
+    const TRemovalReport report = RemoveFromLog(log1, own);
+    EXPECT_EQ(report.AtRestart, std::vector<std::string>{busy});
+    EXPECT_FALSE(report.OwnFileAtRestart);
+    EXPECT_TRUE(report.Left.empty()) << ::testing::PrintToString(report.Left);
+  }
+  EXPECT_EQ(Count(own), 1u);
+  EXPECT_FALSE(Exists(log1));
+  const TRemovalReport report = RemoveFromLog(log2, own);
+  EXPECT_TRUE(report.AllRemoved());
+  EXPECT_TRUE(report.OwnFileAtRestart);
+  EXPECT_EQ(Count(own), std::nullopt);
+  EXPECT_TRUE(Exists(own));  // running: it goes at the restart
+  MoveFileExA(own.c_str(), nullptr, 0);
+  MoveFileExA(busy.c_str(), nullptr, 0);
+}
+
+TEST(Removal, ALogCutOffRemovesWhatItListsAndNothingElse) {
+  testing::TTempFolder folder;
+  const std::string base = folder.Path.string();
+  const std::string a = base + "\\a.txt", b = base + "\\b.txt", c = base + "\\c.txt";
+  for (const std::string& f : {a, b, c}) testing::WriteFile(f, "x");
+  SetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Cut", "Value", "x");
+  const std::string logPath = base + "\\Vantro.log";
+  TRegistryLog registry;
+  registry.Add("HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Cut\tValue");
+  WriteLog(logPath, Head("VantroRemovalCut"), {a, b, c}, registry, {});
+  // Cut inside the line of the third file: the second is the last one listed whole.
+  std::string text = ReadLogText(logPath);
+  text.resize(text.find(c) + 5);
+  testing::WriteFile(logPath, text);
+
+  const TRemovalReport report = RemoveFromLog(logPath);
+  EXPECT_TRUE(report.AllRemoved());
+  EXPECT_FALSE(Exists(a));
+  EXPECT_FALSE(Exists(b));
+  EXPECT_TRUE(Exists(c)) << "a line the cut went through is not taken";
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Cut", "Value"), "x");
+  RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VantroTestMaker");
+}
+
+}  // namespace
+}  // namespace vantro
