@@ -1,0 +1,330 @@
+// UnVantro.exe on a real prefix: an installation is laid down the way a run leaves it (files,
+// shared counts, registry values, a file type changed, the uninstall registration, the log written
+// by the log writer, the uninstaller in the Windows folder), then removed through the window or
+// with /S, and the prefix compared with its state before.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+
+#include "E2E.h"
+#include "SetupRun.h"
+#include "install/InstallLog.h"
+#include "support/PrefixSnapshot.h"
+#include "uninstall/UninstallCommand.h"
+#include "uninstall/UninstallIds.h"
+
+using namespace vantro::e2e;
+using vantro::TUninstallExit;
+
+namespace {
+
+const char kApp[] = "C:\\Program Files\\Quill Demo";
+const char kMenu[] = "C:\\users\\Public\\Start Menu\\Programs\\Quill Demo";
+const char kShared[] = "C:\\Program Files\\Common Files\\Bexlow\\shared.dll";
+const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+std::string WindowsFile(const std::string& name) {
+  char folder[MAX_PATH];
+  GetWindowsDirectoryA(folder, MAX_PATH);
+  return std::string(folder) + "\\" + name;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  for (size_t slash = path.find('\\', 3); slash != std::string::npos;
+       slash = path.find('\\', slash + 1))
+    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SetString(HKEY root, const std::string& key, const std::string& name,
+               const std::string& data) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                 DWORD(data.size() + 1));
+  RegCloseKey(k);
+}
+
+std::string GetString(HKEY root, const std::string& key, const std::string& name) {
+  char data[1024] = {};
+  DWORD size = sizeof data - 1;
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return {};
+  RegQueryValueExA(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(k);
+  return data;
+}
+
+DWORD Count(const std::string& path) {
+  DWORD count = 0, size = sizeof count;
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
+  RegQueryValueExA(k, path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
+  RegCloseKey(k);
+  return count;
+}
+
+// Raises the count the way a run counts a shared file: a new one starts at 1.
+void CountUse(const std::string& path) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &k, nullptr),
+            ERROR_SUCCESS);
+  const DWORD count = Count(path) + 1;
+  RegSetValueExA(k, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                 sizeof count);
+  RegCloseKey(k);
+}
+
+// A file type that some other program registered before any of ours: the removal must put its
+// description and command back.
+void EarlierAssociation();
+
+// What a machine holds before any product of ours: the builder key that the setup's start-up
+// writes before it installs anything, the system's shared-file counters, another program's
+// file type.
+void MachineBefore() {
+  SetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Setup", "C:\\windows\\Setup.exe");
+  HKEY k = nullptr;
+  RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                  nullptr);
+  RegCloseKey(k);
+  EarlierAssociation();
+}
+
+void EarlierAssociation() {
+  SetString(HKEY_CLASSES_ROOT, ".qdoc", "", "OtherApp.Document");
+  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");
+  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
+            "\"C:\\Other\\other.exe\" \"%1\"");
+}
+
+struct TInstalled {
+  std::string Log;
+  std::string Uninstaller;
+};
+
+// One product installed by hand, with its log. The product Quill also takes over the ".qdoc"
+// type of EarlierAssociation: its description and open command, and a print verb of its own.
+TInstalled Install(const std::string& product, const std::vector<std::string>& extraLogLines = {}) {
+  const std::string app = std::string(kApp) + "\\" + product;
+  const std::string own = WindowsFile("UnVantro.exe");
+  CopyFileA(BuildFile("UnVantro.exe").c_str(), own.c_str(), FALSE);
+  CountUse(own);
+  const std::vector<std::string> files = {own,
+                                          app + "\\bin\\quill.exe",
+                                          app + "\\docs\\guide.txt",
+                                          kShared,
+                                          std::string(kMenu) + "\\" + product + ".lnk",
+                                          std::string(kMenu) + "\\Site.url"};
+  for (size_t i = 1; i < files.size(); ++i) Write(files[i], product);
+  CountUse(kShared);
+  const std::string settings = "Software\\Bexlow Demo\\" + product + "\\Settings";
+  SetString(HKEY_CURRENT_USER, settings, "Window", "10,10");
+  SetString(HKEY_CURRENT_USER, "Software\\Bexlow Demo\\" + product + "\\Recent\\List", "1", "a");
+  const std::string logPath = app + "\\Vantro.log";
+  SetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, product, logPath);
+  const std::string uninstallKey = std::string(vantro::kUninstallKey) + product;
+  SetString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName", "Bexlow " + product + " 1.0");
+  SetString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString", own + " \"" + logPath + "\"");
+
+  vantro::TLogHead head;
+  head.ProductTitle = "Bexlow " + product + " 1.0";
+  head.ReleaseDate = 46000;
+  head.PublisherName = "Bexlow";
+  head.ProductName = product;
+  head.ProductVersion = "1.0";
+  head.UninstallerTexts = {"Uninstall %s",
+                           "Do you want to remove this product from your computer?",
+                           "Removing the product...",
+                           "Files in use are removed when you restart your computer.",
+                           "The product was removed from your computer.",
+                           "These items were left in place:"};
+  vantro::TRegistryLog registry;
+  registry.Add("HKEY_CURRENT_USER\\" + settings + "\tWindow");
+  registry.Add("HKEY_CURRENT_USER\\Software\\Bexlow Demo\\" + product + "\\Recent\t*");
+  for (const std::string& line : vantro::UninstallRegistration(product, own, logPath).RegistryLines)
+    registry.Add(line);
+  vantro::TStringLogSink sink;
+  vantro::TInstallLogWriter log(sink);
+  log.WriteHead(head);
+  for (const std::string& f : files) log.AppendPath(f);
+  for (const std::string& line : extraLogLines) log.AppendPath(line);
+  log.WriteRegistrySection(registry);
+  if (product == "Quill") {
+    EarlierAssociation();
+    const std::string txtClass = GetString(HKEY_CLASSES_ROOT, ".qdoc", "");
+    const std::string oldDescription = GetString(HKEY_CLASSES_ROOT, txtClass, "");
+    const std::string oldOpen =
+        GetString(HKEY_CLASSES_ROOT, txtClass + "\\shell\\open\\command", "");
+    const std::string open = "\"" + app + "\\bin\\quill.exe\" \"%1\"";
+    const std::string print = "\"" + app + "\\bin\\quill.exe\" /p \"%1\"";
+    SetString(HKEY_CLASSES_ROOT, txtClass, "", "Quill text");
+    SetString(HKEY_CLASSES_ROOT, txtClass + "\\shell\\open\\command", "", open);
+    SetString(HKEY_CLASSES_ROOT, txtClass + "\\shell\\print\\command", "", print);
+    for (const std::string& line : {std::string(".qdoc"), oldDescription, std::string("Quill text"),
+                                    std::string(), std::string(), std::string("open"), oldOpen,
+                                    open, std::string("print"), std::string(), print})
+      log.WriteFileTypeLine(line);
+    log.EndFileTypeRecord();
+  }
+  log.Close();
+  Write(logPath, sink.Text);
+  return {logPath, own};
+}
+
+// Whether the file's deletion waits for the restart, whatever form of its path was given.
+bool GoesAtRestart(const std::string& path) {
+  if (PendingAtRestart(path)) return true;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return false;
+  std::string data(65536, '\0');
+  DWORD size = DWORD(data.size());
+  RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                   reinterpret_cast<BYTE*>(data.data()), &size);
+  RegCloseKey(key);
+  return data.find("\\??\\" + path + std::string(1, '\0')) != std::string::npos;
+}
+
+TProcess StartUninstaller(const std::vector<std::string>& args) {
+  // The system starts the copy in the Windows folder through the stored command line.
+  return TProcess::Start(WindowsFile("UnVantro.exe"), args);
+}
+
+DWORD RunSilently(const std::string& log) {
+  return StartUninstaller({"/S", log}).WaitForExit(std::chrono::seconds(60));
+}
+
+TEST(Uninstall, TheWindowAsksRemovesAndTellsAndThePrefixIsAsBefore) {
+  MachineBefore();
+  const auto before = vantro::testing::Snapshot();
+  const TInstalled quill = Install("Quill");
+  ASSERT_NE(vantro::testing::Difference(before, vantro::testing::Snapshot()), "");
+
+  TProcess uninstaller = StartUninstaller({quill.Log});
+  const HWND window = uninstaller.WaitForWindow("TFormUninstall", "Uninstall Bexlow Quill 1.0");
+  TMessageBox question = uninstaller.WaitForMessageBox();
+  EXPECT_EQ(question.Caption, "Uninstall Bexlow Quill 1.0");
+  EXPECT_EQ(question.Text, "Do you want to remove this product from your computer?");
+  EXPECT_EQ(ControlText(window, vantro::uninstall_ids::LabelAction), "Bexlow Quill 1.0");
+  SaveShot("uninstall-confirm");
+  Press(question, IDYES);
+  // The next box once this one has gone.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question.Handle); }));
+  const TMessageBox done = uninstaller.WaitForMessageBox();
+  EXPECT_EQ(done.Text, "The product was removed from your computer.");
+  SaveShot("uninstall-done");
+  Press(done, IDOK);
+  EXPECT_EQ(uninstaller.WaitForExit(), DWORD(TUninstallExit::Removed));
+
+  // Only the running uninstaller's own file waits, for the restart.
+  EXPECT_TRUE(GoesAtRestart(quill.Uninstaller));
+  RestartSystem();
+  EXPECT_EQ(vantro::testing::Difference(before, vantro::testing::Snapshot()), "");
+}
+
+TEST(Uninstall, AnsweringNoRemovesNothing) {
+  const TInstalled quill = Install("Quill");
+  const auto installed = vantro::testing::Snapshot();
+  TProcess uninstaller = StartUninstaller({quill.Log});
+  Press(uninstaller.WaitForMessageBox(), IDNO);
+  EXPECT_EQ(uninstaller.WaitForExit(), DWORD(TUninstallExit::Declined));
+  EXPECT_EQ(vantro::testing::Difference(installed, vantro::testing::Snapshot()), "");
+}
+
+TEST(Uninstall, SilentlyTwoProductsSharingAFileLeaveItUntilTheSecondGoes) {
+  MachineBefore();
+  const auto before = vantro::testing::Snapshot();
+  const TInstalled quill = Install("Quill");
+  const TInstalled ink = Install("Ink");
+  EXPECT_EQ(Count(kShared), 2u);
+  EXPECT_EQ(Count(quill.Uninstaller), 2u);
+
+  EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Removed));
+  EXPECT_TRUE(FileExists(kShared));
+  EXPECT_EQ(Count(kShared), 1u);
+  EXPECT_FALSE(FileExists(quill.Log));
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Quill"), "");
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Ink"), ink.Log);
+  EXPECT_FALSE(GoesAtRestart(quill.Uninstaller)) << "the second product still counts it";
+
+  EXPECT_EQ(RunSilently(ink.Log), DWORD(TUninstallExit::Removed));
+  EXPECT_FALSE(FileExists(kShared));
+  EXPECT_TRUE(GoesAtRestart(ink.Uninstaller));
+  RestartSystem();
+  EXPECT_EQ(vantro::testing::Difference(before, vantro::testing::Snapshot()), "");
+}
+
+TEST(Uninstall, SilentlyAFileInUseGoesAtTheRestartAndARefusedLineStays) {
+  const TInstalled quill =
+      Install("Quill", {"C:\\windows\\*.*", "C:\\windows\\system32\\", "..\\..\\windows\\win.ini"});
+  const std::string busy = std::string(kApp) + "\\Quill\\bin\\quill.exe";
+  {
+    const HANDLE open = CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Left));
+    CloseHandle(open);
+  }
+  EXPECT_TRUE(FileExists(WindowsFile("win.ini")));
+  EXPECT_TRUE(FileExists(busy)) << "in use: not removed now";
+  EXPECT_TRUE(GoesAtRestart(busy));
+  RestartSystem();
+  EXPECT_FALSE(FileExists(busy));
+
+  const TInstalled ink = Install("Ink");
+  const std::string inkBusy = std::string(kApp) + "\\Ink\\docs\\guide.txt";
+  const HANDLE open = CreateFileA(inkBusy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RunSilently(ink.Log), DWORD(TUninstallExit::AtRestart));
+  CloseHandle(open);
+}
+
+TEST(Uninstall, AWrongStartRemovesNothing) {
+  const TInstalled quill = Install("Quill");
+  const std::string notOurs = "C:\\notes.log", otherFormat = "C:\\format2.log";
+  Write(notOurs, "[Log]\r\n" + std::string(kShared) + "\r\n");
+  std::string text = ReadWholeFile(quill.Log);
+  text.replace(text.find("\r\n1\r\n"), 5, "\r\n7\r\n");
+  Write(otherFormat, text);
+  const auto installed = vantro::testing::Snapshot();
+  const struct {
+    std::vector<std::string> args;
+    TUninstallExit exit;
+  } cases[] = {
+      {{"/S"}, TUninstallExit::BadCommandLine},
+      {{"/S", quill.Log, "extra"}, TUninstallExit::BadCommandLine},
+      {{"/S", "C:\\missing.log"}, TUninstallExit::LogUnreadable},
+      {{"/S", notOurs}, TUninstallExit::NotALog},
+      {{"/S", otherFormat}, TUninstallExit::UnknownFormat},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StartUninstaller(c.args).WaitForExit(), DWORD(c.exit)) << c.args.back();
+
+  // Without /S each says so in a box.
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } boxes[] = {
+      {{}, "installation log"},
+      {{"C:\\missing.log"}, "C:\\missing.log"},
+      {{notOurs}, "is not an installation log"},
+      {{otherFormat}, "format 7"},
+  };
+  for (const auto& c : boxes) {
+    TProcess uninstaller = StartUninstaller(c.args);
+    const TMessageBox box = uninstaller.WaitForMessageBox();
+    EXPECT_NE(box.Text.find(c.says), std::string::npos) << box.Text;
+    EXPECT_TRUE(box.ErrorIcon);
+    Press(box, IDOK);
+    uninstaller.WaitForExit();
+  }
+  EXPECT_EQ(vantro::testing::Difference(installed, vantro::testing::Snapshot()), "");
+}
+
+}  // namespace
