@@ -234,6 +234,24 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
   }
 }
 
+// A project that names no uninstaller stores the one vantroit found, as "UnVantro.exe"; one that
+// names its own keeps it.
+TEST(Vantroit, StoresOurUninstallerWhenTheProjectNamesNone) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  WriteFile(folder.File("ours.exe"), "MZ ours");
+  WriteFile(folder.File("p.toml"), ProjectHead() + "[catalog]\n");
+  const TProject ours = LoadProject(folder.File("p.toml"), folder.File("ours.exe"));
+  ASSERT_TRUE(ours.Catalog);
+  EXPECT_EQ(ours.Catalog->Contents.FileNames.back(), "UnVantro.exe");
+  EXPECT_EQ(ours.Catalog->StoredPaths.back(), folder.File("ours.exe"));
+
+  WriteFile(folder.File("p.toml"), ProjectHead() + "[catalog]\nuninstaller = 'UnVantro.exe'\n");
+  const TProject named = LoadProject(folder.File("p.toml"), folder.File("ours.exe"));
+  ASSERT_TRUE(named.Catalog);
+  EXPECT_EQ(named.Catalog->StoredPaths.back(), folder.File("UnVantro.exe"));
+}
+
 // File numbers 0 to 65534 are files; 65535 means none. The readme and the uninstaller count too.
 // The count is portable; natively only, as 65,535 file opens take long under Wine.
 #ifndef _WIN32

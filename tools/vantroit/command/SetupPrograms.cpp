@@ -29,10 +29,7 @@ std::string Find(const std::vector<fs::path>& folders, const char* name) {
   return {};
 }
 
-}  // namespace
-
-TSetupProgramPaths FindSetupPrograms(const char* argv0, const std::string& stubOption,
-                                     const std::string& engineOption) {
+std::vector<fs::path> ProgramFolders(const char* argv0) {
   std::vector<fs::path> folders;
   const fs::path own = ProgramFolder(argv0);
   if (!own.empty()) {
@@ -42,6 +39,18 @@ TSetupProgramPaths FindSetupPrograms(const char* argv0, const std::string& stubO
 #ifdef VANTRO_SETUP_PROGRAMS_DIR
   folders.push_back(VANTRO_SETUP_PROGRAMS_DIR);
 #endif
+  return folders;
+}
+
+}  // namespace
+
+std::string FindUninstaller(const char* argv0) {
+  return Find(ProgramFolders(argv0), "UnVantro.exe");
+}
+
+TSetupProgramPaths FindSetupPrograms(const char* argv0, const std::string& stubOption,
+                                     const std::string& engineOption) {
+  const std::vector<fs::path> folders = ProgramFolders(argv0);
   TSetupProgramPaths paths{stubOption, engineOption};
   if (paths.Stub.empty()) paths.Stub = Find(folders, "SetupStub.exe");
   if (paths.Engine.empty()) paths.Engine = Find(folders, "Setup.exe");

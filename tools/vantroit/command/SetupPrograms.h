@@ -17,4 +17,8 @@ struct TSetupProgramPaths {
 TSetupProgramPaths FindSetupPrograms(const char* argv0, const std::string& stubOption,
                                      const std::string& engineOption);
 
+// Our uninstaller UnVantro.exe from the same folders, for a project that names none; empty when
+// none is there.
+std::string FindUninstaller(const char* argv0);
+
 }  // namespace vantroit

@@ -58,7 +58,8 @@ int Build(int argc, char** argv) {
   if (output.empty())
     output = packageOnly ? std::filesystem::path(project).replace_extension(".pkg").string()
                          : (std::filesystem::path(project).parent_path() / "SETUP.EXE").string();
-  const vantroit::TProject loaded = vantroit::LoadProject(project);
+  const vantroit::TProject loaded =
+      vantroit::LoadProject(project, vantroit::FindUninstaller(argv[0]));
   vantroit::TPackageWriter writer;
   writer.Threads = threads;
   vantroit::ApplyProject(loaded, writer);

@@ -67,8 +67,12 @@ const TProjectTable& TableElement(const TProjectTable& parent, std::string_view 
 
 class TCatalogLoader {
  public:
-  TCatalogLoader(const TProjectTable& root, std::string folder, const TSupportFileList& support)
-      : Root(root), Folder(std::move(folder)), Support(support) {}
+  TCatalogLoader(const TProjectTable& root, std::string folder, const TSupportFileList& support,
+                 std::string defaultUninstaller)
+      : Root(root),
+        Folder(std::move(folder)),
+        Support(support),
+        DefaultUninstaller(std::move(defaultUninstaller)) {}
 
   TCatalogProject Load() {
     const TProjectTable catalog = Root.Table("catalog");
@@ -192,9 +196,15 @@ class TCatalogLoader {
 
   void LoadUninstaller(const TProjectTable& catalog) {
     const std::string uninstaller = catalog.StringUtf8("uninstaller");
-    if (uninstaller.empty()) catalog.Fail("uninstaller", "the uninstaller must be given");
     // Always a file of its own: the engine takes the last file for the uninstaller.
-    AddStored(catalog, "uninstaller", Resolve(uninstaller), "", false, false);
+    if (!uninstaller.empty()) {
+      AddStored(catalog, "uninstaller", Resolve(uninstaller), "", false, false);
+    } else if (!DefaultUninstaller.empty()) {
+      AddStored(catalog, "uninstaller", DefaultUninstaller, "UnVantro.exe", false, false);
+    } else {
+      catalog.Fail("uninstaller",
+                   "the uninstaller must be given (no UnVantro.exe was found beside vantroit)");
+    }
   }
 
   // Walks the source directories of a folder table and of its subfolders, numbering their files.
@@ -515,6 +525,7 @@ class TCatalogLoader {
   const TProjectTable& Root;
   std::string Folder;
   const TSupportFileList& Support;
+  std::string DefaultUninstaller;
   std::map<std::string, uint16_t> Numbers;  // by package name, the first file of each name
   std::set<std::string> Ambiguous;          // names that several different files bear
   std::set<std::string> Listed;             // names of the files listed explicitly
@@ -547,14 +558,15 @@ uint32_t DosFileDate(const std::string& path) {
 
 std::optional<TCatalogProject> LoadCatalogProject(const TProjectTable& root,
                                                   const std::string& projectFolder,
-                                                  const TSupportFileList& supportFiles) {
+                                                  const TSupportFileList& supportFiles,
+                                                  const std::string& defaultUninstaller) {
   if (!root.Has("catalog")) {
     for (const char* key : {"files", "components", "registry", "file_types", "finish", "log"})
       if (root.Has(key))
         root.Fail(key, "catalog tables need a [catalog] table with the uninstaller");
     return std::nullopt;
   }
-  return TCatalogLoader(root, projectFolder, supportFiles).Load();
+  return TCatalogLoader(root, projectFolder, supportFiles, defaultUninstaller).Load();
 }
 
 void ApplyCatalog(const TCatalogProject& catalog, TPackageWriter& writer) {

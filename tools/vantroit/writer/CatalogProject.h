@@ -1,6 +1,7 @@
 // The catalog tables of a project file. A project without a [catalog] table writes no catalog.
 //
-//   [catalog]        uninstaller (file, required: the last file of the package),
+//   [catalog]        uninstaller (file: the last file of the package; without it, our own
+//                    UnVantro.exe when vantroit found one),
 //                    register_file_types (bool: the initial tick of every file type)
 //   [[files]]        the stored files: source (file), name (its name in the package; default the
 //                    source's file name)
@@ -50,7 +51,8 @@ struct TSupportFileList {
 // EProjectError naming file, line and key.
 std::optional<TCatalogProject> LoadCatalogProject(const TProjectTable& root,
                                                   const std::string& projectFolder,
-                                                  const TSupportFileList& supportFiles);
+                                                  const TSupportFileList& supportFiles,
+                                                  const std::string& defaultUninstaller = {});
 
 // Adds the catalog sections and the stored files to the writer.
 void ApplyCatalog(const TCatalogProject& catalog, TPackageWriter& writer);

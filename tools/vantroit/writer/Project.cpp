@@ -159,7 +159,7 @@ void CheckUITexts(const std::string& file, const std::string& table) {
                       " and no other placeholder (a percent sign itself is written %%)");
 }
 
-TProject LoadProject(const std::string& path) {
+TProject LoadProject(const std::string& path, const std::string& defaultUninstaller) {
   TProject project;
   project.Path = path;
   project.Folder = std::filesystem::path(path).parent_path().string();
@@ -296,7 +296,7 @@ TProject LoadProject(const std::string& path) {
     supportFiles.Names.push_back(*packageNames[role]);
     supportFiles.Paths.push_back(project.SupportFiles[role]);
   }
-  if (auto catalog = LoadCatalogProject(root, project.Folder, supportFiles))
+  if (auto catalog = LoadCatalogProject(root, project.Folder, supportFiles, defaultUninstaller))
     project.Catalog = std::make_shared<const TCatalogProject>(std::move(*catalog));
   return project;
 }

@@ -93,7 +93,8 @@ struct TProject {
 };
 
 // Reads and checks a project file (raises EProjectError).
-TProject LoadProject(const std::string& path);
+// defaultUninstaller: the uninstaller the catalog stores when the project names none.
+TProject LoadProject(const std::string& path, const std::string& defaultUninstaller = {});
 
 // Checks a UI text table with the engine's own check (package/UITextCheck.h). Raises
 // EProjectError naming file and line.
