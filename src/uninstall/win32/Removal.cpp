@@ -132,9 +132,13 @@ class TRemoval {
       Advance();
     }
     {
-      TSharedDlls shared;
+      // Counts are read even where they cannot be written: a shared file whose count cannot be
+      // lowered stays, never taken for a file of this installation alone.
+      TRegistryKey shared =
+          OpenKey(HKEY_LOCAL_MACHINE, kSharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE);
+      if (!shared) shared = OpenKey(HKEY_LOCAL_MACHINE, kSharedDllsKey, KEY_QUERY_VALUE);
       for (const std::string& path : Log.Files) {
-        RemoveFile(shared, path);
+        RemoveFile(shared.Get(), path);
         Advance();
       }
     }
@@ -200,7 +204,11 @@ class TRemoval {
     }
     // A class this installation made for a new extension goes with its extension key once
     // nothing else is left in it.
-    if (AnsiSameText(classKey, extension.substr(1) + "file") &&
+    const bool nothingBefore =
+        type.HeadLines >= 5 && type.PriorDescription.empty() && type.PriorIcon.empty() &&
+        std::all_of(type.Verbs.begin(), type.Verbs.end(),
+                    [](const TLogVerb& verb) { return verb.PriorCommand.empty(); });
+    if (nothingBefore && AnsiSameText(classKey, extension.substr(1) + "file") &&
         KeyIsEmpty(HKEY_CLASSES_ROOT, classKey) &&
         RegDeleteKeyA(HKEY_CLASSES_ROOT, classKey.c_str()) == ERROR_SUCCESS) {
       const TRegistryKey key = OpenKey(HKEY_CLASSES_ROOT, extension, KEY_READ);
@@ -249,7 +257,17 @@ class TRemoval {
     PruneKeys(root, KeyAndParents(subKey));
   }
 
-  void RemoveFile(TSharedDlls& shared, const std::string& path) {
+  static std::optional<uint32_t> ReadCount(HKEY shared, const std::string& path) {
+    DWORD value = 0, size = sizeof value, type = 0;
+    if (!shared ||
+        RegQueryValueExA(shared, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                         &size) != ERROR_SUCCESS ||
+        size != sizeof value)
+      return std::nullopt;
+    return value;
+  }
+
+  void RemoveFile(HKEY shared, const std::string& path) {
     TRefusal refusal = RefuseFilePath(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (refusal == TRefusal::None && attributes != INVALID_FILE_ATTRIBUTES &&
@@ -259,9 +277,11 @@ class TRemoval {
       Report.Left.push_back(path + " (" + RefusalText(refusal) + ")");
       return;
     }
-    const TSharedRelease release = ReleaseSharedFile(shared.Read(path));
+    const TSharedRelease release = ReleaseSharedFile(ReadCount(shared, path));
     if (release.NewCount) {
-      if (!shared.Write(path, *release.NewCount))
+      const DWORD count = *release.NewCount;
+      if (RegSetValueExA(shared, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                         sizeof count) != ERROR_SUCCESS)
         Report.Left.push_back(path + " (its use count could not be lowered)");
       return;
     }
@@ -272,7 +292,8 @@ class TRemoval {
       gone = DeleteNowOrAtRestart(path, attributes);
     }
     if (!gone) return;
-    if (release.DeleteCount) DeleteValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, path);
+    if (release.DeleteCount && RegDeleteValueA(shared, path.c_str()) != ERROR_SUCCESS)
+      Report.Left.push_back(path + " (its use count could not be removed)");
     Emptied.insert(ExtractFilePath(path));
   }
 
