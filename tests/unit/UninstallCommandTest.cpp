@@ -65,8 +65,9 @@ TEST(UninstallCommand, OnlyALogOfOursInAKnownFormatIsUndone) {
     const TLogCheck check = CheckInstallLog(ReadInstallLog(c.text), "C:\\Demo\\Vantro.log");
     EXPECT_EQ(check.Exit, c.exit) << c.what;
     EXPECT_EQ(check.Message.empty(), c.exit == TUninstallExit::Removed) << c.what;
-    if (!check.Message.empty())
-      EXPECT_NE(check.Message.find("C:\\Demo\\Vantro.log"), std::string::npos);
+    if (!check.Message.empty()) {
+      EXPECT_NE(check.Message.find("C:\\Demo\\Vantro.log"), std::string::npos) << c.what;
+    }
   }
 }
 
