@@ -2,8 +2,8 @@
 // shared counts, registry values, a file type changed, the uninstall registration, the log written
 // by the log writer, the uninstaller in the Windows folder), then removed through the window or
 // with /S, and the prefix compared with its state before.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 

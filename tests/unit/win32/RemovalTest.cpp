@@ -1,8 +1,8 @@
 // The uninstaller's removal on a real prefix: an installation is made by hand the way a run
 // leaves it (files, counts, registry values, file types, the registration and the log written
 // by the log writer), removed from its log, and the prefix compared with its state before.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
