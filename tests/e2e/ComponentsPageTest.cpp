@@ -18,21 +18,21 @@ class ComponentsPageTest : public testing::Test {
   void SetUp() override {
     CreateDirectoryA("C:\\Vantro Packages", nullptr);
     TSampleCatalog catalog;
-    auto& spec = catalog.Spec;
+    auto& def = catalog.Def;
     // Program needs Help, Help needs Fonts; Core is fixed; Extras holds 2,000,000,000 bytes.
-    spec.Components = {{true, true, "Program", "The program itself.", {1}},
-                       {false, true, "Help", "The manual.", {2}},
-                       {false, true, "Fonts", "Fonts for the manual.", {}},
-                       {false, true, "Extras", "Pictures and samples.", {}},
-                       {true, false, "Core", "Always there.", {}}};
-    spec.FileNames = {"big.dat"};
+    def.Components = {{true, true, "Program", "The program itself.", {1}},
+                      {false, true, "Help", "The manual.", {2}},
+                      {false, true, "Fonts", "Fonts for the manual.", {}},
+                      {false, true, "Extras", "Pictures and samples.", {}},
+                      {true, false, "Core", "Always there.", {}}};
+    def.FileNames = {"big.dat"};
     catalog.DeclaredSizes = {2000000000};
-    spec.Folders.resize(spec.Components.size());
-    vantroit::TFolderSpec folder{"%APPFOLDER%", {}, {}};
+    def.Folders.resize(def.Components.size());
+    vantroit::TFolderDef folder{"%APPFOLDER%", {}, {}};
     vantro::TFolderEntry entry;
     entry.FileNumber = 1;  // after the licence, the one support file
     folder.Entries = {entry};
-    spec.Folders[3].Folders = {folder};
+    def.Folders[3].Folders = {folder};
     Writer = SampleWriter(catalog);
     Writer.Script.AppFolder = "C:\\Program Files\\Quill";
     Writer.Script.LicenseFile = "license.txt";

@@ -44,9 +44,9 @@ class InstallationTest : public testing::Test {
   // subfolder.
   static TSampleCatalog QuillCatalog(uint8_t completionFlags) {
     TSampleCatalog catalog;
-    vantroit::TCatalogSpec& spec = catalog.Spec;
-    spec.Components.push_back({true, true, "Quill", "The writing program.", {}});
-    spec.FileNames = {"Quill.exe", "Quill.HLP", "Notes.txt"};
+    vantroit::TCatalogDef& def = catalog.Def;
+    def.Components.push_back({true, true, "Quill", "The writing program.", {}});
+    def.FileNames = {"Quill.exe", "Quill.HLP", "Notes.txt"};
     catalog.Contents = {"the program", "the help", "the notes"};
     auto file = [](uint16_t number) {
       vantro::TFolderEntry entry;
@@ -54,9 +54,9 @@ class InstallationTest : public testing::Test {
       entry.FileNumber = number;
       return entry;
     };
-    spec.Folders = {vantroit::TFolderSpec{
+    def.Folders = {vantroit::TFolderDef{
         "", {{"%APPFOLDER%", {{"Docs", {}, {file(2)}}}, {file(0), file(1)}}}, {}}};
-    spec.CompletionFlags = completionFlags;
+    def.CompletionFlags = completionFlags;
     return catalog;
   }
 

@@ -42,8 +42,8 @@ class PreparationTest : public testing::Test {
   static TSampleCatalog Components(std::initializer_list<bool> optional) {
     TSampleCatalog catalog;
     for (bool isOptional : optional)
-      catalog.Spec.Components.push_back(
-          {true, isOptional, "Part " + std::to_string(catalog.Spec.Components.size() + 1), "", {}});
+      catalog.Def.Components.push_back(
+          {true, isOptional, "Part " + std::to_string(catalog.Def.Components.size() + 1), "", {}});
     return catalog;
   }
 

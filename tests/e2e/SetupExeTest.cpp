@@ -333,7 +333,7 @@ TEST_F(SetupExeTest, WithVolumesBesideItTheEngineStartsAndReadsStoredFilesAcross
   const int32_t volumeSize = static_cast<int32_t>(programs + 200000);
   const std::string content = RandomBytes(2 * static_cast<size_t>(volumeSize), 11);
   TSampleCatalog catalog = OneComponentCatalog();
-  catalog.Spec.FileNames = {"stored.bin"};
+  catalog.Def.FileNames = {"stored.bin"};
   catalog.Contents = {content};
   Writer = SampleWriter(catalog);
   Writer.Script.IconFile = "quill.ico";

@@ -127,19 +127,19 @@ namespace {
 // The file table of a sample catalog, encoded once the package knows its support files.
 class TSampleFileTable : public vantroit::TCatalogSection {
  public:
-  TSampleFileTable(vantroit::TCatalogSpec spec, std::vector<int64_t> declaredSizes)
-      : Spec(std::move(spec)), DeclaredSizes(std::move(declaredSizes)) {}
+  TSampleFileTable(vantroit::TCatalogDef def, std::vector<int64_t> declaredSizes)
+      : Def(std::move(def)), DeclaredSizes(std::move(declaredSizes)) {}
   std::string Encode(const vantroit::TPackageLayout& layout) const override {
-    vantroit::TCatalogSpec spec = Spec;
-    spec.SupportFiles.resize(static_cast<size_t>(layout.SupportFileCount));
+    vantroit::TCatalogDef def = Def;
+    def.SupportFiles.resize(static_cast<size_t>(layout.SupportFileCount));
     vantroit::TPackageLayout declared = layout;
     for (size_t i = 0; i < DeclaredSizes.size() && i < declared.StoredFiles.size(); ++i)
       declared.StoredFiles[i].Size = DeclaredSizes[i];
-    return vantroit::EncodeFileTable(spec, declared);
+    return vantroit::EncodeFileTable(def, declared);
   }
 
  private:
-  vantroit::TCatalogSpec Spec;
+  vantroit::TCatalogDef Def;
   std::vector<int64_t> DeclaredSizes;
 };
 
@@ -147,31 +147,31 @@ class TSampleFileTable : public vantroit::TCatalogSection {
 
 TSampleCatalog OneComponentCatalog() {
   TSampleCatalog catalog;
-  catalog.Spec.Components.push_back({true, true, "Quill", "The writing program.", {}});
+  catalog.Def.Components.push_back({true, true, "Quill", "The writing program.", {}});
   // The done page waits for Done, so a test that goes through the run finds the window after it.
-  catalog.Spec.CompletionFlags = vantro::cfKeepPage;
+  catalog.Def.CompletionFlags = vantro::cfKeepPage;
   return catalog;
 }
 
 vantroit::TPackageWriter SampleWriter(TSampleCatalog catalog) {
   vantroit::TPackageWriter writer = BareSampleWriter();
-  vantroit::TCatalogSpec& spec = catalog.Spec;
-  for (size_t i = 0; i < spec.FileNames.size(); ++i)
+  vantroit::TCatalogDef& def = catalog.Def;
+  for (size_t i = 0; i < def.FileNames.size(); ++i)
     writer.AddStoredFile(i < catalog.Contents.size() ? catalog.Contents[i]
-                                                     : "content of " + spec.FileNames[i]);
-  spec.FileNames.push_back("UnVantro.exe");
+                                                     : "content of " + def.FileNames[i]);
+  def.FileNames.push_back("UnVantro.exe");
   writer.AddStoredFile("the uninstaller");
-  spec.StoredFiles.resize(spec.FileNames.size());
-  spec.Folders.resize(std::max(spec.Folders.size(), spec.Components.size()));
-  writer.AddCatalogSection(vantroit::EncodeComponents(spec.Components));
-  writer.AddCatalogSection(std::make_unique<TSampleFileTable>(spec, catalog.DeclaredSizes));
-  writer.AddCatalogSection(vantroit::EncodeComponentFolders(spec.Folders));
-  writer.AddCatalogSection(vantroit::EncodeRegistryData(spec.RegistryData));
-  writer.AddCatalogSection(vantroit::EncodeFileTypes(spec.RegisterFileTypes, spec.FileTypes));
+  def.StoredFiles.resize(def.FileNames.size());
+  def.Folders.resize(std::max(def.Folders.size(), def.Components.size()));
+  writer.AddCatalogSection(vantroit::EncodeComponents(def.Components));
+  writer.AddCatalogSection(std::make_unique<TSampleFileTable>(def, catalog.DeclaredSizes));
+  writer.AddCatalogSection(vantroit::EncodeComponentFolders(def.Folders));
+  writer.AddCatalogSection(vantroit::EncodeRegistryData(def.RegistryData));
+  writer.AddCatalogSection(vantroit::EncodeFileTypes(def.RegisterFileTypes, def.FileTypes));
   writer.AddCatalogSection(
-      vantroit::EncodeFinishOptions(spec.CompletionFlags, spec.RunFile, spec.RunParams));
-  writer.AddCatalogSection(vantroit::EncodeLogOptions(spec.LogCommandFile, spec.LogCommandParams,
-                                                      spec.UninstallShortcut));
+      vantroit::EncodeFinishOptions(def.CompletionFlags, def.RunFile, def.RunParams));
+  writer.AddCatalogSection(
+      vantroit::EncodeLogOptions(def.LogCommandFile, def.LogCommandParams, def.UninstallShortcut));
   return writer;
 }
 

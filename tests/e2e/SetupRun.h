@@ -26,8 +26,8 @@ std::string SampleUITexts();
 // support files the package ends up with, and the uninstaller follows the stored files named
 // here.
 struct TSampleCatalog {
-  vantroit::TCatalogSpec Spec;
-  // Per name of Spec.FileNames: its content ("content of " + the name when not given) and the
+  vantroit::TCatalogDef Def;
+  // Per name of Def.FileNames: its content ("content of " + the name when not given) and the
   // size the file table declares (the content's own when not given).
   std::vector<std::string> Contents;
   std::vector<int64_t> DeclaredSizes;

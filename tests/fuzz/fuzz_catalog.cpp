@@ -47,14 +47,14 @@ void CheckCatalog(const TCatalog& catalog) {
 
 std::string FixedPrefix() {
   std::string bytes = vantroit::EncodeComponents({{.Name = "A"}, {.Name = "B"}});
-  vantroit::TCatalogSpec catalogSpec;
-  catalogSpec.SupportFiles = {{}};
-  catalogSpec.FileNames = {"a", "b", "u"};
-  catalogSpec.StoredFiles = {{}, {}, {}};
+  vantroit::TCatalogDef catalogDef;
+  catalogDef.SupportFiles = {{}};
+  catalogDef.FileNames = {"a", "b", "u"};
+  catalogDef.StoredFiles = {{}, {}, {}};
   vantroit::TPackageLayout layout;
   layout.SupportFileCount = 1;
   layout.StoredFiles.resize(3);
-  return bytes + vantroit::EncodeFileTable(catalogSpec, layout);
+  return bytes + vantroit::EncodeFileTable(catalogDef, layout);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace vantro {
 namespace {
 
 using vantroit::CompressedString;
-using vantroit::TCatalogSpec;
-using vantroit::TFolderSpec;
+using vantroit::TCatalogDef;
+using vantroit::TFolderDef;
 
 TFolderEntry FileEntry(uint16_t number, uint8_t overwrite = 0, bool selfRegister = false) {
   TFolderEntry entry;
@@ -57,8 +57,8 @@ TInstallFolders SampleFolders() {
 }
 
 // One support file (a readme) and three stored files, the last the uninstaller.
-TCatalogSpec SampleCatalog() {
-  TCatalogSpec catalog;
+TCatalogDef SampleCatalog() {
+  TCatalogDef catalog;
   catalog.Components = {
       {.Selected = true,
        .Optional = false,
@@ -78,7 +78,7 @@ TCatalogSpec SampleCatalog() {
   catalog.StoredFiles = {{.Date = 0x5A2184A1, .Version = {.Low = 0x00030004, .High = 0x00010002}},
                          {.Date = 0x5A2184A2, .Version = {}},
                          {.Date = 0x5A2184A3, .Version = {}}};
-  TFolderSpec program;
+  TFolderDef program;
   program.Folders = {
       {.Name = "%APPFOLDER%",
        .Folders = {{.Name = "Bin", .Folders = {}, .Entries = {FileEntry(1, 1, true)}},
@@ -87,11 +87,11 @@ TCatalogSpec SampleCatalog() {
       {.Name = "%appmenu%", .Folders = {}, .Entries = {ShortcutEntry(1, "", 0xFFFF), UrlEntry()}},
       {.Name = "%WINDOWS%\\Fonts", .Folders = {}, .Entries = {}},
   };
-  TFolderSpec help;
+  TFolderDef help;
   help.Folders = {{.Name = "C:\\Program Files\\Demo",
                    .Folders = {},
                    .Entries = {FileEntry(2), ShortcutEntry(2, "Read the help", 0)}}};
-  catalog.Folders = {program, help, TFolderSpec{}};
+  catalog.Folders = {program, help, TFolderDef{}};
   catalog.RegistryData = std::string("HKLM\0Software\\Demo\0", 20);
   catalog.RegisterFileTypes = true;
   catalog.FileTypes = {
@@ -117,15 +117,15 @@ TCatalogSpec SampleCatalog() {
 }
 
 // Writes a package with the catalog and reads it back as the preparation does.
-TCatalog WriteAndRead(const TCatalogSpec& catalogSpec, const TInstallFolders& folders,
+TCatalog WriteAndRead(const TCatalogDef& catalogDef, const TInstallFolders& folders,
                       vantroit::TPackageLayout* layoutOut = nullptr) {
   vantroit::TPackageWriter writer;
   writer.UITexts = "Setup\r\n";
   writer.Script.ReadmeFile = "readme.txt";
   writer.SetSupportFile(vantroit::TSupportFileRole::Readme, "Read me\r\n");
-  vantroit::AddCatalog(writer, catalogSpec);
-  for (size_t i = 0; i < catalogSpec.FileNames.size(); ++i)
-    writer.AddStoredFile("content of " + catalogSpec.FileNames[i]);
+  vantroit::AddCatalog(writer, catalogDef);
+  for (size_t i = 0; i < catalogDef.FileNames.size(); ++i)
+    writer.AddStoredFile("content of " + catalogDef.FileNames[i]);
   vantroit::TPackageLayout layout;
   const std::vector<std::string> volumes = writer.WriteToMemory(&layout);
   if (layoutOut) *layoutOut = layout;
@@ -245,11 +245,11 @@ TEST(Catalog, ReadsEverySectionAsWritten) {
 }
 
 TEST(Catalog, ReadsTheSmallestCatalog) {
-  TCatalogSpec catalogSpec;
-  catalogSpec.FileNames = {"UnVantro.exe"};
-  catalogSpec.StoredFiles = {{}};
-  catalogSpec.SupportFiles = {{}};
-  const TCatalog catalog = WriteAndRead(catalogSpec, TInstallFolders());
+  TCatalogDef catalogDef;
+  catalogDef.FileNames = {"UnVantro.exe"};
+  catalogDef.StoredFiles = {{}};
+  catalogDef.SupportFiles = {{}};
+  const TCatalog catalog = WriteAndRead(catalogDef, TInstallFolders());
   EXPECT_TRUE(catalog.Components.empty());
   EXPECT_EQ(catalog.FileCount(), 2u);
   EXPECT_TRUE(catalog.FileTypes.empty());  // the file types section holds only its first byte
@@ -261,10 +261,10 @@ TEST(Catalog, ReadsTheSmallestCatalog) {
 
 TEST(Catalog, ReexpandsTopLevelFoldersFromTheirRawNames) {
   TInstallFolders folders = SampleFolders();
-  TCatalogSpec catalogSpec = SampleCatalog();
+  TCatalogDef catalogDef = SampleCatalog();
   // Two top-level folders that expand to the same path stay two lines.
-  catalogSpec.Folders[1].Folders.push_back({.Name = "%APPFOLDER%", .Folders = {}, .Entries = {}});
-  TCatalog catalog = WriteAndRead(catalogSpec, folders);
+  catalogDef.Folders[1].Folders.push_back({.Name = "%APPFOLDER%", .Folders = {}, .Entries = {}});
+  TCatalog catalog = WriteAndRead(catalogDef, folders);
   const TComponentFolder& help = catalog.Components[1]->RootFolder;
   ASSERT_EQ(help.Count(), 2u);
   EXPECT_EQ(help.Line(0), help.Line(1));

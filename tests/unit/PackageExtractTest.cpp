@@ -142,9 +142,9 @@ TEST(PackageExtract, NamesThatWouldLeaveTheTargetAreRefusedBeforeAnythingIsWritt
   for (const auto& c : cases) {
     TPackageWriter writer;
     writer.UITexts = "Setup\r\n";
-    TCatalogSpec catalog;
+    TCatalogDef catalog;
     catalog.Components.push_back({});
-    TFolderSpec root, top;
+    TFolderDef root, top;
     top.Name = c.Folder;
     vantro::TFolderEntry entry;
     entry.FileNumber = 0;

@@ -19,7 +19,7 @@
 namespace vantro {
 namespace {
 
-using vantroit::TFolderSpec;
+using vantroit::TFolderDef;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -175,10 +175,10 @@ class InstallationRunTest : public testing::Test {
 
   // A stored file of the package with its date; gives its file number.
   uint16_t AddFile(const std::string& name, std::string content, uint32_t date = kDate2024) {
-    Spec.FileNames.push_back(name);
-    Spec.StoredFiles.push_back({date, {}});
+    Def.FileNames.push_back(name);
+    Def.StoredFiles.push_back({date, {}});
     Writer.AddStoredFile(std::move(content));
-    return static_cast<uint16_t>(Spec.FileNames.size() - 1);
+    return static_cast<uint16_t>(Def.FileNames.size() - 1);
   }
   static vantro::TFolderEntry FileEntry(uint16_t number, uint8_t overwrite = 0) {
     vantro::TFolderEntry entry;
@@ -191,7 +191,7 @@ class InstallationRunTest : public testing::Test {
   // Writes the package (the uninstaller last), opens it and reads its catalog, as the setup does.
   void Open() {
     AddFile("UNVANTRO.EXE", "uninstaller bytes");
-    vantroit::AddCatalog(Writer, Spec);
+    vantroit::AddCatalog(Writer, Def);
     Writer.Write(Root + "\\SETUP.PKG");
     Package.OpenPackage(Root + "\\SETUP.PKG");
     Header = ReadHeaderBlocks(Package);
@@ -254,7 +254,7 @@ class InstallationRunTest : public testing::Test {
 
   std::string Name, Root;
   vantroit::TPackageWriter Writer;
-  vantroit::TCatalogSpec Spec;
+  vantroit::TCatalogDef Def;
   TWin32FileSystem FileSystem;
   TPackageReader Package{FileSystem};
   THeaderBlocks Header;
@@ -293,16 +293,16 @@ TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSe
   const uint16_t extra = AddFile("Extra.txt", "extra");
   // Component 0, selected: a subfolder of the program folder first, then its own files; the
   // shared folder's tool. Component 1, neither selected nor required. Component 2, required.
-  TFolderSpec app{"%APPFOLDER%", {{"Docs", {}, {FileEntry(help)}}}, {FileEntry(readmeNumber)}};
-  TFolderSpec common{"%APPCOMMONFOLDER%", {}, {FileEntry(tool)}};
-  Spec.Components = {{true, false, "Main", "main part", {}},
-                     {false, true, "Extras", "extra part", {}},
-                     {false, false, "Base", "base part", {}}};
-  Spec.Folders = {TFolderSpec{"", {app, common}, {}},
-                  TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(extra)}}}, {}},
-                  TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(tool)}}}, {}}};
-  Spec.LogCommandFile = readmeNumber;
-  Spec.LogCommandParams = "/view";
+  TFolderDef app{"%APPFOLDER%", {{"Docs", {}, {FileEntry(help)}}}, {FileEntry(readmeNumber)}};
+  TFolderDef common{"%APPCOMMONFOLDER%", {}, {FileEntry(tool)}};
+  Def.Components = {{true, false, "Main", "main part", {}},
+                    {false, true, "Extras", "extra part", {}},
+                    {false, false, "Base", "base part", {}}};
+  Def.Folders = {TFolderDef{"", {app, common}, {}},
+                 TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(extra)}}}, {}},
+                 TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(tool)}}}, {}}};
+  Def.LogCommandFile = readmeNumber;
+  Def.LogCommandParams = "/view";
   Open();
   Catalog.Components[2]->Required = true;
 
@@ -435,8 +435,8 @@ TEST_F(InstallationRunTest, OverwriteModesAgainstWhatIsThere) {
     entries.push_back(
         FileEntry(AddFile(names.back(), "package copy " + std::to_string(i)), cases[i].mode));
   }
-  Spec.Components = {{true, false, "Main", "", {}}};
-  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, entries}}, {}}};
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{"", {{"%APPFOLDER%", {}, entries}}, {}}};
   Open();
   const std::string app = Root + "\\App\\";
   CreateDirectoryA(app.c_str(), nullptr);
@@ -476,8 +476,8 @@ TEST_F(InstallationRunTest, AFailedFileIsPutToTheUserAndNoEndsTheFilesOnly) {
   const uint16_t first = AddFile("Blocked%s.txt", "first");
   const uint16_t second = AddFile("Second.txt", "second");
   const uint16_t third = AddFile("Third.txt", "third");
-  Spec.Components = {{true, false, "Main", "", {}}};
-  Spec.Folders = {TFolderSpec{
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{
       "", {{"%APPFOLDER%", {}, {FileEntry(first), FileEntry(second), FileEntry(third)}}}, {}}};
   Open();
   const std::string app = Root + "\\App\\";
@@ -517,10 +517,10 @@ TEST_F(InstallationRunTest, AFailedFileIsPutToTheUserAndNoEndsTheFilesOnly) {
 
 TEST_F(InstallationRunTest, ADamagedStoredFileLeavesNothingUnderItsName) {
   const uint16_t damaged = AddFile("Damaged.bin", RandomBytes(300000, 2));
-  Spec.Components = {{true, false, "Main", "", {}}};
-  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(damaged)}}}, {}}};
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(damaged)}}}, {}}};
   AddFile("UNVANTRO.EXE", "uninstaller bytes");
-  vantroit::AddCatalog(Writer, Spec);
+  vantroit::AddCatalog(Writer, Def);
   const vantroit::TPackageLayout layout = Writer.Write(Root + "\\SETUP.PKG");
   // Flip bytes in the middle of the file's zlib stream.
   std::string bytes = ReadAll(Root + "\\SETUP.PKG");
@@ -552,8 +552,8 @@ TEST_F(InstallationRunTest, ADamagedStoredFileLeavesNothingUnderItsName) {
 
 TEST_F(InstallationRunTest, ALogThatCannotBeCreatedStopsTheRunBeforeAnyFile) {
   const uint16_t file = AddFile("File.txt", "file");
-  Spec.Components = {{true, false, "Main", "", {}}};
-  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, {FileEntry(file)}}}, {}}};
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(file)}}}, {}}};
   Open();
   // A folder takes the log's name; it is no file, so the name is chosen and cannot be created.
   CreateDirectoryA((Root + "\\App").c_str(), nullptr);
@@ -576,14 +576,14 @@ TEST_F(InstallationRunTest, LogNamesCountOnAndSharedCountsFollowWhatWasThere) {
   const uint16_t five = AddFile("Five.dll", "five");
   const uint16_t zero = AddFile("Zero.dll", "zero");
   const uint16_t plainFive = AddFile("PlainFive.dll", "plain five");
-  Spec.Components = {{true, false, "Main", "", {}}};
-  Spec.Folders = {
-      TFolderSpec{"",
-                  {{"%APPCOMMONFOLDER%",
-                    {},
-                    {FileEntry(fresh), FileEntry(before), FileEntry(five), FileEntry(zero)}},
-                   {"%APPFOLDER%", {}, {FileEntry(plainFive)}}},
-                  {}}};
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {
+      TFolderDef{"",
+                 {{"%APPCOMMONFOLDER%",
+                   {},
+                   {FileEntry(fresh), FileEntry(before), FileEntry(five), FileEntry(zero)}},
+                  {"%APPFOLDER%", {}, {FileEntry(plainFive)}}},
+                 {}}};
   Open();
   const std::string common = Root + "\\Common\\";
   const std::string app = Root + "\\App\\";
@@ -610,8 +610,8 @@ TEST_F(InstallationRunTest, AFileInUseIsReplacedAtTheRestartAndNotSelfRegistered
   entry.SelfRegister = true;
   vantro::TFolderEntry free = FileEntry(AddFile("Free.dll", "new free"));
   free.SelfRegister = true;
-  Spec.Components = {{true, false, "Main", "", {}}};
-  Spec.Folders = {TFolderSpec{"", {{"%APPFOLDER%", {}, {entry, free}}}, {}}};
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{"", {{"%APPFOLDER%", {}, {entry, free}}}, {}}};
   Open();
   const std::string app = Root + "\\App\\";
   CreateDirectoryA(app.c_str(), nullptr);
@@ -645,12 +645,12 @@ TEST_F(InstallationRunTest, ThePhasesWriteShortcutsRegistryValuesAndTheirLogLine
   url.Kind = TEntryKind::Url;
   url.URL = "http://bexlow.example/";
   url.Name = "Home";
-  Spec.Components = {{true, false, "Main", "", {}}};
-  Spec.Folders = {TFolderSpec{
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{
       "", {{"%APPFOLDER%", {}, {FileEntry(readme), url}}, {"%APPMENU%", {}, {shortcut}}}, {}}};
-  Spec.UninstallShortcut = 1;
+  Def.UninstallShortcut = 1;
   const std::string key = "Software\\Vantro Tests\\Run " + Name;
-  Spec.RegistryData = "\x01HKEY_CURRENT_USER\x01" + key + "\x02Path\x04%APPFOLDER%\\bin\xff\xff";
+  Def.RegistryData = "\x01HKEY_CURRENT_USER\x01" + key + "\x02Path\x04%APPFOLDER%\\bin\xff\xff";
   Folders.SpecialFolders.Add("%APPMENU%", {"Menu", Root + "\\Menu", false});
   Open();
   TShellLink link;

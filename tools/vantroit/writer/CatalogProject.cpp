@@ -241,8 +241,8 @@ class TCatalogLoader {
     for (const TElement& sub : Elements(table, "folders")) WalkSourceDirs(sub);
   }
 
-  TFolderSpec NumberTree(const TProjectTable& table, const TSourceFolder& source) {
-    TFolderSpec folder;
+  TFolderDef NumberTree(const TProjectTable& table, const TSourceFolder& source) {
+    TFolderDef folder;
     folder.Name = source.Name;
     for (const TSourceFile& file : source.Files) {
       TFolderEntry entry;
@@ -260,10 +260,10 @@ class TCatalogLoader {
 
   // A source directory's files go after the folder's listed files; its subfolders join listed
   // subfolders of the same name.
-  static void MergeFolders(TFolderSpec& folder, const TFolderSpec& walked) {
-    for (const TFolderSpec& sub : walked.Folders) {
+  static void MergeFolders(TFolderDef& folder, const TFolderDef& walked) {
+    for (const TFolderDef& sub : walked.Folders) {
       const auto same = std::find_if(folder.Folders.begin(), folder.Folders.end(),
-                                     [&sub](const TFolderSpec& f) { return f.Name == sub.Name; });
+                                     [&sub](const TFolderDef& f) { return f.Name == sub.Name; });
       if (same == folder.Folders.end()) {
         folder.Folders.push_back(sub);
       } else {
@@ -290,11 +290,11 @@ class TCatalogLoader {
     return table.Has(key) && !table.String(key).empty() ? FileNumber(table, key) : vantro::kNoFile;
   }
 
-  TFolderSpec LoadFolder(const TProjectTable& table, bool topLevel) {
+  TFolderDef LoadFolder(const TProjectTable& table, bool topLevel) {
     table.AllowOnly({topLevel ? "path" : "name", "files", "shortcuts", "urls", "folders",
                      "source_dir", "include", "exclude"},
                     "Folder tables");
-    TFolderSpec folder;
+    TFolderDef folder;
     const char* nameKey = topLevel ? "path" : "name";
     folder.Name = table.String(nameKey);
     if (folder.Name.size() > vantro::kMaxFolderName)
@@ -377,7 +377,7 @@ class TCatalogLoader {
       const TProjectTable& table = element.Table;
       table.AllowOnly({"name", "description", "selected", "optional", "depends", "folders"},
                       "[[components]]");
-      TComponentSpec component;
+      TComponentDef component;
       component.Name = ShortText(table, "name");
       component.Description = table.String("description");
       component.Selected = table.Bool("selected", true);
@@ -390,7 +390,7 @@ class TCatalogLoader {
           table.Fail("depends", "no component named " + dependency.Node->as_string()->get());
         component.Dependencies.push_back(found->second);
       }
-      TFolderSpec root;
+      TFolderDef root;
       for (const TElement& folder : Elements(table, "folders"))
         root.Folders.push_back(LoadFolder(TableElement(table, "folders", folder), true));
       Result.Contents.Components.push_back(std::move(component));
@@ -469,7 +469,7 @@ class TCatalogLoader {
       const TProjectTable& table = TableElement(Root, "file_types", element);
       table.AllowOnly({"extension", "description", "icon_file", "icon_index", "actions"},
                       "[[file_types]]");
-      TFileTypeSpec type;
+      TFileTypeDef type;
       type.Extension = table.String("extension");
       if (type.Extension.size() < 2 || type.Extension[0] != '.')
         table.Fail("extension", "must begin with its dot");
@@ -479,12 +479,12 @@ class TCatalogLoader {
       for (const TElement& actionElement : Elements(table, "actions")) {
         const TProjectTable& action = TableElement(table, "actions", actionElement);
         action.AllowOnly({"verb", "program", "arguments"}, "Actions");
-        TFileTypeActionSpec catalogSpec;
-        catalogSpec.Verb = action.String("verb");
-        if (catalogSpec.Verb.empty()) action.Fail("verb", "must not be empty");
-        catalogSpec.Program = OptionalFileNumber(action, "program");
-        catalogSpec.Arguments = action.String("arguments");
-        type.Actions.push_back(std::move(catalogSpec));
+        TFileTypeActionDef catalogDef;
+        catalogDef.Verb = action.String("verb");
+        if (catalogDef.Verb.empty()) action.Fail("verb", "must not be empty");
+        catalogDef.Program = OptionalFileNumber(action, "program");
+        catalogDef.Arguments = action.String("arguments");
+        type.Actions.push_back(std::move(catalogDef));
       }
       Result.Contents.FileTypes.push_back(std::move(type));
     }
@@ -530,7 +530,7 @@ class TCatalogLoader {
   std::set<std::string> Ambiguous;          // names that several different files bear
   std::set<std::string> Listed;             // names of the files listed explicitly
   std::map<std::pair<std::string, std::string>, uint16_t> Stored;  // by name and real path
-  std::map<const toml::table*, TFolderSpec> Walked;  // the source directories' trees, numbered
+  std::map<const toml::table*, TFolderDef> Walked;  // the source directories' trees, numbered
   size_t FileCount = 0;
   TCatalogProject Result;
 };

@@ -36,7 +36,7 @@
 namespace vantroit {
 
 struct TCatalogProject {
-  TCatalogSpec Contents;
+  TCatalogDef Contents;
   std::vector<std::string> StoredPaths;  // in file order, the uninstaller last
   std::vector<int64_t> StoredSizes;      // as measured when the project was read
 };

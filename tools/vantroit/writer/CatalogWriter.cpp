@@ -28,8 +28,8 @@ void AppendIconIndex(std::string& out, uint8_t index, const std::string& field) 
   AppendByte(out, index);
 }
 
-void AppendFolderContent(std::string& out, const TFolderSpec& folder) {
-  for (const TFolderSpec& subfolder : folder.Folders) {
+void AppendFolderContent(std::string& out, const TFolderDef& folder) {
+  for (const TFolderDef& subfolder : folder.Folders) {
     if (subfolder.Name.size() > vantro::kMaxFolderName)
       throw EConvertError("The folder name \"" + subfolder.Name + "\" is longer than " +
                           std::to_string(vantro::kMaxFolderName) + " bytes");
@@ -47,13 +47,13 @@ void AppendFolderContent(std::string& out, const TFolderSpec& folder) {
 
 class TFileTableSection : public TCatalogSection {
  public:
-  explicit TFileTableSection(const TCatalogSpec& catalog) : Catalog(catalog) {}
+  explicit TFileTableSection(const TCatalogDef& catalog) : Catalog(catalog) {}
   std::string Encode(const TPackageLayout& layout) const override {
     return EncodeFileTable(Catalog, layout);
   }
 
  private:
-  TCatalogSpec Catalog;
+  TCatalogDef Catalog;
 };
 
 }  // namespace
@@ -90,13 +90,13 @@ std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries) {
   return out;
 }
 
-std::string EncodeComponents(const std::vector<TComponentSpec>& components) {
+std::string EncodeComponents(const std::vector<TComponentDef>& components) {
   if (components.size() > vantro::kMaxComponents)
     throw EConvertError("A package holds at most " + std::to_string(vantro::kMaxComponents) +
                         " components");
   std::string out;
   AppendByte(out, static_cast<uint8_t>(components.size()));
-  for (const TComponentSpec& component : components) {
+  for (const TComponentDef& component : components) {
     std::string record;
     AppendByte(record,
                static_cast<uint8_t>((component.Selected ? 1 : 0) | (component.Optional ? 2 : 0)));
@@ -111,7 +111,7 @@ std::string EncodeComponents(const std::vector<TComponentSpec>& components) {
   return out;
 }
 
-std::string EncodeFileTable(const TCatalogSpec& catalog, const TPackageLayout& layout) {
+std::string EncodeFileTable(const TCatalogDef& catalog, const TPackageLayout& layout) {
   if (catalog.FileNames.size() != catalog.StoredFiles.size() ||
       catalog.FileNames.size() != layout.StoredFiles.size())
     throw vantro::Exception("The file table names " + std::to_string(catalog.FileNames.size()) +
@@ -156,18 +156,18 @@ std::string EncodeFileTable(const TCatalogSpec& catalog, const TPackageLayout& l
   return out;
 }
 
-std::string EncodeComponentFolders(const std::vector<TFolderSpec>& roots) {
+std::string EncodeComponentFolders(const std::vector<TFolderDef>& roots) {
   std::string out;
-  for (const TFolderSpec& root : roots) AppendFolderContent(out, root);
+  for (const TFolderDef& root : roots) AppendFolderContent(out, root);
   return out;
 }
 
 std::string EncodeRegistryData(const std::string& data) { return CompressedString(data); }
 
-std::string EncodeFileTypes(bool registerTypes, const std::vector<TFileTypeSpec>& types) {
+std::string EncodeFileTypes(bool registerTypes, const std::vector<TFileTypeDef>& types) {
   std::string text;
   AppendByte(text, registerTypes ? 1 : 0);
-  for (const TFileTypeSpec& type : types) {
+  for (const TFileTypeDef& type : types) {
     AppendMarkedText(text, type.Description, "file type description");
     AppendMarkedText(text, type.Extension, "file type extension");
     AppendUInt16(text, type.IconFile);
@@ -175,7 +175,7 @@ std::string EncodeFileTypes(bool registerTypes, const std::vector<TFileTypeSpec>
     if (type.Actions.size() > 255)
       throw EConvertError("The file type " + type.Extension + " has more than 255 verbs");
     AppendByte(text, static_cast<uint8_t>(type.Actions.size()));
-    for (const TFileTypeActionSpec& action : type.Actions) {
+    for (const TFileTypeActionDef& action : type.Actions) {
       AppendMarkedText(text, action.Verb, "verb");
       AppendUInt16(text, action.Program);
       AppendMarkedText(text, action.Arguments, "verb arguments");
@@ -204,7 +204,7 @@ std::string EncodeLogOptions(uint16_t logCommandFile, const std::string& logComm
   return out;
 }
 
-void AddCatalog(TPackageWriter& writer, TCatalogSpec catalog) {
+void AddCatalog(TPackageWriter& writer, TCatalogDef catalog) {
   writer.AddCatalogSection(EncodeComponents(catalog.Components));
   const std::string folders = EncodeComponentFolders(catalog.Folders);
   const std::string registry = EncodeRegistryData(catalog.RegistryData);

@@ -14,7 +14,7 @@
 
 namespace vantroit {
 
-struct TComponentSpec {
+struct TComponentDef {
   bool Selected = false;
   bool Optional = false;
   std::string Name;
@@ -24,9 +24,9 @@ struct TComponentSpec {
 
 // A folder of a component's tree. The roots' names are ignored: a root is the component's
 // root folder, and its subfolders are the top-level folders.
-struct TFolderSpec {
+struct TFolderDef {
   std::string Name;
-  std::vector<TFolderSpec> Folders;
+  std::vector<TFolderDef> Folders;
   std::vector<vantro::TFolderEntry> Entries;
 };
 
@@ -43,32 +43,32 @@ struct TSupportFileRow {
   uint32_t Crc = 0;
 };
 
-struct TFileTypeActionSpec {
+struct TFileTypeActionDef {
   std::string Verb;
   uint16_t Program = vantro::kNoFile;
   std::string Arguments;
 };
 
-struct TFileTypeSpec {
+struct TFileTypeDef {
   std::string Description;
   std::string Extension;
   uint16_t IconFile = vantro::kNoFile;
   uint8_t IconIndex = 0;
-  std::vector<TFileTypeActionSpec> Actions;
+  std::vector<TFileTypeActionDef> Actions;
 };
 
-struct TCatalogSpec {
-  std::vector<TComponentSpec> Components;
+struct TCatalogDef {
+  std::vector<TComponentDef> Components;
   // The file table: one row per support file, then the stored files in the order they were
   // added to the writer, each with its name and metadata (offset, size and CRC come from the
   // layout the writer gives).
   std::vector<TSupportFileRow> SupportFiles;
   std::vector<std::string> FileNames;
   std::vector<TFileMetadata> StoredFiles;
-  std::vector<TFolderSpec> Folders;  // one root per component
+  std::vector<TFolderDef> Folders;  // one root per component
   std::string RegistryData;
   bool RegisterFileTypes = false;
-  std::vector<TFileTypeSpec> FileTypes;
+  std::vector<TFileTypeDef> FileTypes;
   uint8_t CompletionFlags = 0;
   uint16_t RunFile = 0;
   std::string RunParams;
@@ -78,11 +78,11 @@ struct TCatalogSpec {
 };
 
 std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries);
-std::string EncodeComponents(const std::vector<TComponentSpec>& components);
-std::string EncodeFileTable(const TCatalogSpec& catalog, const TPackageLayout& layout);
-std::string EncodeComponentFolders(const std::vector<TFolderSpec>& roots);
+std::string EncodeComponents(const std::vector<TComponentDef>& components);
+std::string EncodeFileTable(const TCatalogDef& catalog, const TPackageLayout& layout);
+std::string EncodeComponentFolders(const std::vector<TFolderDef>& roots);
 std::string EncodeRegistryData(const std::string& data);
-std::string EncodeFileTypes(bool registerTypes, const std::vector<TFileTypeSpec>& types);
+std::string EncodeFileTypes(bool registerTypes, const std::vector<TFileTypeDef>& types);
 std::string EncodeFinishOptions(uint8_t completionFlags, uint16_t runFile,
                                 const std::string& runParams);
 std::string EncodeLogOptions(uint16_t logCommandFile, const std::string& logCommandParams,
@@ -91,6 +91,6 @@ std::string EncodeLogOptions(uint16_t logCommandFile, const std::string& logComm
 // Adds the seven sections in their order. The file table takes the stored files' offsets, sizes
 // and CRCs from the layout when the package is written; the writer must hold exactly as many
 // stored files as catalog.FileNames names.
-void AddCatalog(TPackageWriter& writer, TCatalogSpec catalog);
+void AddCatalog(TPackageWriter& writer, TCatalogDef catalog);
 
 }  // namespace vantroit
