@@ -137,8 +137,7 @@ struct TValue {
 
 std::optional<TValue> ReadValue(HKEY root, const std::string& keyPath, const char* name) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return std::nullopt;
+  if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
   TValue value;
   DWORD size = 0;
   LONG result = RegQueryValueExA(key, name, nullptr, &value.Type, nullptr, &size);
@@ -153,6 +152,10 @@ std::optional<TValue> ReadValue(HKEY root, const std::string& keyPath, const cha
   return value;
 }
 
+void PrintTo(const TValue& value, std::ostream* out) {
+  *out << "type " << value.Type << ", bytes " << testing::PrintToString(value.Bytes);
+}
+
 TValue Sz(const std::string& text) { return {REG_SZ, text + '\0'}; }
 
 bool KeyExists(HKEY root, const std::string& keyPath) {
@@ -164,9 +167,9 @@ bool KeyExists(HKEY root, const std::string& keyPath) {
 
 void SetDefault(HKEY root, const std::string& keyPath, const std::string& text) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                  static_cast<DWORD>(text.size() + 1));
   RegCloseKey(key);
@@ -189,10 +192,20 @@ void ExpectSameLines(std::vector<std::string> actual, std::vector<std::string> e
   EXPECT_EQ(actual, expected);
 }
 
+// A file type record of the log, line by line.
+using TRecord = std::vector<std::string>;
+
+std::vector<std::string> Joined(const std::vector<TRecord>& records) {
+  std::vector<std::string> lines;
+  for (const TRecord& record : records) lines.insert(lines.end(), record.begin(), record.end());
+  return lines;
+}
+
 // The lines of the uninstall registration that every run records.
 std::vector<std::string> UninstallLines() {
-  const std::string key = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                          "Uninstall\\Quill";
+  const std::string key =
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+      "Uninstall\\Quill";
   return {"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill", key + "\tDisplayName",
           key + "\tUninstallString"};
 }
@@ -260,15 +273,15 @@ TEST_F(InstallationPhasesTest, ShortcutsReadBackThroughTheShellAndInternetShortc
       Url("https://quill.example/help", "Quill Help", kNoFile, 4),
       Url("https://quill.example/extras", "Extras Home", kExtras, 1),
   };
-  def.Folders = {
-      vantroit::TFolderDef{"",
-                           {{"%APPFOLDER%", {}, {File(kProgram), File(kIcon)}},
-                            // The folder of an Internet shortcut is not created for it.
-                            {"%APPMENU%",
-                             {{"Links", {}, {Url("https://quill.example/gone", "Gone", kNoFile, 0)}}},
-                             menuEntries}},
-                           {}},
-      vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {File(kExtras)}}}, {}}};
+  def.Folders = {vantroit::TFolderDef{
+                     "",
+                     {{"%APPFOLDER%", {}, {File(kProgram), File(kIcon)}},
+                      // The folder of an Internet shortcut is not created for it.
+                      {"%APPMENU%",
+                       {{"Links", {}, {Url("https://quill.example/gone", "Gone", kNoFile, 0)}}},
+                       menuEntries}},
+                     {}},
+                 vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {File(kExtras)}}}, {}}};
   def.UninstallShortcut = 1;
   def.CompletionFlags = vantro::cfKeepPage;
   const HWND window = Install(Writer(catalog));
@@ -315,17 +328,17 @@ TEST_F(InstallationPhasesTest, ShortcutsReadBackThroughTheShellAndInternetShortc
     EXPECT_EQ(ReadWholeFile(menu + expected.Name), expected.Bytes) << expected.Name;
 
   // The shortcut to the program not installed left no file (under its default name, Extras.lnk).
-  EXPECT_EQ(FilesIn(menu), (std::vector<std::string>{
-                               "Extras Home.url", "Extras Icon.lnk", "My Program.lnk",
-                               "Quill Help.url", "Quill Home.url", "Quill.lnk",
-                               "Uninstall Bexlow Quill 2.0.lnk"}));
+  EXPECT_EQ(FilesIn(menu),
+            (std::vector<std::string>{"Extras Home.url", "Extras Icon.lnk", "My Program.lnk",
+                                      "Quill Help.url", "Quill Home.url", "Quill.lnk",
+                                      "Uninstall Bexlow Quill 2.0.lnk"}));
   EXPECT_EQ(GetFileAttributesA((menu + "Links").c_str()), INVALID_FILE_ATTRIBUTES);
   // The files, then the shortcuts written in their order with the uninstaller's last, then the
   // Internet shortcuts.
   EXPECT_EQ(ReadLogSections(kLog).Files,
             (std::vector<std::string>{
-                windows + "UnVantro.exe", app + "Quill.exe", app + "Quill.ico",
-                menu + "Quill.lnk", menu + "My Program.lnk", menu + "Extras Icon.lnk",
+                windows + "UnVantro.exe", app + "Quill.exe", app + "Quill.ico", menu + "Quill.lnk",
+                menu + "My Program.lnk", menu + "Extras Icon.lnk",
                 menu + "Uninstall Bexlow Quill 2.0.lnk", menu + "Quill Home.url",
                 menu + "Quill Help.url", menu + "Extras Home.url"}));
   Leave(window);
@@ -341,8 +354,8 @@ struct TRegistryBlock {
   TRegistryBlock& Record() { return Add("\x03"); }
   TRegistryBlock& String(const std::string& data) { return Add('\x04' + data); }
   TRegistryBlock& Dword(uint32_t value) {
-    return Add(std::string{'\x05', char(value), char(value >> 8), char(value >> 16),
-                           char(value >> 24)});
+    return Add(
+        std::string{'\x05', char(value), char(value >> 8), char(value >> 16), char(value >> 24)});
   }
   TRegistryBlock& RecordKey() { return Add("\x1F"); }
   TRegistryBlock& End() { return Add("\xFF"); }
@@ -354,6 +367,8 @@ struct TRegistryBlock {
 
 TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAndLogged) {
   const std::string settings = "Software\\Quill Phases\\Settings";
+  // Longer than the 255 characters a key name may have.
+  const std::string longName(300, 'k');
   TRegistryBlock block;
   block.Root("HKEY_CURRENT_USER")
       .Key("Software")
@@ -382,8 +397,22 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
       // A letter-case duplicate of a line already recorded.
       .Name("WRITER")
       .Record()
+      // A code that means nothing is passed over.
+      .Add("\x07")
+      // A key the registry cannot create: its content is read over and still recorded.
+      .Key(longName)
+      .Name("Lost")
+      .String("lost")
       .End()
       .End()
+      .End()
+      .End()
+      .End()
+      // A root the run does not write under is read over.
+      .Root("HKEY_USERS")
+      .Key("Quill Phases")
+      .Name("Never")
+      .String("never")
       .End()
       .End()
       .Root("hkey_local_machine")
@@ -413,11 +442,13 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
       {HKEY_CURRENT_USER, settings + "\\Inner", nullptr, Sz("through the empty name")},
       {HKEY_CURRENT_USER, settings + "\\Inner", "InnerName", Sz("inner")},
       {HKEY_LOCAL_MACHINE, "Software\\Quill Phases", "Lower", Sz("from a lower-case root")},
+      {HKEY_USERS, "Quill Phases", "Never", std::nullopt},
   };
   for (const auto& expected : values) {
     SCOPED_TRACE(expected.Key + " " + (expected.Name ? expected.Name : "(unnamed)"));
     EXPECT_EQ(ReadValue(expected.Root, expected.Key, expected.Name), expected.Value);
   }
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, settings + "\\" + longName.substr(0, 255)));
 
   const std::string key = "HKEY_CURRENT_USER\\" + settings;
   std::vector<std::string> expected = {
@@ -430,6 +461,7 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
       key + "\tOuter",
       key + "\\Inner\t",
       key + "\\Inner\tInnerName",
+      key + "\\" + longName + "\tLost",
       "hkey_local_machine\\Software\\Quill Phases\tLower",
   };
   for (const std::string& line : UninstallLines()) expected.push_back(line);
@@ -454,15 +486,25 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
   SetDefault(HKEY_CLASSES_ROOT, ".qold", "qoldfile");
   SetDefault(HKEY_CLASSES_ROOT, "qoldfile", "Quill old");
 
-  // The earlier installation's log, where the new one goes: its registry lines (one in other
-  // letter case than the run's own) and its file type records.
-  const std::vector<std::string> earlierRecords = {
-      ".qupd", "Before Quill", "Quill update 1.0", "", app + "Quill.ico,0",
-      "open",  "",             program + " %1",
-      "edit",  "notepad %1",   program + " /edit %1",
-      "%",     ".qold",        "Before old",       "Quill old", "", app + "Old.ico,0",
-      "open",  "",             program + " /old %1",
+  // The earlier installation's file type records. Their lines: the extension, the description
+  // before and set, the icon before and set, and per verb the verb, its command before and set.
+  // clang-format off
+  const TRecord earlierUpdate = {
+      ".qupd",
+      "Before Quill", "Quill update 1.0",
+      "", app + "Quill.ico,0",
+      "open", "", program + " %1",
+      "edit", "notepad %1", program + " /edit %1",
       "%"};
+  const TRecord earlierOld = {
+      ".qold",
+      "Before old", "Quill old",
+      "", app + "Old.ico,0",
+      "open", "", program + " /old %1",
+      "%"};
+  // clang-format on
+  // Its log, where the new one goes, with its registry lines (one in other letter case than the
+  // run's own) and those records.
   {
     vantro::TLogHead head;
     head.ProductTitle = "Bexlow Quill 1.0";
@@ -479,7 +521,7 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
     lines.Add("HKEY_CURRENT_USER\\Software\\Quill Phases\tKept");
     lines.Add("HKEY_LOCAL_MACHINE\\SOFTWARE\\BEXLOW\\VANTROIT\tQUILL");
     log.WriteRegistrySection(lines);
-    for (const std::string& line : earlierRecords) {
+    for (const std::string& line : Joined({earlierUpdate, earlierOld})) {
       if (line == "%")
         log.EndFileTypeRecord();
       else
@@ -509,7 +551,10 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
   def.RegisterFileTypes = true;
   def.FileTypes = {
       // Over another program's class; its print verb names a program not installed.
-      {"Quill note", ".qnote", kIcon, 1,
+      {"Quill note",
+       ".qnote",
+       kIcon,
+       1,
        {{"open", kProgram, "\"%1\""}, {"print", kExtras, "/p \"%1\""}}},
       // New, without an icon.
       {"Quill xyz", ".qxyz", kNoFile, 0, {{"open", kProgram, "\"%1\""}}},
@@ -551,17 +596,30 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".qnone"));
 
   const TLogSections log = ReadLogSections(kLog);
-  std::vector<std::string> expected = {
-      ".qnote", "Old note", "Quill note", "C:\\Old\\old.ico,4", app + "Quill.ico,1",
-      "open", "\"C:\\Old\\old.exe\" %1", program + " \"%1\"", "%",
-      ".qxyz", "", "Quill xyz", "", "",
-      "open", "", program + " \"%1\"", "%",
-      ".qupd", "Before Quill", "Quill update", "", app + "Quill.ico,0",
-      "open", "", program + " /u %1",
-      "edit", "notepad %1", program + " /edit %1", "%"};
-  // The type only the earlier log knows, as it was.
-  expected.insert(expected.end(), earlierRecords.begin() + 12, earlierRecords.end());
-  EXPECT_EQ(log.FileTypes, expected);
+  // clang-format off
+  const std::vector<TRecord> expected = {
+      {".qnote",
+       "Old note", "Quill note",
+       "C:\\Old\\old.ico,4", app + "Quill.ico,1",
+       "open", "\"C:\\Old\\old.exe\" %1", program + " \"%1\"",
+       "%"},
+      {".qxyz",
+       "", "Quill xyz",
+       "", "",
+       "open", "", program + " \"%1\"",
+       "%"},
+      // The values from before the first installation; the verb only the earlier log knows
+      // as it was.
+      {".qupd",
+       "Before Quill", "Quill update",
+       "", app + "Quill.ico,0",
+       "open", "", program + " /u %1",
+       "edit", "notepad %1", program + " /edit %1",
+       "%"},
+      // The type only the earlier log knows, as it was.
+      earlierOld};
+  // clang-format on
+  EXPECT_EQ(log.FileTypes, Joined(expected));
 
   // The earlier lines stay, the first spelling of a line kept.
   std::vector<std::string> registry = {"HKEY_CURRENT_USER\\Software\\Quill Phases\tKept",
