@@ -697,4 +697,78 @@ TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFaultInOneStopsN
   Leave(window, ids::BtnRebootLater);
 }
 
+// A shortcut whose folder cannot be made ends the files phase there: the phase prompt names the
+// folder; Yes goes on with the registry values, No stops the run. Either way the shortcuts and
+// Internet shortcuts after it are not written and the log's files section is closed.
+TEST_F(InstallationPhasesTest, AShortcutThatCannotBeWrittenEndsTheFilesPhase) {
+  const std::string app = kApp + "\\";
+  const struct {
+    int Answer;
+    std::string LabelDone;
+    bool RegistryWritten;
+  } cases[] = {
+      {IDYES, "Quill 2.0 has been installed, but errors occurred.", true},
+      {IDNO, "The installation was cancelled.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Answer == IDYES ? "Yes" : "No");
+    // The run before left its log and value; a file stands where the shortcut's folder would go.
+    DeleteFileA(kLog.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Quill Blocked");
+    CreateDirectoryA(kApp.c_str(), nullptr);
+    std::ofstream(app + "Blocked", std::ios::binary) << "a file";
+    TSampleCatalog catalog;
+    vantroit::TCatalogDef& def = catalog.Def;
+    def.Components = {{true, true, "Quill", "The writing program.", {}}};
+    def.FileNames = {"Quill.exe"};
+    def.Folders = {
+        vantroit::TFolderDef{"",
+                             {{"%APPFOLDER%",
+                               {{"Blocked", {}, {Shortcut(0, "", "", "", kNoFile, 0)}}},
+                               {File(0), Shortcut(0, "After", "", "", kNoFile, 0),
+                                Url("https://quill.example/", "Quill Home", kNoFile, 0)}}},
+                             {}}};
+    def.RegistryData = TRegistryBlock()
+                           .Root("HKEY_CURRENT_USER")
+                           .Key("Software")
+                           .Key("Quill Blocked")
+                           .Name("Written")
+                           .String("yes")
+                           .End()
+                           .End()
+                           .End()
+                           .Bytes;
+    def.CompletionFlags = vantro::cfKeepPage;
+    Writer(catalog).Write(Folder + "SETUP.PKG");
+    Setup = StartSetup(Folder + "SETUP.PKG");
+    const HWND window = WaitForSetupWindow(Setup);
+    WindowText(window);
+    Click(window, ids::BtnInstall);
+    const TMessageBox prompt = Setup.WaitForMessageBox();
+    EXPECT_TRUE(
+        prompt.Text.starts_with("An error occurred while installing Bexlow Quill 2.0.\r\r"
+                                "The folder " +
+                                app + "Blocked"))
+        << prompt.Text;
+    EXPECT_TRUE(prompt.Text.ends_with("\r\rGo on installing Bexlow Quill 2.0?")) << prompt.Text;
+    EXPECT_EQ(prompt.Buttons, (std::vector<int>{IDYES, IDNO}));
+    Press(prompt, c.Answer);
+    ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnDone).Visible; }))
+        << SaveShot("installation-phases-blocked-not-done");
+    WindowText(window);
+    EXPECT_EQ(Control(window, ids::LabelDone).Text, c.LabelDone);
+
+    EXPECT_FALSE(FileExists(app + "After.lnk"));
+    EXPECT_FALSE(FileExists(app + "Quill Home.url"));
+    const TLogSections log = ReadLogSections(kLog);
+    EXPECT_EQ(log.Files,
+              (std::vector<std::string>{WindowsFolder() + "\\UnVantro.exe", app + "Quill.exe"}));
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, "Software\\Quill Blocked", "Written").has_value(),
+              c.RegistryWritten);
+    EXPECT_EQ(log.Registry.empty(), !c.RegistryWritten);
+    Click(window, ids::BtnDone);
+    EXPECT_EQ(Setup.WaitForExit(), 0u);
+  }
+}
+
 }  // namespace
