@@ -392,7 +392,11 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
       .Name("InnerName")
       .String("inner")
       .End()
-      // The subkey's names did not change this level's.
+      .Key("Cased")
+      .Name("(default)")
+      .String("the default in other letter case")
+      .End()
+      // The subkeys' names did not change this level's.
       .String("outer")
       // A letter-case duplicate of a line already recorded.
       .Name("WRITER")
@@ -441,6 +445,7 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
       {HKEY_CURRENT_USER, settings, "Outer", Sz("outer")},
       {HKEY_CURRENT_USER, settings + "\\Inner", nullptr, Sz("through the empty name")},
       {HKEY_CURRENT_USER, settings + "\\Inner", "InnerName", Sz("inner")},
+      {HKEY_CURRENT_USER, settings + "\\Cased", nullptr, Sz("the default in other letter case")},
       {HKEY_LOCAL_MACHINE, "Software\\Quill Phases", "Lower", Sz("from a lower-case root")},
       {HKEY_USERS, "Quill Phases", "Never", std::nullopt},
   };
@@ -461,6 +466,7 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
       key + "\tOuter",
       key + "\\Inner\t",
       key + "\\Inner\tInnerName",
+      key + "\\Cased\t(default)",
       key + "\\" + longName + "\tLost",
       "hkey_local_machine\\Software\\Quill Phases\tLower",
   };
