@@ -2,7 +2,8 @@
 // again through the shell's link object, Internet shortcuts byte for byte, registry values with
 // their types and bytes, file types under the classes root with the log's record of what they
 // replaced (and a record only the earlier log knows carried over), COM servers registering
-// themselves, and the log's registry section sorted without duplicates.
+// themselves, the log's registry section sorted without duplicates, and a shortcut that cannot
+// be written ending the files phase.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <objidl.h>
