@@ -186,7 +186,9 @@ TEST_F(LicensePageTest, AnotherReadmeIsOpenedByTheShellMaximisedAndTheMainPageSt
   const std::string expected = PrefixTempFile("Manual.pdf");
   EXPECT_TRUE(_stricmp(opened.substr(0, opened.find("\r\n")).c_str(), expected.c_str()) == 0)
       << opened;
-  EXPECT_EQ(opened.substr(opened.find("\r\n") + 2), std::to_string(SW_SHOWMAXIMIZED) + "\r\n");
+  EXPECT_TRUE(
+      opened.substr(opened.find("\r\n") + 2).starts_with(std::to_string(SW_SHOWMAXIMIZED) + "\r\n"))
+      << opened;
   EXPECT_TRUE(ShowsTheMainPage(window));
   ExitSetup(window);
 }

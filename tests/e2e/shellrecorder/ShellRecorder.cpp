@@ -1,7 +1,7 @@
 // Stands in for the program a file type opens with. Started as
 //   shellrecorder.exe RECORD FILE
-// it writes FILE and the show command it was started with into RECORD, one per line, then
-// ends. The record appears whole: it is written beside and then renamed.
+// it writes FILE, the show command and the working folder it was started with into RECORD, one
+// per line, then ends. The record appears whole: it is written beside and then renamed.
 #include <windows.h>
 
 #include <string>
@@ -12,8 +12,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);
   const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+  char folder[MAX_PATH + 1] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
   const std::string record = __argv[1];
-  const std::string text = std::string(__argv[2]) + "\r\n" + std::to_string(show) + "\r\n";
+  const std::string text =
+      std::string(__argv[2]) + "\r\n" + std::to_string(show) + "\r\n" + folder + "\r\n";
   const std::string partial = record + ".partial";
   HANDLE file = CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
