@@ -30,8 +30,11 @@ class TShotOnFailure : public testing::EmptyTestEventListener {
     Saved = true;  // the first failure shows the state that matters
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     try {
-      std::printf("screenshot: %s\n",
-                  SaveShot(std::string(test->test_suite_name()) + "." + test->name()).c_str());
+      // A parameterised test's name has "/" in it, which a file name cannot.
+      std::string name = std::string(test->test_suite_name()) + "." + test->name();
+      for (char& c : name)
+        if (c == '/') c = '.';
+      std::printf("screenshot: %s\n", SaveShot(name).c_str());
     } catch (const EDriverError& error) {
       std::printf("no screenshot: %s\n", error.what());
     }
