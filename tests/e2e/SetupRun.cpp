@@ -312,4 +312,39 @@ void RestartSystem() {
   if (boot.WaitForExit(std::chrono::seconds(120)) != 0) throw EDriverError("wineboot -r failed");
 }
 
+// Helpers of the installation run's fault tests.
+
+std::string PendingReplacement(const std::string& target) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return {};
+  DWORD size = 0;
+  std::string data;
+  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
+      ERROR_SUCCESS) {
+    data.resize(size);
+    RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                     reinterpret_cast<BYTE*>(data.data()), &size);
+    data.resize(std::min<size_t>(size, data.size()));
+  }
+  RegCloseKey(key);
+  // Pairs of texts: the file to move, then where to ("!" first when it replaces what is there).
+  std::vector<std::string> texts;
+  for (size_t at = 0; at < data.size();) {
+    const size_t end = std::min(data.find('\0', at), data.size());
+    texts.push_back(data.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string prefix = "\\??\\";
+  const std::string wanted = prefix + ShortPath(target);
+  for (size_t i = 0; i + 1 < texts.size(); i += 2) {
+    std::string to = texts[i + 1];
+    if (to.starts_with("!")) to.erase(0, 1);
+    if (_stricmp(to.c_str(), wanted.c_str()) == 0 && texts[i].starts_with(prefix))
+      return texts[i].substr(prefix.size());
+  }
+  return {};
+}
+
 }  // namespace vantro::e2e

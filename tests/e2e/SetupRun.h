@@ -69,4 +69,10 @@ bool PendingAtRestart(const std::string& path);
 // deletions scheduled for the next restart.
 void RestartSystem();
 
+// Helpers of the installation run's fault tests.
+
+// The file waiting to replace target at the next restart, as the system holds it (short form,
+// without the "\??\" prefix); empty when no replacement of target waits.
+std::string PendingReplacement(const std::string& target);
+
 }  // namespace vantro::e2e
