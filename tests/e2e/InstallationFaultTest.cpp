@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "E2E.h"
@@ -144,9 +145,12 @@ class InstallationFaultTest : public testing::Test {
 
   // Bexlow's Quill 2.0 with its program folder at appFolder and, when given, a program menu
   // folder.
-  vantroit::TPackageLayout WritePackage(TSampleCatalog catalog, const std::string& appFolder = kApp,
-                                        const std::string& menuFolder = {}) {
+  vantroit::TPackageLayout WritePackage(
+      TSampleCatalog catalog, const std::string& appFolder = kApp,
+      const std::string& menuFolder = {},
+      const std::function<void(vantroit::TPackageWriter&)>& adjust = {}) {
     vantroit::TPackageWriter writer = SampleWriter(std::move(catalog));
+    if (adjust) adjust(writer);
     writer.Script.PublisherName = "Bexlow";
     writer.Script.ProductVersion = "2.0";
     writer.Script.AppFolder = appFolder;
@@ -281,25 +285,38 @@ class FileInUseTest : public InstallationFaultTest, public testing::WithParamInt
 
 TEST_P(FileInUseTest, IsReplacedAtTheRestartAndNotSelfRegistered) {
   const int leaveBy = GetParam();
-  // The same self-registering library into a free target and into one that is in use; its
-  // registration leaves the path of the module it ran from.
+  // The same self-registering library into a free target and into one that is in use (its
+  // registration leaves the path of the module it ran from), and the readme, a support file the
+  // run copies, into another that is in use.
   const std::string library = ReadWholeFile(BuildFile("tests/fixtures/comserver/MarkerServer.dll"));
   ASSERT_FALSE(library.empty());
   const std::string newer = library + "newer";
+  constexpr uint16_t kReadme = 0, kFree = 1, kInUse = 2;  // support files are numbered first
   TSampleCatalog catalog =
       Catalog({"Free.dll", "InUse.dll"}, {newer, newer},
-              {{"%APPFOLDER%", {}, {FileEntry(0, 0, true), FileEntry(1, 0, true)}}});
+              {{"%APPFOLDER%",
+                {},
+                {FileEntry(kFree, 0, true), FileEntry(kInUse, 0, true), FileEntry(kReadme)}}});
   // The page would not wait for a run without a restart; this one waits all the same.
   catalog.Def.CompletionFlags = 0;
-  WritePackage(std::move(catalog));
+  WritePackage(std::move(catalog), kApp, {}, [](vantroit::TPackageWriter& writer) {
+    writer.Script.ReadmeFile = "ReadMe.txt";
+    writer.SetSupportFile(vantroit::TSupportFileRole::Readme, "the new notes");
+  });
   const std::string app = std::string(kApp) + "\\";
   CreateDirectoryA(app.c_str(), nullptr);
-  const std::string inUse = app + "InUse.dll";
-  const std::string older = library + "older";
-  WriteAll(inUse, older);
-  HANDLE held =
-      CreateFileA(inUse.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  struct TTarget {
+    std::string path, before, after;
+    HANDLE held = INVALID_HANDLE_VALUE;
+    std::string waiting;
+  } targets[] = {{app + "InUse.dll", library + "older", newer, INVALID_HANDLE_VALUE, {}},
+                 {app + "ReadMe.txt", "the old notes", "the new notes", INVALID_HANDLE_VALUE, {}}};
+  for (TTarget& target : targets) {
+    WriteAll(target.path, target.before);
+    target.held = CreateFileA(target.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(target.held, INVALID_HANDLE_VALUE);
+  }
 
   const HWND window = StartAndInstall();
   WaitForCompletion(window);
@@ -313,35 +330,54 @@ TEST_P(FileInUseTest, IsReplacedAtTheRestartAndNotSelfRegistered) {
   EXPECT_EQ(ControlText(window, ids::BtnRebootLater), "Restart &later");
   EXPECT_FALSE(Control(window, ids::BtnDone).Visible);
 
-  // Only the free copy registered itself; the one in use waits under a temporary name.
+  // Only the free copy registered itself; those in use wait under temporary names and are
+  // logged under their own.
   EXPECT_TRUE(
       SamePath(StringValue(HKEY_CURRENT_USER, "Software\\Vantro Tests\\ComServer", "MarkerServer"),
                app + "Free.dll"));
-  CloseHandle(held);
-  EXPECT_TRUE(ReadWholeFile(inUse) == older);
-  std::string waiting;
+  const std::string log = ReadWholeFile(app + "Vantro.log");
+  EXPECT_NE(log.find("\r\n" + app + "ReadMe.txt\r\n" + app + "Free.dll\r\n" + app +
+                     "InUse.dll\r\n%%%\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("vtr"), std::string::npos) << log;
+  std::vector<std::string> temporaries;
   for (const std::string& name : FilesIn(app))
-    if (name.rfind("vtr", 0) == 0) waiting = app + name;
-  ASSERT_FALSE(waiting.empty()) << "no temporary file beside the target";
-  EXPECT_TRUE(ReadWholeFile(waiting) == newer);
-  EXPECT_TRUE(SamePath(PendingReplacement(inUse), ShortPath(waiting))) << PendingReplacement(inUse);
+    if (name.rfind("vtr", 0) == 0) temporaries.push_back(app + name);
+  for (TTarget& target : targets) {
+    SCOPED_TRACE(target.path);
+    CloseHandle(target.held);
+    EXPECT_TRUE(ReadWholeFile(target.path) == target.before);
+    for (const std::string& temporary : temporaries)
+      if (SamePath(PendingReplacement(target.path), ShortPath(temporary)))
+        target.waiting = temporary;
+    ASSERT_FALSE(target.waiting.empty()) << "no temporary file waits to replace it";
+    EXPECT_TRUE(ReadWholeFile(target.waiting) == target.after);
+  }
 
   Click(window, leaveBy);
+  EXPECT_EQ(Setup.WaitForExit(), 0u);
   if (leaveBy == ids::BtnRebootLater) {
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
-    EXPECT_TRUE(ReadWholeFile(inUse) == older) << "replaced before the restart";
+    for (const TTarget& target : targets)
+      EXPECT_TRUE(ReadWholeFile(target.path) == target.before) << "replaced before the restart";
     RestartSystem();
   } else {
     // The restart request: Wine's restart carries out the replacements that wait for it, and
     // forgets them once done. Watched in the registry alone, for a file the test held open
     // would make the replacement fail.
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
-    EXPECT_TRUE(
-        WaitUntil([&] { return PendingReplacement(inUse).empty(); }, std::chrono::seconds(60)))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return PendingReplacement(targets[0].path).empty() &&
+                 PendingReplacement(targets[1].path).empty();
+        },
+        std::chrono::seconds(60)))
         << "the restart did not happen";
   }
-  EXPECT_TRUE(ReadWholeFile(inUse) == newer);
-  EXPECT_FALSE(FileExists(waiting));
+  for (const TTarget& target : targets) {
+    SCOPED_TRACE(target.path);
+    EXPECT_TRUE(ReadWholeFile(target.path) == target.after);
+    EXPECT_FALSE(FileExists(target.waiting));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(InstallationFaultTest, FileInUseTest,
@@ -435,7 +471,9 @@ TEST_F(InstallationFaultTest, ALogThatCannotBeMadeStopsTheRunWithItsErrorAndTheA
   TSampleCatalog catalog =
       Catalog({"Recorder.exe"}, {ReadWholeFile(BuildFile("tests\\e2e\\shellrecorder.exe"))},
               {{"%APPFOLDER%", {{"Bin", {}, {FileEntry(0)}}}, {}}});
-  catalog.Def.CompletionFlags = vantro::cfKeepPage | vantro::cfOpenMenuFolder | vantro::cfRunFile;
+  // Nor does the package's own restart bit bring up the restart page.
+  catalog.Def.CompletionFlags =
+      vantro::cfRestart | vantro::cfKeepPage | vantro::cfOpenMenuFolder | vantro::cfRunFile;
   catalog.Def.RunFile = 0;
   catalog.Def.RunParams = "\"" + record + "\" started";
   WritePackage(std::move(catalog), appFolder, kMenu);
@@ -452,6 +490,7 @@ TEST_F(InstallationFaultTest, ALogThatCannotBeMadeStopsTheRunWithItsErrorAndTheA
   EXPECT_EQ(ControlText(window, ids::LabelDone), "The installation was cancelled.");
   EXPECT_EQ(ControlText(window, ids::BtnDone), "OK");
   EXPECT_FALSE(Control(window, ids::BtnRebootNow).Visible);
+  EXPECT_FALSE(Control(window, ids::LabelReboot).Visible);
 
   // Nothing but the folders that were there: no file, no uninstaller, no registration.
   EXPECT_TRUE(FilesIn(appFolder + "\\").empty());
