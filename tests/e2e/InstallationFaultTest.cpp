@@ -214,9 +214,11 @@ TEST_F(InstallationFaultTest, EachOverwriteModeKeepsOrReplacesWhatItFinds) {
   const std::string versioned =
       ReadWholeFile(std::string(VANTRO_FIXTURES) + "\\version\\versioned.dll");
   ASSERT_FALSE(versioned.empty());
-  const vantro::TFileVersion lowerLeastWord{0x00030005, 0x00010002};  // 1.2.3.5
-  const vantro::TFileVersion lowerMostWord{0x00090009, 0x00010001};   // 1.1.9.9
-  const vantro::TFileVersion anyVersion{0, 0x00090000};               // 9.0.0.0
+  // The package's versions: above it by the least significant word, below it by the most
+  // significant one although the least is larger, and one the dates overrule.
+  const vantro::TFileVersion aboveByLeastWord{0x00030005, 0x00010002};  // 1.2.3.5
+  const vantro::TFileVersion belowByMostWord{0x00090009, 0x00010001};   // 1.1.9.9
+  const vantro::TFileVersion anyVersion{0, 0x00090000};                 // 9.0.0.0
 
   struct TFile {
     std::string name, package, existing;
@@ -245,7 +247,7 @@ TEST_F(InstallationFaultTest, EachOverwriteModeKeepsOrReplacesWhatItFinds) {
       file.installed = row.byMode[mode] == 'I';
       vantro::TFileVersion version;  // none
       if (row.versions == PackageVersionOnly) version = anyVersion;
-      if (byVersion) version = row.there == Older ? lowerLeastWord : lowerMostWord;
+      if (byVersion) version = row.there == Older ? aboveByLeastWord : belowByMostWord;
       if (byVersion && row.there == Identical) version = {0x00030004, 0x00010002};
       catalog.Def.FileNames.push_back(file.name);
       catalog.Contents.push_back(file.package);
