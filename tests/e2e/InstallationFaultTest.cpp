@@ -549,6 +549,11 @@ TEST_F(InstallationFaultTest, DamagedStoredFilesArePutToTheUserAndLeaveNothingUn
     }
   }
   WriteAll(Package(), bytes);
+  // A file the user already has stays as it was when its new copy turns out damaged.
+  const std::string app = std::string(kApp) + "\\";
+  const std::string earlier = "the earlier data";
+  CreateDirectoryA(kApp, nullptr);
+  WriteAll(app + "Data.txt", earlier);
 
   const HWND window = StartAndInstall();
   for (const auto& c : cases) {
@@ -562,9 +567,9 @@ TEST_F(InstallationFaultTest, DamagedStoredFilesArePutToTheUserAndLeaveNothingUn
   }
   WaitForCompletion(window);
   EXPECT_EQ(ControlText(window, ids::LabelDone), kDoneWithErrors);
-  const std::string app = std::string(kApp) + "\\";
   // Neither a part of a file under its name nor a temporary file beside it.
-  EXPECT_EQ(FilesIn(app), (std::vector<std::string>{"Sound.txt", "Vantro.log"}));
+  EXPECT_EQ(FilesIn(app), (std::vector<std::string>{"Data.txt", "Sound.txt", "Vantro.log"}));
+  EXPECT_EQ(ReadWholeFile(app + "Data.txt"), earlier);
   EXPECT_TRUE(ReadWholeFile(app + "Sound.txt") == text);
   Click(window, ids::BtnDone);
   EXPECT_EQ(Setup.WaitForExit(), 0u);

@@ -22,11 +22,6 @@ bool PathTaken(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 TFileHandle CreateForWriting(const std::string& path) {
   return TFileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -84,14 +79,22 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
     throw Exception(StoredFileReadError(Texts, target, PublisherLine));
   }
 
-  std::string actualPath = target;
-  TFileHandle file = CreateForWriting(target);
-  if (!file) {
-    // A folder of that name is no file in use: a rename at the restart could not replace it.
-    if (IsFolder(target)) throw Exception(StoredFileWriteError(Texts, target));
+  // A folder of that name is no file in use: a rename at the restart could not replace it.
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw Exception(StoredFileWriteError(Texts, target));
+  // A file already there is replaced only by a whole new one: the data goes to a file beside it
+  // first, so a damaged package never costs the user the file they had.
+  const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
+  std::string actualPath = replacing ? TemporaryFileBeside(target) : target;
+  TFileHandle file = CreateForWriting(actualPath);
+  if (!file && !replacing) {
     actualPath = ReplaceAtRestart(target, winInitPath);
     file = CreateForWriting(actualPath);
-    if (!file) RaiseLastInOutError(actualPath);
+  }
+  if (!file) {
+    if (actualPath != target) DeleteFileA(actualPath.c_str());
+    RaiseLastInOutError(actualPath);
   }
 
   std::vector<char> piece(kPieceSize);
@@ -117,6 +120,12 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
     file.Reset();
     DeleteFileA(actualPath.c_str());
     throw;
+  }
+  file.Reset();
+  if (replacing) {
+    if (MoveFileExA(actualPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return target;
+    // The file there is in use (or refuses to go): the new one takes its place at the restart.
+    ScheduleReplacement(actualPath, target, winInitPath);
   }
   return actualPath;
 }

@@ -33,9 +33,10 @@ class TExtractor {
   void ExtractCompressedFile(const std::string& path);
 
   // With the package positioned at a stored file (SeekPackage), streams it to target and gives
-  // the path actually written: target, or, when target cannot be created (a file in use), a
-  // "vtr" file beside it that replaces target at the next restart (ReplaceAtRestart, with the
-  // system folders' WinInitPath, the one the setup holds; empty before they are known). Each
+  // the path actually written: target, or, when target cannot be replaced (a file in use), a
+  // "vtr" file beside it that replaces target at the next restart (ScheduleReplacement, with the
+  // system folders' WinInitPath, the one the setup holds; empty before they are known). A file
+  // already at target is replaced only once the new one is whole: until then it stays. Each
   // piece written is reported to progress. A folder named target raises UI text 73. A failure to
   // read or inflate raises UI text 72 (file name, PublisherLine) + "\r\r" + UI text 70; a failure
   // to write or report raises UI text 73 (target) + "\r\r" + UI text 70. A partly written file is

@@ -142,22 +142,31 @@ void ForceFolders(const std::string& path, const TUITexts& texts) {
   }
 }
 
-std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath) {
+std::string TemporaryFileBeside(const std::string& target) {
   std::string folder = ExtractFilePath(target);
   if (folder.empty()) folder = ".";
   char buffer[MAX_PATH + 1];
   if (!GetTempFileNameA(folder.c_str(), "vtr", 0, buffer)) RaiseLastInOutError(folder);
-  const std::string temporary = buffer;
+  return buffer;
+}
+
+void ScheduleReplacement(const std::string& temporary, const std::string& target,
+                         const std::string& winInitPath) {
   const std::string shortTemporary = ShortPath(temporary);
   const std::string shortTarget = ShortPath(target);
   // Without the replace flag the delayed move would keep the old target and drop the new file.
   if (MoveFileExCall(shortTemporary.c_str(), shortTarget.c_str(),
                      MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING))
-    return temporary;
+    return;
   const std::string iniPath = WinInitFile(winInitPath);
   if (!iniPath.empty())
     WritePrivateProfileStringA(kRenameSection, shortTarget.c_str(), shortTemporary.c_str(),
                                iniPath.c_str());
+}
+
+std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath) {
+  const std::string temporary = TemporaryFileBeside(target);
+  ScheduleReplacement(temporary, target, winInitPath);
   return temporary;
 }
 

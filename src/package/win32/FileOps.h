@@ -27,9 +27,15 @@ void RemoveEmptyFolders(std::string folder);
 // (the path) + "  (" + the reason + ")\r\r" + UI text 70.
 void ForceFolders(const std::string& path, const TUITexts& texts);
 
-// Creates an empty file with a unique name beginning "vtr" in the target's folder and arranges
-// for it to replace the target at the next restart; gives its path. The caller writes the new
-// content into it. Raises EInOutError when no such file can be created.
+// Creates an empty file with a unique name beginning "vtr" in the target's folder and gives its
+// path. Raises EInOutError when no such file can be created.
+std::string TemporaryFileBeside(const std::string& target);
+// Arranges for temporary to replace target at the next restart: the system's delayed move, else
+// a line in the "Rename" section of WININIT.INI under winInitPath (the folder holding it).
+void ScheduleReplacement(const std::string& temporary, const std::string& target,
+                         const std::string& winInitPath);
+// TemporaryFileBeside, scheduled to replace the target at the next restart; gives its path. The
+// caller writes the new content into it.
 std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath);
 
 // The folder for extracted files, ending in "\": the system's temporary folder, else the
