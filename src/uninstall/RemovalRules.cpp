@@ -8,13 +8,18 @@ namespace vantro {
 
 namespace {
 
-// Keys under HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER that hold other programs' entries.
-constexpr std::string_view kSystemKeys[] = {
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-    "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
-    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
-    "Software\\Bexlow\\VantroIT",
-    "Software\\Classes",
+// Keys that hold other programs' entries, under both roots or under HKEY_LOCAL_MACHINE alone.
+struct TSystemKey {
+  bool MachineOnly;
+  std::string_view Key;
+};
+constexpr TSystemKey kSystemKeys[] = {
+    {false, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    {false, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"},
+    {false, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths"},
+    // The builder's key is the machine's: a user's key of the same publisher is a package's own.
+    {true, "Software\\Bexlow\\VantroIT"},
+    {false, "Software\\Classes"},
 };
 
 // a equals b or is one of b's parents, comparing names without regard to case.
@@ -116,15 +121,17 @@ TRegistryTarget RefuseRegistryLine(std::string_view line) {
     target.Refusal = TRefusal::EmptyComponent;
   else if (target.Parts.WholeKey() && Depth(subKey) < 2)
     target.Refusal = TRefusal::TopLevelKey;
-  else if (target.Parts.WholeKey() && !MayRemoveEmptyKey(subKey))
+  else if (target.Parts.WholeKey() && !MayRemoveEmptyKey(root, subKey))
     target.Refusal = TRefusal::SystemKey;
   return target;
 }
 
-bool MayRemoveEmptyKey(std::string_view subKey) {
+bool MayRemoveEmptyKey(std::string_view root, std::string_view subKey) {
   if (Depth(subKey) < 2) return false;
-  return std::none_of(std::begin(kSystemKeys), std::end(kSystemKeys),
-                      [&](std::string_view kept) { return SameOrParentOf(subKey, kept); });
+  const bool machine = AnsiSameText(root, "HKEY_LOCAL_MACHINE");
+  return std::none_of(std::begin(kSystemKeys), std::end(kSystemKeys), [&](const TSystemKey& kept) {
+    return (machine || !kept.MachineOnly) && SameOrParentOf(subKey, kept.Key);
+  });
 }
 
 std::vector<std::string> ParentKeys(std::string_view subKey) {

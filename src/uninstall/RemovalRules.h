@@ -44,10 +44,10 @@ struct TRegistryTarget {
 };
 TRegistryTarget RefuseRegistryLine(std::string_view line);
 
-// Whether a key emptied on the way up (a subkey path below its root) may be removed: never a key
-// at the first level, and never the system keys that other programs' entries live in, nor one
-// of their parents.
-bool MayRemoveEmptyKey(std::string_view subKey);
+// Whether a key emptied on the way up (a subkey path below the root named "HKEY_LOCAL_MACHINE" or
+// "HKEY_CURRENT_USER") may be removed: never a key at the first level, and never the system keys
+// that other programs' entries live in under that root, nor one of their parents.
+bool MayRemoveEmptyKey(std::string_view root, std::string_view subKey);
 
 // The parents of subKey from the nearest up, each as a full subkey path ("A\B\C" gives "A\B",
 // "A").

@@ -69,6 +69,7 @@ TEST(RemovalRules, RegistryLinesNeverReachAHiveLevelKey) {
        TRefusal::SystemKey},
       {"HKEY_LOCAL_MACHINE\\Software\\Classes\t*", TRefusal::SystemKey},
       {"HKEY_LOCAL_MACHINE\\SOFTWARE\\BEXLOW\\VANTROIT\t*", TRefusal::SystemKey},
+      {"HKEY_CURRENT_USER\\Software\\Bexlow\\VantroIT\t*", TRefusal::None},
   };
   for (const auto& c : cases) EXPECT_EQ(RefuseRegistryLine(c.line).Refusal, c.refusal) << c.line;
 
@@ -82,16 +83,29 @@ TEST(RemovalRules, EmptiedKeysAreRemovedUpToTheFirstLevelAndNeverASystemKey) {
   EXPECT_EQ(ParentKeys("Software\\Maker\\Demo"),
             (std::vector<std::string>{"Software\\Maker", "Software"}));
   EXPECT_TRUE(ParentKeys("Software").empty());
-  EXPECT_TRUE(MayRemoveEmptyKey("Software\\Maker"));
-  EXPECT_FALSE(MayRemoveEmptyKey("Software\\Bexlow"));
-  EXPECT_TRUE(MayRemoveEmptyKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo"));
-  EXPECT_TRUE(MayRemoveEmptyKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstaller"));
-  EXPECT_FALSE(MayRemoveEmptyKey("Software"));
-  EXPECT_FALSE(MayRemoveEmptyKey(""));
-  EXPECT_FALSE(MayRemoveEmptyKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
-  EXPECT_FALSE(MayRemoveEmptyKey("software\\microsoft\\windows"));
-  EXPECT_FALSE(MayRemoveEmptyKey("Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"));
-  EXPECT_FALSE(MayRemoveEmptyKey("Software\\Bexlow\\VantroIT"));
+  const struct {
+    const char* root;
+    const char* key;
+    bool mayGo;
+  } keys[] = {
+      {"HKEY_LOCAL_MACHINE", "Software\\Maker", true},
+      {"HKEY_LOCAL_MACHINE", "Software\\Bexlow", false},
+      {"HKEY_LOCAL_MACHINE", "Software\\Bexlow\\VantroIT", false},
+      // The builder's key lives under HKEY_LOCAL_MACHINE only: the user's key is a package's.
+      {"HKEY_CURRENT_USER", "Software\\Bexlow", true},
+      {"HKEY_CURRENT_USER", "Software\\Bexlow\\VantroIT", true},
+      {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo", true},
+      {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstaller", true},
+      {"HKEY_LOCAL_MACHINE", "Software", false},
+      {"HKEY_CURRENT_USER", "", false},
+      {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false},
+      {"HKEY_CURRENT_USER", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false},
+      {"HKEY_LOCAL_MACHINE", "software\\microsoft\\windows", false},
+      {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", false},
+      {"HKEY_CURRENT_USER", "Software\\Classes", false},
+  };
+  for (const auto& k : keys)
+    EXPECT_EQ(MayRemoveEmptyKey(k.root, k.key), k.mayGo) << k.root << "\\" << k.key;
 }
 
 TEST(RemovalRules, EmptiedFoldersStopBelowTheFoldersThatWereThere) {

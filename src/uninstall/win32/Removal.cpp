@@ -79,13 +79,18 @@ bool SetString(HKEY root, const std::string& subKey, const std::string& name,
 }
 
 // Removes each key from the first on while it exists, is empty and may go.
-void PruneKeys(HKEY root, const std::vector<std::string>& keys,
-               bool (*mayRemove)(std::string_view) = MayRemoveEmptyKey) {
+template <typename MayRemove>
+void PruneKeys(HKEY root, const std::vector<std::string>& keys, MayRemove mayRemove) {
   for (const std::string& key : keys) {
     if (!mayRemove(key)) return;
     if (!KeyExists(root, key)) continue;
     if (!KeyIsEmpty(root, key) || RegDeleteKeyA(root, key.c_str()) != ERROR_SUCCESS) return;
   }
+}
+
+// The package's own keys under the root of that name, "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
+void PruneKeys(HKEY root, const std::string& rootName, const std::vector<std::string>& keys) {
+  PruneKeys(root, keys, [&](std::string_view key) { return MayRemoveEmptyKey(rootName, key); });
 }
 
 std::vector<std::string> KeyAndParents(const std::string& subKey) {
@@ -247,14 +252,14 @@ class TRemoval {
           return;
         }
       }
-      PruneKeys(root, ParentKeys(subKey));
+      PruneKeys(root, target.Parts.Root, ParentKeys(subKey));
       return;
     }
     if (!DeleteValue(root, subKey, ValueName(target.Parts.ValuePart))) {
       Report.Left.push_back(line + " (could not be removed)");
       return;
     }
-    PruneKeys(root, KeyAndParents(subKey));
+    PruneKeys(root, target.Parts.Root, KeyAndParents(subKey));
   }
 
   static std::optional<uint32_t> ReadCount(HKEY shared, const std::string& path) {
@@ -334,7 +339,7 @@ class TRemoval {
           if (!DeleteValue(HKEY_LOCAL_MACHINE, key, name))
             Report.Left.push_back("HKEY_LOCAL_MACHINE\\" + key + "\t" + name +
                                   " (could not be removed)");
-        PruneKeys(HKEY_LOCAL_MACHINE, {key});
+        PruneKeys(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", {key});
       }
     }
   }
