@@ -47,6 +47,13 @@ struct TFileHandleTraits {
 // A file opened with CreateFileA (empty: INVALID_HANDLE_VALUE).
 using TFileHandle = TUniqueHandle<HANDLE, TFileHandleTraits>;
 
+struct TFindHandleTraits {
+  static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE handle) { FindClose(handle); }
+};
+// A search begun with FindFirstFileA (empty: INVALID_HANDLE_VALUE).
+using TFindHandle = TUniqueHandle<HANDLE, TFindHandleTraits>;
+
 struct TKernelHandleTraits {
   static HANDLE Empty() { return nullptr; }
   static void Close(HANDLE handle) { CloseHandle(handle); }

@@ -103,6 +103,18 @@ std::vector<std::string> KeyAndParents(const std::string& subKey) {
 // emptied; the first-level rule of the package's own keys does not apply there.
 bool MayRemoveClassKey(std::string_view subKey) { return !subKey.empty(); }
 
+// A folder that exists and holds nothing.
+bool IsEmptyFolder(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  const TFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+  if (!search) return false;
+  do {
+    const std::string_view name = found.cFileName;
+    if (name != "." && name != "..") return false;
+  } while (FindNextFileA(search.Get(), &found));
+  return true;
+}
+
 std::string LongPath(const std::string& path) {
   char full[MAX_PATH * 2] = {};
   char* namePart = nullptr;
@@ -354,7 +366,14 @@ class TRemoval {
       // The parents of a name inside the folder: the folder itself, then its parents.
       const std::vector<std::string> chain = ParentFolders(StripBackslash(folder) + "\\x");
       for (const std::string& f : chain) {
-        if (!MayRemoveFolder(f, kept) || !RemoveDirectoryA(f.c_str())) break;
+        if (!MayRemoveFolder(f, kept)) break;
+        if (RemoveDirectoryA(f.c_str())) continue;
+        // An emptied folder that something holds open (a window showing it, a program's working
+        // folder) goes at the restart, as a file in use does; a folder with something left in it
+        // stays.
+        if (IsEmptyFolder(f) && MoveFileExA(f.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+          Report.AtRestart.push_back(f);
+        break;
       }
     }
   }
