@@ -1,0 +1,81 @@
+// The demo package's program: a small window that says it is installed and names the document it
+// was started with (the demo's file type opens .dmo files with it). It stands in for the product a
+// real package installs, so it uses nothing but plain Win32 and stays a few kilobytes.
+#include <windows.h>
+
+namespace {
+
+constexpr int IdMessage = 100;
+constexpr int IdDocument = 101;
+constexpr int IdClose = 102;
+
+HWND Child(HWND parent, const char* kind, const char* text, DWORD style, int x, int y, int w, int h,
+           int id) {
+  HWND child = CreateWindowExA(0, kind, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  return child;
+}
+
+// The command line after the program's own name, without the quotes around a single argument.
+const char* Arguments() {
+  const char* line = GetCommandLineA();
+  if (*line == '"') {
+    ++line;
+    while (*line && *line != '"') ++line;
+    if (*line) ++line;
+  } else {
+    while (*line && *line != ' ' && *line != '\t') ++line;
+  }
+  while (*line == ' ' || *line == '\t') ++line;
+  return line;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      Child(window, "STATIC", "Vantro Demo 1.0 is installed and running.", SS_LEFT, 16, 16, 360, 18,
+            IdMessage);
+      const char* arguments = Arguments();
+      char text[MAX_PATH + 32];
+      wsprintfA(text, *arguments ? "Started with: %.260s" : "Started without a document.",
+                arguments);
+      Child(window, "STATIC", text, SS_LEFT | SS_PATHELLIPSIS, 16, 42, 360, 18, IdDocument);
+      Child(window, "BUTTON", "&Close", BS_DEFPUSHBUTTON | WS_TABSTOP, 296, 76, 80, 26, IdClose);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IdClose || LOWORD(wParam) == IDCANCEL) DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = "TFormVantroDemo";
+  if (!RegisterClassA(&windowClass)) return 1;
+  HWND window = CreateWindowExA(
+      0, "TFormVantroDemo", "Vantro Demo", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+      CW_USEDEFAULT, CW_USEDEFAULT, 400, 150, nullptr, nullptr, instance, nullptr);
+  if (!window) return 1;
+  ShowWindow(window, show);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageA(window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
