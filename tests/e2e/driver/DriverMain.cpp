@@ -5,10 +5,19 @@
 //   driver shoot FILE.png PROGRAM [ARGS...]   start PROGRAM, wait for its window, save the screen,
 //                                             close the window and wait for the program to end
 //   driver show PROGRAM [ARGS...]             start PROGRAM and list the controls of its window
+//   driver install SHOTS SETUP PACKAGE        install with Setup.exe as a user who takes the
+//                                             defaults: Install, the licence accepted, on to the
+//                                             done page and Done; screenshots SHOTS*.png
+//   driver uninstall SHOTS UNVANTRO ARGS...   start the uninstaller, answer Yes, then OK on its
+//                                             done message; screenshots SHOTS*.png
+//   driver close CLASS [FILE.png]             wait for a window of that class (any program), save
+//                                             the screen, close it and wait for its program to end
+// install and uninstall print what the windows said and end with the program's exit code.
 #include <cstdio>
 #include <cstring>
 
 #include "Driver.h"
+#include "app/ControlIds.h"
 
 using namespace vantro::e2e;
 
@@ -17,7 +26,8 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: driver screenshot FILE.png | shoot FILE.png PROGRAM [ARGS...] | "
-      "show PROGRAM [ARGS...]\n",
+      "show PROGRAM [ARGS...] | install SHOTS SETUP PACKAGE | uninstall SHOTS UNVANTRO ARGS... | "
+      "close CLASS [FILE.png]\n",
       stderr);
   return 2;
 }
@@ -29,6 +39,101 @@ void PrintControls(HWND window) {
                 control.Visible ? "visible" : "hidden", control.Enabled ? "" : " disabled",
                 control.Bounds.left, control.Bounds.top, control.Bounds.right,
                 control.Bounds.bottom, control.Text.c_str());
+}
+
+bool HasButton(const TMessageBox& box, int id) {
+  for (int button : box.Buttons)
+    if (button == id) return true;
+  return false;
+}
+
+bool Shown(HWND window, int id) {
+  try {
+    const TControl control = Control(window, id);
+    return control.Visible && control.Enabled;
+  } catch (const EDriverError&) {
+    return false;
+  }
+}
+
+// A message box the program shows, if any.
+bool HasMessageBox(const TProcess& process) {
+  for (HWND window : process.TopLevelWindows())
+    if (ClassName(window) == "#32770") return true;
+  return false;
+}
+
+constexpr milliseconds kRunTimeout{120000};
+
+int Install(const std::string& shots, const std::string& setupPath, const std::string& package) {
+  TProcess setup = TProcess::Start(setupPath, {package});
+  const HWND window = setup.WaitForWindow("TFormSetup");
+  std::printf("setup: %s\n", WindowText(window).c_str());
+  SaveScreenshot(shots + "setup-main.png");
+  Click(window, vantro::ids::BtnInstall);
+  bool licenseAccepted = false;
+  // Each page shows after a click; the run itself answers no round trip until it is done.
+  const bool done = WaitFor(
+      window,
+      [&] {
+        if (!setup.Running()) return true;
+        if (HasMessageBox(setup)) {
+          const TMessageBox box = setup.WaitForMessageBox();
+          std::printf("setup asks: %s\n  answered %s\n", box.Text.c_str(),
+                      HasButton(box, IDNO) ? "No" : "OK");
+          Press(box, HasButton(box, IDNO) ? IDNO : IDOK);
+          return false;
+        }
+        if (Shown(window, vantro::ids::BtnDone)) return true;
+        if (!licenseAccepted && Shown(window, vantro::ids::BtnLicenseYes)) {
+          std::printf("setup: licence accepted\n");
+          SaveScreenshot(shots + "setup-license.png");
+          Click(window, vantro::ids::BtnLicenseYes);
+          licenseAccepted = true;
+        } else if (Shown(window, vantro::ids::BtnProceed)) {
+          Click(window, vantro::ids::BtnProceed);
+        }
+        return false;
+      },
+      kRunTimeout);
+  if (!done) throw EDriverError("the installation did not reach its done page");
+  if (setup.Running()) {
+    std::printf("setup: %s\n", Control(window, vantro::ids::LabelDone).Text.c_str());
+    SaveScreenshot(shots + "setup-done.png");
+    Click(window, vantro::ids::BtnDone);
+  }
+  return static_cast<int>(setup.WaitForExit());
+}
+
+int Uninstall(const std::string& shots, const std::string& program,
+              const std::vector<std::string>& arguments) {
+  TProcess uninstaller = TProcess::Start(program, arguments);
+  const TMessageBox question = uninstaller.WaitForMessageBox();
+  std::printf("uninstaller asks: %s\n  answered Yes\n", question.Text.c_str());
+  SaveScreenshot(shots + "uninstall-confirm.png");
+  Press(question, IDYES);
+  WaitUntil([&] { return !IsWindow(question.Handle); });
+  const TMessageBox done = uninstaller.WaitForMessageBox(kRunTimeout);
+  std::printf("uninstaller says: %s\n", done.Text.c_str());
+  SaveScreenshot(shots + "uninstall-done.png");
+  Press(done, IDOK);
+  return static_cast<int>(uninstaller.WaitForExit());
+}
+
+int Close(const std::string& className, const std::string& shot) {
+  HWND window = nullptr;
+  if (!WaitUntil([&] { return (window = FindWindowA(className.c_str(), nullptr)) != nullptr; }))
+    throw EDriverError("no window of class '" + className + "' appeared");
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  const TProcess process = TProcess::Open(processId);
+  std::printf("closing '%s'\n", WindowText(window).c_str());
+  if (!shot.empty()) {
+    WaitFor(window, [&] { return IsWindowVisible(window) != FALSE; });
+    SaveScreenshot(shot);
+  }
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  return static_cast<int>(process.WaitForExit());
 }
 
 }  // namespace
@@ -54,6 +159,12 @@ int main(int argc, char** argv) {
       process.Terminate(0);
       return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "install") == 0)
+      return Install(argv[2], argv[3], argv[4]);
+    if (argc >= 4 && std::strcmp(argv[1], "uninstall") == 0)
+      return Uninstall(argv[2], argv[3], {argv + 4, argv + argc});
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "close") == 0)
+      return Close(argv[2], argc == 4 ? argv[3] : "");
   } catch (const EDriverError& error) {
     std::fprintf(stderr, "driver: %s\n", error.what());
     return 1;
