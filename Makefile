@@ -3,7 +3,7 @@
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build configure test format demo fuzz bench clean
+.PHONY: all deps build configure test format demo demo-install fuzz bench clean
 all: build
 
 deps:
@@ -44,6 +44,10 @@ format: deps
 
 demo: build
 	@examples/demo/run
+
+# Installs the demo under Wine through the setup window, shows what it did, and removes it again.
+demo-install: build
+	@examples/demo/install
 
 # Each fuzzer for FUZZ_SECONDS (make test runs them for a few seconds only).
 FUZZ_SECONDS ?= 300
