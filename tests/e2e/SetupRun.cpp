@@ -296,10 +296,13 @@ bool PendingAtRestart(const std::string& path) {
                      reinterpret_cast<BYTE*>(data.data()), &size);
   }
   RegCloseKey(key);
-  const std::string wanted = "\\??\\" + ShortPath(path);
+  // The system keeps the path in the form it was given.
+  const std::string wanted = "\\??\\" + ShortPath(path), given = "\\??\\" + path;
   for (size_t at = 0; at < data.size();) {
     const size_t end = std::min(data.find('\0', at), data.size());
-    if (_stricmp(data.substr(at, end - at).c_str(), wanted.c_str()) == 0) return true;
+    const std::string entry = data.substr(at, end - at);
+    if (_stricmp(entry.c_str(), wanted.c_str()) == 0 || _stricmp(entry.c_str(), given.c_str()) == 0)
+      return true;
     at = end + 1;
   }
   return false;
