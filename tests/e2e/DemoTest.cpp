@@ -1,0 +1,362 @@
+// The demo package as its author builds it and a user installs and removes it: built from
+// examples/demo/project.toml by this build's vantroit.exe, installed with Setup.exe through the
+// wizard and found file by file against the folders it was taken from, then removed by
+// UnVantro.exe, started with the command line the uninstall registration stores, and the prefix
+// compared with its state before the installation.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "E2E.h"
+#include "SetupRun.h"
+#include "app/ControlIds.h"
+#include "install/InstallLog.h"
+#include "install/InstallLogReader.h"
+#include "package/ByteSource.h"
+#include "support/PrefixSnapshot.h"
+#include "uninstall/UninstallCommand.h"
+#include "uninstall/UninstallIds.h"
+#include "vantroit/writer/PackageReport.h"
+
+using namespace vantro::e2e;
+using std::chrono::seconds;
+using vantro::TUninstallExit;
+namespace ids = vantro::ids;
+
+namespace {
+
+const std::string kDemo = VANTRO_DEMO_DIR;
+const std::string kApp = "C:\\Program Files\\Vantro Demo";
+const std::string kCommon = "C:\\Program Files\\Common Files\\Bexlow";
+const std::string kTitle = "Bexlow Sample Software Vantro Demo 1.0";
+const std::string kProgram = kApp + "\\VantroDemo.exe";
+// The demo program's line that says what it was started with (examples/demo/program/).
+constexpr int kDemoStartedWith = 101;
+const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+std::string GetString(HKEY root, const std::string& key, const std::string& name) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "(no key)";
+  char data[1024] = {};
+  DWORD size = sizeof data - 1;
+  const LONG result =
+      RegQueryValueExA(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(k);
+  return result == ERROR_SUCCESS ? data : "(no value)";
+}
+
+void SetString(HKEY root, const std::string& key, const std::string& name,
+               const std::string& data) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                 DWORD(data.size() + 1));
+  RegCloseKey(k);
+}
+
+DWORD SharedCount(const std::string& path) {
+  HKEY k = nullptr;
+  DWORD count = 0, size = sizeof count;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
+  RegQueryValueExA(k, path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
+  RegCloseKey(k);
+  return count;
+}
+
+// Every file below a folder, by its path below it, with its content.
+void CollectTree(const std::string& folder, const std::string& below,
+                 std::map<std::string, std::string>& out) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CollectTree(folder + "\\" + name, below + name + "\\", out);
+    else
+      out[below + name] = ReadWholeFile(folder + "\\" + name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  CollectTree(folder, "", files);
+  return files;
+}
+
+// The package, built where the installation will not look (the prefix's own drive, so that tests
+// running side by side do not share it).
+std::string BuildDemoPackage() {
+  CreateDirectoryA("C:\\Vantro Packages", nullptr);
+  const std::string package = "C:\\Vantro Packages\\demo.pkg";
+  TProcess vantroit = TProcess::Start(BuildFile("vantroit.exe"), {"build", kDemo + "\\project.toml",
+                                                                  "--package-only", "-o", package});
+  EXPECT_EQ(vantroit.WaitForExit(seconds(120)), 0u) << "vantroit build failed";
+  return package;
+}
+
+// The demo's .dmo type, which some other program registered before: the installation takes over
+// its class, and the removal must put its description, icon and command back.
+void EarlierAssociation() {
+  SetString(HKEY_CLASSES_ROOT, ".dmo", "", "OtherApp.Document");
+  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");
+  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document\\DefaultIcon", "", "C:\\Other\\other.exe,1");
+  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
+            "\"C:\\Other\\other.exe\" \"%1\"");
+}
+
+// The value "Setup" that Setup.exe writes under the builder's key at every start, before it
+// installs anything and outside any log, written here as Setup will write it.
+void SetupsOwnValue() {
+  SetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Setup", PrefixTempFile("Setup.exe"));
+}
+
+bool Shown(HWND window, int id) {
+  const TControl control = Control(window, id);
+  return control.Visible && control.Enabled;
+}
+
+// The uninstaller's path and the log's, from the command line the registration stores.
+struct TUninstallCommand {
+  std::string Program;
+  std::string Log;
+};
+TUninstallCommand RegisteredUninstall() {
+  const std::string line = GetString(
+      HKEY_LOCAL_MACHINE, std::string(vantro::kUninstallKey) + "Vantro Demo", "UninstallString");
+  const size_t quote = line.find(" \"");
+  if (quote == std::string::npos || line.back() != '"') return {line, ""};
+  return {line.substr(0, quote), line.substr(quote + 2, line.size() - quote - 3)};
+}
+
+class DemoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Package = BuildDemoPackage();
+    EarlierAssociation();
+    SetupsOwnValue();
+    Before = vantro::testing::Snapshot();
+  }
+
+  // Installs as a user who takes the defaults: Install, the licence accepted, the done page.
+  HWND StartAndInstall() {
+    Setup = StartSetup(Package);
+    const HWND window = WaitForSetupWindow(Setup);
+    WindowText(window);  // answered once the message loop runs
+    Click(window, ids::BtnInstall);
+    EXPECT_TRUE(WaitFor(window, [&] { return Shown(window, ids::BtnLicenseYes); }))
+        << SaveShot("demo-no-license-page");
+    Click(window, ids::BtnLicenseYes);
+    return window;
+  }
+
+  HWND Install() {
+    const HWND window = StartAndInstall();
+    EXPECT_TRUE(WaitFor(
+        window, [&] { return Control(window, ids::BtnDone).Visible; }, seconds(120)))
+        << SaveShot("demo-no-done-page");
+    return window;
+  }
+
+  // Done opens the program menu folder and starts the program with its parameters: the program
+  // says how it was started, and is closed again so that nothing holds its file.
+  void LeaveThroughDone(HWND window) {
+    Click(window, ids::BtnDone);
+    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    HWND program = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (program = FindWindowA("TFormVantroDemo", nullptr)); }))
+        << SaveShot("demo-program-not-started");
+    DWORD programId = 0;
+    GetWindowThreadProcessId(program, &programId);
+    const TProcess started = TProcess::Open(programId);
+    EXPECT_TRUE(WaitFor(program, [&] {
+      return Control(program, kDemoStartedWith).Text == "Started with: /welcome";
+    })) << Control(program, kDemoStartedWith).Text;
+    PostMessageA(program, WM_CLOSE, 0, 0);
+    started.WaitForExit();
+  }
+
+  // The window the shell opened on the program menu folder (a folder window of the same name
+  // as the program's), once it shows.
+  static HWND MenuFolderWindow() {
+    HWND folder = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+      for (HWND window = FindWindowA(nullptr, "Vantro Demo"); window;
+           window = FindWindowExA(nullptr, window, nullptr, "Vantro Demo"))
+        if (ClassName(window) != "TFormVantroDemo" && IsWindowVisible(window))
+          return (folder = window) != nullptr;
+      return false;
+    })) << SaveShot("demo-no-folder-window");
+    return folder;
+  }
+
+  // Closes it as a user does, and waits for its program to end.
+  static void CloseMenuFolderWindow() {
+    const HWND folder = MenuFolderWindow();
+    ASSERT_NE(folder, nullptr);
+    DWORD shellId = 0;
+    GetWindowThreadProcessId(folder, &shellId);
+    const TProcess shell = TProcess::Open(shellId);
+    PostMessageA(folder, WM_CLOSE, 0, 0);
+    shell.WaitForExit();
+  }
+
+  // The prefix once the restart has carried out what waited for it, but for what the shell
+  // itself keeps of its windows.
+  std::string DifferenceAfterRestart() {
+    RestartSystem();
+    std::string kept;
+    std::istringstream lines(vantro::testing::Difference(Before, vantro::testing::Snapshot()));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer") ==
+          std::string::npos)
+        kept += line + "\n";
+    return kept;
+  }
+
+  std::string Package;
+  std::map<std::string, std::string> Before;
+  TProcess Setup;
+};
+
+TEST_F(DemoTest, InstallsWhatItsProjectNamesAndTheUninstallersWindowRemovesIt) {
+  const HWND window = Install();
+  SaveShot("demo-done-page");
+  EXPECT_EQ(Control(window, ids::LabelDone).Text,
+            "Vantro Demo 1.0 has been installed successfully.");
+
+  // The folders taken from disk, file for file, and the files the project lists by name.
+  EXPECT_EQ(Tree(kApp + "\\Docs"), Tree(kDemo + "\\files\\docs"));
+  EXPECT_EQ(Tree(kApp + "\\Examples"), Tree(kDemo + "\\files\\examples"));
+  EXPECT_EQ(ReadWholeFile(kProgram), ReadWholeFile(BuildFile("demo\\VantroDemo.exe")));
+  for (const char* name : {"readme.txt", "license.txt"})
+    EXPECT_EQ(ReadWholeFile(kApp + "\\" + name), ReadWholeFile(kDemo + "\\files\\" + name)) << name;
+  EXPECT_EQ(FilesIn(kApp + "\\"), (std::vector<std::string>{"Vantro.log", "VantroDemo.exe",
+                                                            "license.txt", "readme.txt"}));
+  const std::string shared = kCommon + "\\bexlow-samples.txt";
+  EXPECT_EQ(ReadWholeFile(shared), ReadWholeFile(kDemo + "\\files\\common\\bexlow-samples.txt"));
+  EXPECT_EQ(SharedCount(shared), 1u);
+
+  // The log: the command line, and the program menu folder, where the shortcuts are.
+  const vantro::TInstallLogData log = vantro::ReadInstallLog(ReadWholeFile(kApp + "\\Vantro.log"));
+  ASSERT_EQ(log.RecordsReadTo, vantro::TLogPart::FileTypes);
+  EXPECT_EQ(log.Head.CommandLine, "\"" + kProgram + "\" /uninstall");
+  std::string menu;
+  for (const vantro::TLogFolder& folder : log.Head.Folders)
+    if (folder.Name == "%APPMENU%") menu = folder.Path;
+  ASSERT_NE(menu, "");
+  EXPECT_EQ(FilesIn(menu + "\\"),
+            (std::vector<std::string>{"Uninstall " + kTitle + ".lnk", "Vantro Demo Guide.lnk",
+                                      "Vantro Demo on the Web.url", "Vantro Demo.lnk"}));
+  EXPECT_NE(ReadWholeFile(menu + "\\Vantro Demo on the Web.url")
+                .find("URL=https://www.example.com/vantro-demo/"),
+            std::string::npos);
+
+  // The registry values, the earlier class taken over for the file type, the registration.
+  const std::string settings = "Software\\Bexlow\\Vantro Demo";
+  const struct {
+    HKEY root;
+    std::string key, name, value;
+  } values[] = {
+      {HKEY_CURRENT_USER, settings, "Greeting", "Hello from the Vantro Demo"},
+      {HKEY_LOCAL_MACHINE, settings + "\\1.0", "", kProgram},
+      {HKEY_LOCAL_MACHINE, settings + "\\1.0", "InstallFolder", kApp},
+      {HKEY_CLASSES_ROOT, ".dmo", "", "OtherApp.Document"},
+      {HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Vantro Demo document"},
+      {HKEY_CLASSES_ROOT, "OtherApp.Document\\DefaultIcon", "", kProgram + ",0"},
+      {HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
+       "\"" + kProgram + "\" \"%1\""},
+      {HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\print\\command", "",
+       "\"" + kProgram + "\" /p \"%1\""},
+      {HKEY_LOCAL_MACHINE, std::string(vantro::kUninstallKey) + "Vantro Demo", "DisplayName",
+       kTitle},
+  };
+  for (const auto& v : values) EXPECT_EQ(GetString(v.root, v.key, v.name), v.value) << v.key;
+
+  LeaveThroughDone(window);
+
+  // The removal through the window, as the system starts it, while the folder window that Done
+  // opened still shows the program menu folder.
+  ASSERT_NE(MenuFolderWindow(), nullptr);
+  const TUninstallCommand command = RegisteredUninstall();
+  TProcess uninstaller = TProcess::Start(command.Program, {command.Log});
+  const HWND form = uninstaller.WaitForWindow("TFormUninstall", "Uninstall " + kTitle);
+  const TMessageBox question = uninstaller.WaitForMessageBox();
+  EXPECT_EQ(question.Caption, "Uninstall " + kTitle);
+  EXPECT_EQ(question.Text,
+            "Do you want to remove this product and all of its components from your computer?");
+  EXPECT_EQ(ControlText(form, vantro::uninstall_ids::LabelAction), kTitle);
+  SaveShot("demo-uninstall-confirm");
+  Press(question, IDYES);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question.Handle); }));
+  // The emptied program menu folder, which the folder window holds, goes at the restart.
+  const TMessageBox done = uninstaller.WaitForMessageBox(seconds(60));
+  EXPECT_EQ(done.Text,
+            "The product was removed from your computer.\r\rSome files were in use. They will be "
+            "removed when you restart your computer.");
+  SaveShot("demo-uninstall-done");
+  Press(done, IDOK);
+  EXPECT_EQ(uninstaller.WaitForExit(), DWORD(TUninstallExit::AtRestart));
+  EXPECT_TRUE(PendingAtRestart(menu));
+  CloseMenuFolderWindow();
+  EXPECT_EQ(DifferenceAfterRestart(), "");
+}
+
+TEST_F(DemoTest, SilentRemovalPutsThePrefixBack) {
+  LeaveThroughDone(Install());
+  CloseMenuFolderWindow();
+  const TUninstallCommand command = RegisteredUninstall();
+  EXPECT_EQ(TProcess::Start(command.Program, {"/S", command.Log}).WaitForExit(seconds(60)),
+            DWORD(TUninstallExit::Removed));
+  EXPECT_EQ(DifferenceAfterRestart(), "");
+}
+
+// A stored file in the middle of the run's order is damaged: the run asks whether to go on, and No
+// ends its files, shortcuts and Internet shortcuts there; the log it closed early still takes
+// away what was installed.
+TEST_F(DemoTest, ARunStoppedAtADamagedFileIsRemovedByItsLog) {
+  vantro::TStdioFileSystem files;
+  const vantroit::TJson json = vantroit::InspectPackage(Package, files);
+  const vantroit::TJson& stored = json["Files"];
+  size_t damaged = 0;
+  while (damaged < stored.size() && stored[damaged]["Name"] != "whats-new.txt") ++damaged;
+  ASSERT_LT(damaged + 1, stored.size());
+  const int64_t from = stored[damaged]["Offset"].get<int64_t>() + 2;
+  const int64_t to = stored[damaged + 1]["Offset"].get<int64_t>() - 1;
+  {
+    std::fstream package(Package, std::ios::in | std::ios::out | std::ios::binary);
+    package.seekp(from);
+    package << std::string(size_t(to - from), '\x5A');
+  }
+
+  const HWND window = StartAndInstall();
+  const TMessageBox question = Setup.WaitForMessageBox(seconds(120));
+  EXPECT_NE(question.Text.find("whats-new.txt"), std::string::npos) << question.Text;
+  SaveShot("demo-damaged-file");
+  Press(question, IDNO);
+  ASSERT_TRUE(WaitFor(
+      window, [&] { return Control(window, ids::BtnDone).Visible; }, seconds(60)));
+  EXPECT_EQ(Control(window, ids::LabelDone).Text,
+            "Vantro Demo 1.0 has been installed, but errors occurred.");
+
+  // What came before the damaged file is there, nothing after it; the registry phase ran.
+  EXPECT_TRUE(FileExists(kApp + "\\Docs\\guide.txt"));
+  EXPECT_FALSE(FileExists(kApp + "\\Docs\\whats-new.txt"));
+  EXPECT_FALSE(FileExists(kApp + "\\Examples\\hello.dmo"));
+  const vantro::TInstallLogData log = vantro::ReadInstallLog(ReadWholeFile(kApp + "\\Vantro.log"));
+  EXPECT_EQ(log.Files.back(), kApp + "\\Docs\\guide.txt");
+  LeaveThroughDone(window);
+
+  const TUninstallCommand command = RegisteredUninstall();
+  EXPECT_EQ(TProcess::Start(command.Program, {"/S", command.Log}).WaitForExit(seconds(60)),
+            DWORD(TUninstallExit::Removed));
+  EXPECT_EQ(DifferenceAfterRestart(), "");
+}
+
+}  // namespace
