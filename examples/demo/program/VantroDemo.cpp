@@ -9,6 +9,13 @@ constexpr int IdMessage = 100;
 constexpr int IdDocument = 101;
 constexpr int IdClose = 102;
 
+// Whether a double quote lies between first and end.
+bool HasQuote(const char* first, const char* end) {
+  for (; first < end; ++first)
+    if (*first == '"') return true;
+  return false;
+}
+
 HWND Child(HWND parent, const char* kind, const char* text, DWORD style, int x, int y, int w, int h,
            int id) {
   HWND child = CreateWindowExA(0, kind, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
@@ -18,8 +25,9 @@ HWND Child(HWND parent, const char* kind, const char* text, DWORD style, int x, 
   return child;
 }
 
-// The command line after the program's own name, without the quotes around a single argument.
-const char* Arguments() {
+// The command line after the program's own name, at most 260 characters, without the quotes
+// around a single quoted argument (a document's path).
+void Arguments(char* text) {
   const char* line = GetCommandLineA();
   if (*line == '"') {
     ++line;
@@ -29,7 +37,14 @@ const char* Arguments() {
     while (*line && *line != ' ' && *line != '\t') ++line;
   }
   while (*line == ' ' || *line == '\t') ++line;
-  return line;
+  int length = lstrlenA(line);
+  if (length >= 2 && line[0] == '"' && line[length - 1] == '"' &&
+      !HasQuote(line + 1, line + length - 1)) {
+    ++line;
+    length -= 2;
+  }
+  if (length > MAX_PATH) length = MAX_PATH;
+  lstrcpynA(text, line, length + 1);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -37,10 +52,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CREATE: {
       Child(window, "STATIC", "Vantro Demo 1.0 is installed and running.", SS_LEFT, 16, 16, 360, 18,
             IdMessage);
-      const char* arguments = Arguments();
+      char arguments[MAX_PATH + 1];
+      Arguments(arguments);
       char text[MAX_PATH + 32];
-      wsprintfA(text, *arguments ? "Started with: %.260s" : "Started without a document.",
-                arguments);
+      wsprintfA(text, *arguments ? "Started with: %s" : "Started without a document.", arguments);
       Child(window, "STATIC", text, SS_LEFT | SS_PATHELLIPSIS, 16, 42, 360, 18, IdDocument);
       Child(window, "BUTTON", "&Close", BS_DEFPUSHBUTTON | WS_TABSTOP, 296, 76, 80, 26, IdClose);
       return 0;
