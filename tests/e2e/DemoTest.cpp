@@ -5,6 +5,7 @@
 // compared with its state before the installation.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <fstream>
 #include <map>
@@ -164,22 +165,29 @@ class DemoTest : public testing::Test {
     return window;
   }
 
-  // Done opens the program menu folder and starts the program with its parameters: the program
-  // says how it was started, and is closed again so that nothing holds its file.
-  void LeaveThroughDone(HWND window) {
-    Click(window, ids::BtnDone);
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
+  // The demo program, once it shows, is closed again so that nothing holds its file; gives the
+  // line that says what it was started with.
+  static std::string CloseDemoProgram() {
     HWND program = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (program = FindWindowA("TFormVantroDemo", nullptr)); }))
-        << SaveShot("demo-program-not-started");
+    if (!WaitUntil([&] { return (program = FindWindowA("TFormVantroDemo", nullptr)); })) {
+      SaveShot("demo-program-not-started");
+      return "(not started)";
+    }
     DWORD programId = 0;
     GetWindowThreadProcessId(program, &programId);
     const TProcess started = TProcess::Open(programId);
-    EXPECT_TRUE(WaitFor(program, [&] {
-      return Control(program, kDemoStartedWith).Text == "Started with: /welcome";
-    })) << Control(program, kDemoStartedWith).Text;
+    WaitFor(program, [&] { return IsWindowVisible(program) != FALSE; });
+    const std::string startedWith = Control(program, kDemoStartedWith).Text;
     PostMessageA(program, WM_CLOSE, 0, 0);
     started.WaitForExit();
+    return startedWith;
+  }
+
+  // Done opens the program menu folder and starts the program with its parameters.
+  void LeaveThroughDone(HWND window) {
+    Click(window, ids::BtnDone);
+    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    EXPECT_EQ(CloseDemoProgram(), "Started with: /welcome");
   }
 
   // The window the shell opened on the program menu folder (a folder window of the same name
@@ -280,6 +288,11 @@ TEST_F(DemoTest, InstallsWhatItsProjectNamesAndTheUninstallersWindowRemovesIt) {
   for (const auto& v : values) EXPECT_EQ(GetString(v.root, v.key, v.name), v.value) << v.key;
 
   LeaveThroughDone(window);
+  // The shell opens an example document with the program, through the file type.
+  const std::string example = kApp + "\\Examples\\hello.dmo";
+  EXPECT_GT(INT_PTR(ShellExecuteA(nullptr, "open", example.c_str(), nullptr, nullptr, SW_SHOW)),
+            32);
+  EXPECT_EQ(CloseDemoProgram(), "Started with: " + example);
 
   // The removal through the window, as the system starts it, while the folder window that Done
   // opened still shows the program menu folder.
