@@ -29,21 +29,39 @@ TJson BuildAndInspect(const std::string& project, const TTempFolder& folder) {
   return InspectPackage(folder.File("out.pkg"), files);
 }
 
+// The demo's program is built by the 32-bit Windows build (examples/demo/program/).
+bool DemoProgramBuilt() {
+  return std::filesystem::exists(std::filesystem::path(DemoFolder()) / ".." / ".." / "build" /
+                                 "win32" / "demo" / "VantroDemo.exe");
+}
+
 TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
+  if (!DemoProgramBuilt()) GTEST_SKIP() << "the demo's program is made by the win32 build";
   TTempFolder folder;
-  const TJson json = BuildAndInspect((std::filesystem::path(DemoFolder()) / "project.toml").string(), folder);
+  WriteFile(folder.File("UnVantro.exe"), "MZ");
+  TPackageWriter writer;
+  ApplyProject(LoadProject((std::filesystem::path(DemoFolder()) / "project.toml").string(),
+                           folder.File("UnVantro.exe")),
+               writer);
+  writer.Write(folder.File("out.pkg"));
+  vantro::TStdioFileSystem files;
+  const TJson json = InspectPackage(folder.File("out.pkg"), files);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"DataStart", "VolumeSize", "Program", "UITexts",
-                                            "Script", "PaintGradient", "UseBackground",
-                                            "BackgroundRecord", "SupportFiles"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "DataStart",        "VolumeSize",       "Program",         "UITexts",
+                      "Script",           "PaintGradient",    "UseBackground",   "BackgroundRecord",
+                      "SupportFiles",     "Components",       "FileNames",       "Files",
+                      "Folders",          "RegistryData",     "RegistryDataHex", "FileTypes",
+                      "CompletionFlags",  "RunFile",          "RunParams",       "LogCommandFile",
+                      "LogCommandParams", "UninstallShortcut"}));
   keys.clear();
   for (const auto& item : json["Script"].items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "PublisherName", "PublisherURL", "ProductName", "ProductURL",
-                      "ProductVersion", "ReleaseDate", "InfoLine", "IconFile", "ReadmeFile",
-                      "LicenseFile", "SupportDllFile", "AppFolder", "AppCommonFolder",
-                      "AppMenuFolder", "IdentityFlags"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"PublisherName", "PublisherURL", "ProductName", "ProductURL",
+                                      "ProductVersion", "ReleaseDate", "InfoLine", "IconFile",
+                                      "ReadmeFile", "LicenseFile", "SupportDllFile", "AppFolder",
+                                      "AppCommonFolder", "AppMenuFolder", "IdentityFlags"}));
   EXPECT_EQ(json["DataStart"], 148);
   EXPECT_TRUE(json["Program"].is_null());
   EXPECT_EQ(json["UITexts"].size(), 75u);
@@ -56,7 +74,8 @@ TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
   ASSERT_EQ(json["SupportFiles"].size(), 3u);
   const char* const names[] = {"demo.ico", "readme.txt", "license.txt"};
   for (size_t i = 0; i < 3; ++i) {
-    const std::string content = ReadFile((std::filesystem::path(DemoFolder()) / "files" / names[i]).string());
+    const std::string content =
+        ReadFile((std::filesystem::path(DemoFolder()) / "files" / names[i]).string());
     EXPECT_EQ(json["SupportFiles"][i]["Name"], names[i]);
     EXPECT_EQ(json["SupportFiles"][i]["Size"], content.size());
     EXPECT_EQ(json["SupportFiles"][i]["Crc"],
@@ -68,7 +87,8 @@ TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
 TEST(Vantroit, BackgroundAndWindows1252TextsComeBackAsWritten) {
   TTempFolder folder;
   std::string texts;
-  const std::string demoTexts = ReadFile((std::filesystem::path(DemoFolder()) / "ui-en.txt").string());
+  const std::string demoTexts =
+      ReadFile((std::filesystem::path(DemoFolder()) / "ui-en.txt").string());
   WriteFile(folder.File("ui.txt"), "Installation de %s \xE2\x80\x94 \xC3\xA9t\xC3\xA9\n" +
                                        demoTexts.substr(demoTexts.find('\n') + 1));
   WriteFile(folder.File("back.bmp"), "BM fake picture");
@@ -108,7 +128,8 @@ underline = true
 
 TEST(Vantroit, ProjectErrorsNameFileLineAndKey) {
   TTempFolder folder;
-  WriteFile(folder.File("ui.txt"), ReadFile((std::filesystem::path(DemoFolder()) / "ui-en.txt").string()));
+  WriteFile(folder.File("ui.txt"),
+            ReadFile((std::filesystem::path(DemoFolder()) / "ui-en.txt").string()));
   WriteFile(folder.File("short.txt"), "one\ntwo\n");
   std::string badTexts = ReadFile(folder.File("ui.txt"));
   badTexts.replace(badTexts.find("disk %d"), 7, "disk %s");
@@ -147,13 +168,21 @@ TEST(Vantroit, ProjectErrorsNameFileLineAndKey) {
 }
 
 TEST(Vantroit, InspectNamesThePartOfADamagedPackage) {
+  // The demo's header and support files without a catalog, so that the support files end it.
   TTempFolder folder;
+  const std::filesystem::path demo = DemoFolder();
+  WriteFile(folder.File("p.toml"), "[package]\nui_texts = '" + (demo / "ui-en.txt").string() +
+                                       "'\n[product]\nname = 'Demo'\nrelease_date = 2026-12-20\n"
+                                       "[support_files]\nicon = '" +
+                                       (demo / "files" / "demo.ico").string() + "'\nreadme = '" +
+                                       (demo / "files" / "readme.txt").string() + "'\n");
   TPackageWriter writer;
-  ApplyProject(LoadProject((std::filesystem::path(DemoFolder()) / "project.toml").string()), writer);
+  ApplyProject(LoadProject(folder.File("p.toml")), writer);
   writer.Write(folder.File("demo.pkg"));
   const std::string whole = ReadFile(folder.File("demo.pkg"));
   vantro::TStdioFileSystem files;
-  for (const auto& [length, part] : {std::pair{size_t(100), "DataStart"}, {size_t(400), "header blocks"},
+  for (const auto& [length, part] : {std::pair{size_t(100), "DataStart"},
+                                     {size_t(400), "header blocks"},
                                      {whole.size() - 10, "support files"}}) {
     WriteFile(folder.File("cut.pkg"), whole.substr(0, length));
     try {
