@@ -124,11 +124,11 @@ bool Shown(HWND window, int id) {
 }
 
 // The uninstaller's path and the log's, from the command line the registration stores.
-struct TUninstallCommand {
+struct TRegisteredCommand {
   std::string Program;
   std::string Log;
 };
-TUninstallCommand RegisteredUninstall() {
+TRegisteredCommand RegisteredUninstall() {
   const std::string line = GetString(
       HKEY_LOCAL_MACHINE, std::string(vantro::kUninstallKey) + "Vantro Demo", "UninstallString");
   const size_t quote = line.find(" \"");
@@ -297,7 +297,7 @@ TEST_F(DemoTest, InstallsWhatItsProjectNamesAndTheUninstallersWindowRemovesIt) {
   // The removal through the window, as the system starts it, while the folder window that Done
   // opened still shows the program menu folder.
   ASSERT_NE(MenuFolderWindow(), nullptr);
-  const TUninstallCommand command = RegisteredUninstall();
+  const TRegisteredCommand command = RegisteredUninstall();
   TProcess uninstaller = TProcess::Start(command.Program, {command.Log});
   const HWND form = uninstaller.WaitForWindow("TFormUninstall", "Uninstall " + kTitle);
   const TMessageBox question = uninstaller.WaitForMessageBox();
@@ -324,7 +324,7 @@ TEST_F(DemoTest, InstallsWhatItsProjectNamesAndTheUninstallersWindowRemovesIt) {
 TEST_F(DemoTest, SilentRemovalPutsThePrefixBack) {
   LeaveThroughDone(Install());
   CloseMenuFolderWindow();
-  const TUninstallCommand command = RegisteredUninstall();
+  const TRegisteredCommand command = RegisteredUninstall();
   EXPECT_EQ(TProcess::Start(command.Program, {"/S", command.Log}).WaitForExit(seconds(60)),
             DWORD(TUninstallExit::Removed));
   EXPECT_EQ(DifferenceAfterRestart(), "");
@@ -366,7 +366,7 @@ TEST_F(DemoTest, ARunStoppedAtADamagedFileIsRemovedByItsLog) {
   EXPECT_EQ(log.Files.back(), kApp + "\\Docs\\guide.txt");
   LeaveThroughDone(window);
 
-  const TUninstallCommand command = RegisteredUninstall();
+  const TRegisteredCommand command = RegisteredUninstall();
   EXPECT_EQ(TProcess::Start(command.Program, {"/S", command.Log}).WaitForExit(seconds(60)),
             DWORD(TUninstallExit::Removed));
   EXPECT_EQ(DifferenceAfterRestart(), "");
