@@ -114,7 +114,10 @@ int Uninstall(const std::string& shots, const std::string& program,
   Press(question, IDYES);
   WaitUntil([&] { return !IsWindow(question.Handle); });
   const TMessageBox done = uninstaller.WaitForMessageBox(kRunTimeout);
-  std::printf("uninstaller says: %s\n", done.Text.c_str());
+  std::string said = done.Text;
+  for (size_t at = said.find("\r\r"); at != std::string::npos; at = said.find("\r\r", at))
+    said.replace(at, 2, "\n  ");
+  std::printf("uninstaller says: %s\n", said.c_str());
   SaveScreenshot(shots + "uninstall-done.png");
   Press(done, IDOK);
   return static_cast<int>(uninstaller.WaitForExit());
