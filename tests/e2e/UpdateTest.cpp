@@ -1,0 +1,473 @@
+// Updates the way a user makes them: one release of Quill installed by Setup.exe, then another
+// release started over it. The main page's lines and default button, the folders and component
+// selections carried forward, the files the new release no longer has removed (one in use at
+// the restart) while the shared counts of the files that stay go up by one, a file type whose
+// log record keeps the values from before the first release, and a log cut short.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "E2E.h"
+#include "SetupRun.h"
+#include "app/ControlIds.h"
+#include "shared/Format.h"
+
+using namespace vantro::e2e;
+namespace ids = vantro::ids;
+using std::chrono::seconds;
+
+namespace {
+
+constexpr char kPackages[] = "C:\\Vantro Packages\\";
+constexpr char kApp[] = "C:\\Program Files\\Quill";
+constexpr char kCommon[] = "C:\\Program Files\\Common Files\\Bexlow";
+constexpr char kLog[] = "C:\\Program Files\\Quill\\Vantro.log";
+constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+std::string AppFile(const std::string& name) { return std::string(kApp) + "\\" + name; }
+
+std::string WindowsFile(const std::string& name) {
+  char folder[MAX_PATH] = {};
+  GetWindowsDirectoryA(folder, MAX_PATH);
+  return std::string(folder) + "\\" + name;
+}
+
+// A component and the files it installs: names in the program folder, or in the shared files
+// folder when they begin with "common\".
+struct TPart {
+  vantroit::TComponentDef Component;
+  std::vector<std::string> Files;
+};
+
+// A release of Quill by Bexlow, its program in kApp and its shared files in kCommon. Each
+// stored file holds its name and the release's version.
+struct TRelease {
+  std::string Version;
+  int32_t ReleaseDate = 46376;
+  std::vector<TPart> Parts;
+  std::vector<vantroit::TFileTypeDef> FileTypes;
+
+  // The number of a stored file named in Parts.
+  uint16_t FileNumber(const std::string& name) const {
+    uint16_t number = 0;
+    for (const TPart& part : Parts)
+      for (const std::string& file : part.Files) {
+        if (file == name) return number;
+        ++number;
+      }
+    throw EDriverError("no file " + name);
+  }
+
+  std::string Write() const {
+    TSampleCatalog catalog;
+    vantroit::TCatalogDef& def = catalog.Def;
+    for (const TPart& part : Parts) {
+      def.Components.push_back(part.Component);
+      vantroit::TFolderDef app{"%APPFOLDER%", {}, {}}, common{"%APPCOMMONFOLDER%", {}, {}};
+      for (const std::string& file : part.Files) {
+        const bool shared = file.starts_with("common\\");
+        vantro::TFolderEntry entry;
+        entry.FileNumber = static_cast<uint16_t>(def.FileNames.size());
+        def.FileNames.push_back(shared ? file.substr(7) : file);
+        catalog.Contents.push_back(def.FileNames.back() + " of " + Version);
+        (shared ? common : app).Entries.push_back(entry);
+      }
+      vantroit::TFolderDef root;
+      for (auto* folder : {&app, &common})
+        if (!folder->Entries.empty()) root.Folders.push_back(*folder);
+      def.Folders.push_back(root);
+    }
+    def.RegisterFileTypes = !FileTypes.empty();
+    def.FileTypes = FileTypes;
+    def.CompletionFlags = vantro::cfKeepPage;
+    vantroit::TPackageWriter writer = SampleWriter(catalog);
+    writer.Script.PublisherName = "Bexlow";
+    writer.Script.ProductVersion = Version;
+    writer.Script.ReleaseDate = std::to_string(ReleaseDate);
+    writer.Script.AppFolder = kApp;
+    writer.Script.AppCommonFolder = kCommon;
+    const std::string package = std::string(kPackages) + "Quill " + Version + ".PKG";
+    writer.Write(package);
+    return package;
+  }
+};
+
+vantroit::TComponentDef Optional(const char* name, bool selected,
+                                 std::vector<uint8_t> dependencies = {}) {
+  return {selected, true, name, "", std::move(dependencies)};
+}
+vantroit::TComponentDef Fixed(const char* name, bool selected) {
+  return {selected, false, name, "", {}};
+}
+
+// Lines of a text whose lines end in CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Whether the lines hold the block as a run of consecutive lines.
+testing::AssertionResult HoldsBlock(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& block) {
+  if (std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end())
+    return testing::AssertionSuccess();
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return testing::AssertionFailure() << "the log holds no such run of lines:\n" << text;
+}
+
+std::optional<DWORD> SharedCount(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD count = 0, size = sizeof count;
+  const LONG result =
+      RegQueryValueExA(key, path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return std::nullopt;
+  return count;
+}
+
+void SetClassValue(const std::string& key, const std::string& data) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &k, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                 static_cast<DWORD>(data.size() + 1));
+  RegCloseKey(k);
+}
+
+std::string ClassValue(const std::string& key) {
+  char data[1024] = {};
+  LONG size = sizeof data - 1;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), data, &size) != ERROR_SUCCESS) return "(none)";
+  return data;
+}
+
+std::string BuilderValue() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return "(no key)";
+  char data[MAX_PATH] = {};
+  DWORD size = sizeof data - 1;
+  RegQueryValueExA(key, "Quill", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  return data;
+}
+
+bool IsDefault(HWND window, int id) {
+  return (GetWindowLongA(Control(window, id).Handle, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// Points at a button and waits for the hint area to show the expected hint.
+testing::AssertionResult ShowsHint(HWND window, int id, const std::string& expected) {
+  const HWND control = Control(window, id).Handle;
+  RECT bounds{};
+  GetClientRect(control, &bounds);
+  MoveMouse(control, {bounds.right / 2, bounds.bottom / 2});
+  std::string hint;
+  if (WaitFor(window, [&] { return (hint = ControlText(window, ids::LabelHint)) == expected; }))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "the hint area shows \"" << hint << "\", not \"" << expected << "\"";
+}
+
+class UpdateTest : public testing::Test {
+ protected:
+  void SetUp() override { CreateDirectoryA(kPackages, nullptr); }
+
+  // Setup.exe on the release, once its message loop runs.
+  HWND Start(const TRelease& release) {
+    Setup = StartSetup(release.Write());
+    const HWND window = WaitForSetupWindow(Setup);
+    WindowText(window);
+    return window;
+  }
+
+  // Install clicked on the main page, then Done on the done page.
+  void Install(const TRelease& release) {
+    SCOPED_TRACE("installing " + release.Version);
+    const HWND window = Start(release);
+    Click(window, ids::BtnInstall);
+    ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnDone).Visible; }, seconds(60)))
+        << SaveShot("update-no-done-page-" + release.Version);
+    WindowText(window);  // the run's click handler has returned
+    EXPECT_EQ(Control(window, ids::LabelDone).Text,
+              "Quill " + release.Version + " has been installed.");
+    Click(window, ids::BtnDone);
+    EXPECT_EQ(Setup.WaitForExit(), 0u);
+  }
+
+  TProcess Setup;
+};
+
+TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefaultButton) {
+  const std::vector<std::string> texts = SampleUITextLines();
+  ASSERT_NO_FATAL_FAILURE(Install({"1.0", 46376, {{Optional("Quill", true), {"Quill.exe"}}}, {}}));
+  const std::string installHint = "Installs Bexlow Quill 2.0 with its usual components";
+  const std::string componentsHint = texts[9];
+  const struct {
+    int32_t releaseDate;
+    std::vector<int> lines;
+    int defaultButton;
+    std::string installHint, componentsHint;
+  } cases[] = {
+      {46377,
+       {52, 53},
+       ids::BtnInstall,
+       installHint + " " + texts[53],
+       componentsHint + " " + texts[56]},
+      {46376, {54, 55, 56}, ids::BtnComponents, installHint, componentsHint + " " + texts[56]},
+      {46375, {57, 58}, ids::BtnExit, installHint, componentsHint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.releaseDate);
+    const HWND window =
+        Start({"2.0", c.releaseDate, {{Optional("Quill", true), {"Quill.exe"}}}, {}});
+    std::vector<std::string> expected = {vantro::Format(texts[51], {"Bexlow Quill 1.0"})};
+    for (const int line : c.lines) expected.push_back(texts[line]);
+    // The earlier installation's lines are the last labels the main page made.
+    const std::vector<TControl> labels = RunTimeLabels(window);
+    ASSERT_GE(labels.size(), expected.size());
+    std::vector<std::string> shown;
+    for (auto it = labels.end() - static_cast<long>(expected.size()); it != labels.end(); ++it)
+      shown.push_back(it->Text);
+    EXPECT_EQ(shown, expected);
+    for (const int id : {ids::BtnInstall, ids::BtnComponents, ids::BtnExit})
+      EXPECT_EQ(IsDefault(window, id), id == c.defaultButton) << id;
+    if (c.defaultButton != ids::BtnInstall) {
+      EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(window) == c.defaultButton; }));
+    }
+    EXPECT_TRUE(ShowsHint(window, ids::BtnInstall, c.installHint));
+    EXPECT_TRUE(ShowsHint(window, ids::BtnComponents, c.componentsHint));
+    Click(window, ids::BtnExit);
+    Setup.WaitForExit();
+  }
+}
+
+// Release 1's log stands for a user who chose another program folder (the folder page's change
+// is written into the log's path line, with a trailing backslash) and for a folder only the
+// earlier installation knew. The components' defaults change between the releases: the earlier
+// choices of optional ones win, a fixed one keeps its package selection, and one that was only
+// pulled in by another ("R" alone) is not selected.
+TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
+  const TRelease first{"1.0",
+                       46376,
+                       {{Optional("Quill", true, {1}), {"Quill.exe"}},
+                        {Optional("Spell", false), {"Spell.dic"}},
+                        {Fixed("Core", false), {"Core.dll"}},
+                        {Optional("Help", true), {"Help.txt"}},
+                        {Optional("Extras", false), {"Extras.dat"}}},
+                       {}};
+  ASSERT_NO_FATAL_FAILURE(Install(first));
+  std::vector<std::string> log = Lines(ReadWholeFile(kLog));
+  EXPECT_TRUE(
+      HoldsBlock(log, {"5", "Quill", "S", "Spell", "R", "Core", "", "Help", "S", "Extras", ""}));
+  const auto app = std::find(log.begin(), log.end(), "%APPFOLDER%");
+  ASSERT_NE(app, log.end());
+  ASSERT_EQ(app[2], kApp);
+  app[2] = "C:\\Quill Moved\\";
+  const auto count = app - 1;
+  const int folders = std::stoi(*count);
+  *count = std::to_string(folders + 1);
+  log.insert(count + 1 + 3 * folders, {"%Data%", "Data folder", "*C:\\Quill Data"});
+  WriteLines(kLog, log);
+
+  const TRelease second{"2.0",
+                        46377,
+                        {{Optional("Quill", true), {"Quill.exe"}},
+                         {Optional("Spell", true), {"Spell.dic"}},
+                         {Fixed("Core", true), {"Core.dll"}},
+                         {Optional("Help", false), {"Help.txt"}},
+                         {Optional("Extras", true), {"Extras.dat"}},
+                         {Optional("Fonts", true), {"Fonts.dat"}}},
+                        {}};
+  ASSERT_NO_FATAL_FAILURE(Install(second));
+  const std::string moved = "C:\\Quill Moved\\";
+  for (const char* name : {"Quill.exe", "Core.dll", "Help.txt", "Fonts.dat"})
+    EXPECT_EQ(ReadWholeFile(moved + name), std::string(name) + " of 2.0") << name;
+  for (const char* name : {"Spell.dic", "Extras.dat"}) EXPECT_FALSE(FileExists(moved + name));
+  // Release 1's files are in no folder release 2 writes to, and its log moved with the folder.
+  EXPECT_EQ(FilesIn(std::string(kApp) + "\\"), std::vector<std::string>{});
+  EXPECT_EQ(BuilderValue(), moved + "Vantro.log");
+  const std::vector<std::string> newLog = Lines(ReadWholeFile(moved + "Vantro.log"));
+  EXPECT_TRUE(HoldsBlock(newLog, {"%APPFOLDER%", SampleUITextLines()[31], "C:\\Quill Moved"}));
+  EXPECT_TRUE(HoldsBlock(newLog, {"%DATA%", "Data folder", "*C:\\Quill Data"}));
+  EXPECT_TRUE(HoldsBlock(newLog, {"6", "Quill", "S", "Spell", "", "Core", "S", "Help", "S",
+                                  "Extras", "", "Fonts", "S"}));
+}
+
+// Release 2 drops two files: one goes at once, one held open goes at the restart. The files
+// both releases have are replaced in place and their shared counts go up by one; a file of the
+// user's that no log lists stays, and so does a registry line only release 1's log had.
+TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
+  ASSERT_NO_FATAL_FAILURE(Install(
+      {"1.0",
+       46376,
+       {{Optional("Quill", true), {"Quill.exe", "Old.dll", "Busy.dll", "common\\Shared.dll"}}},
+       {}}));
+  std::ofstream(AppFile("My notes.txt"), std::ios::binary) << "mine";
+  const std::string kept = "HKEY_CURRENT_USER\\Software\\Bexlow\\Quill\tWindow";
+  std::vector<std::string> log = Lines(ReadWholeFile(kLog));
+  const auto files = std::find(log.begin(), log.end(), "%%%");
+  ASSERT_NE(files, log.end());
+  log.insert(files + 1, kept);
+  WriteLines(kLog, log);
+  const std::string shared = std::string(kCommon) + "\\Shared.dll";
+  const std::string uninstaller = WindowsFile("UnVantro.exe");
+  const std::optional<DWORD> sharedCount = SharedCount(shared);
+  const std::optional<DWORD> uninstallerCount = SharedCount(uninstaller);
+  ASSERT_TRUE(sharedCount && uninstallerCount);
+  EXPECT_FALSE(SharedCount(AppFile("Quill.exe")));
+
+  // Held open without leave to delete it, as by a program still running.
+  const HANDLE busy = CreateFileA(AppFile("Busy.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  ASSERT_NO_FATAL_FAILURE(
+      Install({"2.0",
+               46377,
+               {{Optional("Quill", true), {"Quill.exe", "New.txt", "common\\Shared.dll"}}},
+               {}}));
+  CloseHandle(busy);
+
+  EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 2.0");
+  EXPECT_EQ(ReadWholeFile(AppFile("New.txt")), "New.txt of 2.0");
+  EXPECT_EQ(ReadWholeFile(shared), "Shared.dll of 2.0");
+  EXPECT_EQ(ReadWholeFile(AppFile("My notes.txt")), "mine");
+  EXPECT_FALSE(FileExists(AppFile("Old.dll")));
+  EXPECT_TRUE(PendingAtRestart(AppFile("Busy.dll")));
+  EXPECT_EQ(SharedCount(shared), *sharedCount + 1);
+  EXPECT_EQ(SharedCount(uninstaller), *uninstallerCount + 1);
+  EXPECT_FALSE(SharedCount(AppFile("Quill.exe")));
+  // The log is rewritten in place; it lists release 2's files and keeps release 1's registry
+  // lines.
+  const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
+  EXPECT_TRUE(
+      HoldsBlock(newLog, {uninstaller, AppFile("Quill.exe"), AppFile("New.txt"), shared, "%%%"}));
+  EXPECT_TRUE(HoldsBlock(newLog, {kept}));
+  EXPECT_EQ(std::count(newLog.begin(), newLog.end(), "%%%"), 3);
+
+  RestartSystem();
+  EXPECT_FALSE(FileExists(AppFile("Busy.dll")));
+  EXPECT_EQ(FilesIn(std::string(kApp) + "\\"),
+            (std::vector<std::string>{"My notes.txt", "New.txt", "Quill.exe", "Vantro.log"}));
+}
+
+// Another program owns ".qdoc" before release 1 takes it over; release 2 takes it again, drops
+// the print verb and the ".qold" type. Release 2's log still gives the other program's values
+// as those from before, and carries what it no longer registers unchanged.
+TEST_F(UpdateTest, AFileTypeKeepsTheValuesFromBeforeTheFirstRelease) {
+  SetClassValue(".qdoc", "OtherApp.Document");
+  SetClassValue("OtherApp.Document", "Other document");
+  SetClassValue("OtherApp.Document\\DefaultIcon", "C:\\Other\\other.exe,1");
+  SetClassValue("OtherApp.Document\\shell\\open\\command", "\"C:\\Other\\other.exe\" \"%1\"");
+
+  TRelease first{"1.0", 46376, {{Optional("Quill", true), {"Quill.exe", "Quill.ico"}}}, {}};
+  const uint16_t program = first.FileNumber("Quill.exe"), icon = first.FileNumber("Quill.ico");
+  first.FileTypes = {
+      {"Quill document",
+       ".qdoc",
+       icon,
+       0,
+       {{"open", program, "\"%1\""}, {"print", program, "/p \"%1\""}}},
+      {"Old Quill file", ".qold", vantro::kNoFile, 0, {{"open", program, "\"%1\""}}}};
+  ASSERT_NO_FATAL_FAILURE(Install(first));
+  const std::string quill = "\"" + AppFile("Quill.exe") + "\" ";
+  EXPECT_EQ(ClassValue("OtherApp.Document"), "Quill document");
+  EXPECT_EQ(ClassValue("OtherApp.Document\\shell\\open\\command"), quill + "\"%1\"");
+
+  TRelease second = first;
+  second.Version = "2.0";
+  second.ReleaseDate = 46377;
+  second.FileTypes = {{"Quill 2 document", ".qdoc", icon, 1, {{"open", program, "/o \"%1\""}}}};
+  ASSERT_NO_FATAL_FAILURE(Install(second));
+  EXPECT_EQ(ClassValue(".qdoc"), "OtherApp.Document");
+  EXPECT_EQ(ClassValue("OtherApp.Document"), "Quill 2 document");
+  EXPECT_EQ(ClassValue("OtherApp.Document\\DefaultIcon"), AppFile("Quill.ico") + ",1");
+  EXPECT_EQ(ClassValue("OtherApp.Document\\shell\\open\\command"), quill + "/o \"%1\"");
+  // What release 2 does not register is left as release 1 set it.
+  EXPECT_EQ(ClassValue("OtherApp.Document\\shell\\print\\command"), quill + "/p \"%1\"");
+  EXPECT_EQ(ClassValue(".qold"), "qoldfile");
+  EXPECT_EQ(ClassValue("qoldfile"), "Old Quill file");
+
+  const std::string log = ReadWholeFile(kLog);
+  std::string expected;
+  for (const std::string& line : std::vector<std::string>{".qdoc",
+                                                          "Other document",
+                                                          "Quill 2 document",
+                                                          "C:\\Other\\other.exe,1",
+                                                          AppFile("Quill.ico") + ",1",
+                                                          "open",
+                                                          "\"C:\\Other\\other.exe\" \"%1\"",
+                                                          quill + "/o \"%1\"",
+                                                          "print",
+                                                          "",
+                                                          quill + "/p \"%1\"",
+                                                          "%",
+                                                          ".qold",
+                                                          "",
+                                                          "Old Quill file",
+                                                          "",
+                                                          "",
+                                                          "open",
+                                                          "",
+                                                          quill + "\"%1\"",
+                                                          "%",
+                                                          "%%%"})
+    expected += line + "\r\n";
+  EXPECT_TRUE(log.ends_with("%%%\r\n" + expected)) << log;
+}
+
+// Release 1's log ends in the middle of a files line. The update goes on with what was read:
+// the component choices, the files listed whole before the cut line. Nothing else is removed.
+TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
+  ASSERT_NO_FATAL_FAILURE(
+      Install({"1.0",
+               46376,
+               {{Optional("Quill", true), {"Quill.exe", "A.dll", "B.dll", "C.dll"}},
+                {Optional("Extras", true), {"Extras.dat"}}},
+               {}}));
+  std::ofstream(AppFile("My notes.txt"), std::ios::binary) << "mine";
+  const std::string log = ReadWholeFile(kLog);
+  const size_t cut = log.find(AppFile("B.dll"));
+  ASSERT_NE(cut, std::string::npos);
+  std::ofstream(kLog, std::ios::binary) << log.substr(0, cut + AppFile("B").size());
+
+  ASSERT_NO_FATAL_FAILURE(Install(
+      {"2.0",
+       46377,
+       {{Optional("Quill", true), {"Quill.exe"}}, {Optional("Extras", false), {"Extras.dat"}}},
+       {}}));
+  EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 2.0");
+  EXPECT_EQ(ReadWholeFile(AppFile("Extras.dat")), "Extras.dat of 2.0");
+  EXPECT_FALSE(FileExists(AppFile("A.dll")));
+  for (const char* name : {"B.dll", "C.dll"})
+    EXPECT_EQ(ReadWholeFile(AppFile(name)), std::string(name) + " of 1.0");
+  EXPECT_EQ(ReadWholeFile(AppFile("My notes.txt")), "mine");
+  EXPECT_TRUE(FileExists(WindowsFile("UnVantro.exe")));
+  // A whole new log, whose registry section holds this run's lines alone.
+  const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
+  const std::string uninstallKey =
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill";
+  EXPECT_TRUE(HoldsBlock(
+      newLog,
+      {"Extras", "S", WindowsFile("UnVantro.exe"), AppFile("Quill.exe"), AppFile("Extras.dat"),
+       "%%%", "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
+       uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString", "%%%", "%%%"}));
+}
+
+}  // namespace
