@@ -12,6 +12,7 @@
 #include "SetupRun.h"
 #include "app/ControlIds.h"
 #include "shared/Format.h"
+#include "uninstall/UninstallCommand.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
@@ -40,8 +41,9 @@ struct TPart {
   std::vector<std::string> Files;
 };
 
-// A release of Quill by Bexlow, its program in kApp and its shared files in kCommon. Each
-// stored file holds its name and the release's version.
+// A release of Quill by Bexlow, its program in kApp and its shared files in kCommon. A
+// program file holds its name and the release's version; a shared file, its name alone: the
+// same in every release.
 struct TRelease {
   std::string Version;
   int32_t ReleaseDate = 46376;
@@ -70,7 +72,8 @@ struct TRelease {
         vantro::TFolderEntry entry;
         entry.FileNumber = static_cast<uint16_t>(def.FileNames.size());
         def.FileNames.push_back(shared ? file.substr(7) : file);
-        catalog.Contents.push_back(def.FileNames.back() + " of " + Version);
+        catalog.Contents.push_back(shared ? def.FileNames.back()
+                                          : def.FileNames.back() + " of " + Version);
         (shared ? common : app).Entries.push_back(entry);
       }
       vantroit::TFolderDef root;
@@ -311,7 +314,8 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
 }
 
 // Release 2 drops two files: one goes at once, one held open goes at the restart. The files
-// both releases have are replaced in place and their shared counts go up by one; a file of the
+// both releases have stay, replaced or (the shared one, identical) kept, and their shared
+// counts go up by one; a file of the
 // user's that no log lists stays, and so does a registry line only release 1's log had.
 TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   ASSERT_NO_FATAL_FAILURE(Install(
@@ -346,7 +350,7 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
 
   EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 2.0");
   EXPECT_EQ(ReadWholeFile(AppFile("New.txt")), "New.txt of 2.0");
-  EXPECT_EQ(ReadWholeFile(shared), "Shared.dll of 2.0");
+  EXPECT_EQ(ReadWholeFile(shared), "Shared.dll");
   EXPECT_EQ(ReadWholeFile(AppFile("My notes.txt")), "mine");
   EXPECT_FALSE(FileExists(AppFile("Old.dll")));
   EXPECT_TRUE(PendingAtRestart(AppFile("Busy.dll")));
@@ -430,6 +434,21 @@ TEST_F(UpdateTest, AFileTypeKeepsTheValuesFromBeforeTheFirstRelease) {
                                                           "%%%"})
     expected += line + "\r\n";
   EXPECT_TRUE(log.ends_with("%%%\r\n" + expected)) << log;
+
+  // Removing release 2 gives the other program back its type as it was before release 1. The
+  // sample packages carry a stand-in for the uninstaller: the real one takes its place.
+  ASSERT_TRUE(
+      CopyFileA(BuildFile("UnVantro.exe").c_str(), WindowsFile("UnVantro.exe").c_str(), FALSE));
+  EXPECT_EQ(TProcess::Start(WindowsFile("UnVantro.exe"), {"/S", kLog}).WaitForExit(seconds(60)),
+            DWORD(vantro::TUninstallExit::Removed));
+  EXPECT_EQ(ClassValue(".qdoc"), "OtherApp.Document");
+  EXPECT_EQ(ClassValue("OtherApp.Document"), "Other document");
+  EXPECT_EQ(ClassValue("OtherApp.Document\\DefaultIcon"), "C:\\Other\\other.exe,1");
+  EXPECT_EQ(ClassValue("OtherApp.Document\\shell\\open\\command"),
+            "\"C:\\Other\\other.exe\" \"%1\"");
+  EXPECT_EQ(ClassValue("OtherApp.Document\\shell\\print\\command"), "(none)");
+  EXPECT_EQ(ClassValue(".qold"), "(none)");
+  EXPECT_EQ(ClassValue("qoldfile"), "(none)");
 }
 
 // Release 1's log ends in the middle of a files line. The update goes on with what was read:
