@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "E2E.h"
@@ -200,10 +201,12 @@ class UpdateTest : public testing::Test {
     return window;
   }
 
-  // Install clicked on the main page, then Done on the done page.
-  void Install(const TRelease& release) {
+  // Install clicked on the main page, then Done on the done page. The main page is looked at
+  // first when asked.
+  void Install(const TRelease& release, const std::function<void(HWND)>& look = {}) {
     SCOPED_TRACE("installing " + release.Version);
     const HWND window = Start(release);
+    if (look) look(window);
     Click(window, ids::BtnInstall);
     ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnDone).Visible; }, seconds(60)))
         << SaveShot("update-no-done-page-" + release.Version);
@@ -298,7 +301,18 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
                          {Optional("Extras", true), {"Extras.dat"}},
                          {Optional("Fonts", true), {"Fonts.dat"}}},
                         {}};
-  ASSERT_NO_FATAL_FAILURE(Install(second));
+  // The components page shows what the earlier installation had: Spell crossed, Extras empty.
+  ASSERT_NO_FATAL_FAILURE(Install(second, [](HWND window) {
+    Click(window, ids::BtnComponents);
+    const HWND tree = Control(window, ids::TreeComponents).Handle;
+    ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::TreeComponents).Visible; }));
+    std::string pictures;
+    for (const TTreeItem& item : TreeItems(tree))
+      pictures += item.Text + std::to_string(item.StateImage) + " ";
+    EXPECT_EQ(pictures, "Quill2 Spell5 Help2 Extras1 Fonts2 ");
+    Click(window, ids::BtnBack);
+    ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnInstall).Visible; }));
+  }));
   const std::string moved = "C:\\Quill Moved\\";
   for (const char* name : {"Quill.exe", "Core.dll", "Help.txt", "Fonts.dat"})
     EXPECT_EQ(ReadWholeFile(moved + name), std::string(name) + " of 2.0") << name;
@@ -314,9 +328,9 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
 }
 
 // Release 2 drops two files: one goes at once, one held open goes at the restart. The files
-// both releases have stay, replaced or (the shared one, identical) kept, and their shared
-// counts go up by one; a file of the
-// user's that no log lists stays, and so does a registry line only release 1's log had.
+// both releases have stay, replaced (the program, now named in capitals) or kept (the shared
+// one, identical), and their shared counts go up by one; a file of the user's that no log
+// lists stays, and so does a registry line only release 1's log had.
 TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   ASSERT_NO_FATAL_FAILURE(Install(
       {"1.0",
@@ -344,11 +358,11 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   ASSERT_NO_FATAL_FAILURE(
       Install({"2.0",
                46377,
-               {{Optional("Quill", true), {"Quill.exe", "New.txt", "common\\Shared.dll"}}},
+               {{Optional("Quill", true), {"QUILL.EXE", "New.txt", "common\\Shared.dll"}}},
                {}}));
   CloseHandle(busy);
 
-  EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 2.0");
+  EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "QUILL.EXE of 2.0");
   EXPECT_EQ(ReadWholeFile(AppFile("New.txt")), "New.txt of 2.0");
   EXPECT_EQ(ReadWholeFile(shared), "Shared.dll");
   EXPECT_EQ(ReadWholeFile(AppFile("My notes.txt")), "mine");
@@ -361,7 +375,7 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   // lines.
   const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
   EXPECT_TRUE(
-      HoldsBlock(newLog, {uninstaller, AppFile("Quill.exe"), AppFile("New.txt"), shared, "%%%"}));
+      HoldsBlock(newLog, {uninstaller, AppFile("QUILL.EXE"), AppFile("New.txt"), shared, "%%%"}));
   EXPECT_TRUE(HoldsBlock(newLog, {kept}));
   EXPECT_EQ(std::count(newLog.begin(), newLog.end(), "%%%"), 3);
 
