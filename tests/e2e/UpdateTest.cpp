@@ -3,7 +3,9 @@
 // selections carried forward, the files the new release no longer has removed (one in use at
 // the restart) while the shared counts of the files that stay go up by one, a file type whose
 // log record keeps the values from before the first release, and a log cut short.
+#include <windows.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <fstream>
 #include <functional>
@@ -35,16 +37,16 @@ std::string WindowsFile(const std::string& name) {
   return std::string(folder) + "\\" + name;
 }
 
-// A component and the files it installs: names in the program folder, or in the shared files
-// folder when they begin with "common\".
+// A component and the files it installs: names in the program folder, or in another folder
+// when they begin with its placeholder and "\" ("%APPCOMMONFOLDER%\Shared.dll").
 struct TPart {
   vantroit::TComponentDef Component;
   std::vector<std::string> Files;
 };
 
-// A release of Quill by Bexlow, its program in kApp and its shared files in kCommon. A
-// program file holds its name and the release's version; a shared file, its name alone: the
-// same in every release.
+// A release of Quill by Bexlow, its program in kApp and its shared files in kCommon. A file
+// in the program folder holds its name and the release's version; any other, its name alone:
+// the same in every release.
 struct TRelease {
   std::string Version;
   int32_t ReleaseDate = 46376;
@@ -67,19 +69,21 @@ struct TRelease {
     vantroit::TCatalogDef& def = catalog.Def;
     for (const TPart& part : Parts) {
       def.Components.push_back(part.Component);
-      vantroit::TFolderDef app{"%APPFOLDER%", {}, {}}, common{"%APPCOMMONFOLDER%", {}, {}};
+      vantroit::TFolderDef root;
       for (const std::string& file : part.Files) {
-        const bool shared = file.starts_with("common\\");
+        const size_t slash = file.starts_with("%") ? file.find('\\') : std::string::npos;
+        const std::string folder =
+            slash == std::string::npos ? "%APPFOLDER%" : file.substr(0, slash);
+        const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
+        auto place = std::find_if(root.Folders.begin(), root.Folders.end(),
+                                  [&](const vantroit::TFolderDef& f) { return f.Name == folder; });
+        if (place == root.Folders.end()) place = root.Folders.insert(place, {folder, {}, {}});
         vantro::TFolderEntry entry;
         entry.FileNumber = static_cast<uint16_t>(def.FileNames.size());
-        def.FileNames.push_back(shared ? file.substr(7) : file);
-        catalog.Contents.push_back(shared ? def.FileNames.back()
-                                          : def.FileNames.back() + " of " + Version);
-        (shared ? common : app).Entries.push_back(entry);
+        place->Entries.push_back(entry);
+        def.FileNames.push_back(name);
+        catalog.Contents.push_back(folder == "%APPFOLDER%" ? name + " of " + Version : name);
       }
-      vantroit::TFolderDef root;
-      for (auto* folder : {&app, &common})
-        if (!folder->Entries.empty()) root.Folders.push_back(*folder);
       def.Folders.push_back(root);
     }
     def.RegisterFileTypes = !FileTypes.empty();
@@ -170,6 +174,25 @@ std::string BuilderValue() {
   RegQueryValueExA(key, "Quill", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
   RegCloseKey(key);
   return data;
+}
+
+// A folder of the user's shell folders, as the system's registry names it.
+std::string ShellFolder(const std::string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER,
+                    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return {};
+  char data[MAX_PATH] = {};
+  DWORD size = sizeof data - 1;
+  RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  return data;
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool IsDefault(HWND window, int id) {
@@ -332,11 +355,19 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
 // one, identical), and their shared counts go up by one; a file of the user's that no log
 // lists stays, and so does a registry line only release 1's log had.
 TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
-  ASSERT_NO_FATAL_FAILURE(Install(
-      {"1.0",
-       46376,
-       {{Optional("Quill", true), {"Quill.exe", "Old.dll", "Busy.dll", "common\\Shared.dll"}}},
-       {}}));
+  // The user's StartUp folder, there before Quill as on every Windows, and empty.
+  const std::string startUp = ShellFolder("StartUp");
+  ASSERT_FALSE(startUp.empty());
+  SHCreateDirectoryExA(nullptr, startUp.c_str(), nullptr);
+  ASSERT_TRUE(FolderExists(startUp));
+  ASSERT_EQ(FilesIn(startUp + "\\"), std::vector<std::string>{});
+  ASSERT_NO_FATAL_FAILURE(
+      Install({"1.0",
+               46376,
+               {{Optional("Quill", true),
+                 {"Quill.exe", "Old.dll", "Busy.dll", "%APPCOMMONFOLDER%\\Shared.dll",
+                  "%STARTUP%\\Quill Tray.exe"}}},
+               {}}));
   std::ofstream(AppFile("My notes.txt"), std::ios::binary) << "mine";
   const std::string kept = "HKEY_CURRENT_USER\\Software\\Bexlow\\Quill\tWindow";
   std::vector<std::string> log = Lines(ReadWholeFile(kLog));
@@ -355,11 +386,11 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   const HANDLE busy = CreateFileA(AppFile("Busy.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
-  ASSERT_NO_FATAL_FAILURE(
-      Install({"2.0",
-               46377,
-               {{Optional("Quill", true), {"QUILL.EXE", "New.txt", "common\\Shared.dll"}}},
-               {}}));
+  ASSERT_NO_FATAL_FAILURE(Install(
+      {"2.0",
+       46377,
+       {{Optional("Quill", true), {"QUILL.EXE", "New.txt", "%APPCOMMONFOLDER%\\Shared.dll"}}},
+       {}}));
   CloseHandle(busy);
 
   EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "QUILL.EXE of 2.0");
@@ -367,6 +398,9 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   EXPECT_EQ(ReadWholeFile(shared), "Shared.dll");
   EXPECT_EQ(ReadWholeFile(AppFile("My notes.txt")), "mine");
   EXPECT_FALSE(FileExists(AppFile("Old.dll")));
+  EXPECT_FALSE(FileExists(startUp + "\\Quill Tray.exe"));
+  // A folder emptied by the removal goes, but not one of the system's.
+  EXPECT_TRUE(FolderExists(startUp));
   EXPECT_TRUE(PendingAtRestart(AppFile("Busy.dll")));
   EXPECT_EQ(SharedCount(shared), *sharedCount + 1);
   EXPECT_EQ(SharedCount(uninstaller), *uninstallerCount + 1);
