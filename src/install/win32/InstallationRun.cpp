@@ -34,6 +34,14 @@ void SetFileDate(const std::string& path, uint32_t dosDate) {
   if (file) SetFileTime(file.Get(), nullptr, nullptr, &utc);
 }
 
+// The system's folders: an earlier installation's file may be the last one in one of them
+// (a StartUp or Desktop folder), which stays when the file goes.
+std::vector<std::string> SystemFolderList(const TSystemFolders& system) {
+  return {system.WindowsFolder,     system.SystemFolder,    system.ProgramFilesFolder,
+          system.CommonFilesFolder, system.StartMenuFolder, system.ProgramsFolder,
+          system.DesktopFolder,     system.SendToFolder,    system.StartUpFolder};
+}
+
 }  // namespace
 
 TInstallationRun::TInstallationRun(TRunModel model, TRunProgress& progress, TRunSteps* steps)
@@ -82,7 +90,8 @@ void TInstallationRun::Run() {
       ChooseLogPath(appFolder, Model.Folders.System.WindowsFolder, Model.LogPath,
                     [this](const std::string& path) { return Files->FileExists(path); });
   if (!place.ObsoleteLog.empty())
-    DeleteAtRestart(place.ObsoleteLog, Model.Folders.System.WinInitPath);
+    DeleteAtRestart(place.ObsoleteLog, Model.Folders.System.WinInitPath,
+                    SystemFolderList(Model.Folders.System));
   AppFolder = place.AppFolder;
   Model.LogPath = place.LogPath;
 
@@ -352,8 +361,9 @@ void TInstallationRun::ObsoleteFilesStep() {
   if (obsolete.Empty()) return;
   const int row =
       Feedback.AddProgressRow(Feedback.Text(rtObsoleteRow), static_cast<int64_t>(obsolete.Count()));
+  const std::vector<std::string> kept = SystemFolderList(Model.Folders.System);
   for (size_t i = 0; i < obsolete.Count(); ++i) {
-    DeleteAtRestart(obsolete.Lines()[i], Model.Folders.System.WinInitPath);
+    DeleteAtRestart(obsolete.Lines()[i], Model.Folders.System.WinInitPath, kept);
     Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
   }
 }

@@ -98,6 +98,18 @@ void MakeFolderLevel(const std::string& folder) {
   if (!CreateDirectoryA(folder.c_str(), nullptr)) RaiseLastInOutError(folder);
 }
 
+// Whether the folder (ending in "\") is one of the kept folders or a parent of one.
+bool HoldsKeptFolder(const std::string& folder, const std::vector<std::string>& keptFolders) {
+  for (const std::string& kept : keptFolders) {
+    if (kept.empty()) continue;
+    const std::string keptFolder = StripBackslash(kept) + "\\";
+    if (keptFolder.size() >= folder.size() &&
+        AnsiSameText(std::string_view(keptFolder).substr(0, folder.size()), folder))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TMoveFileExA OverrideMoveFileEx(TMoveFileExA replacement) {
@@ -106,10 +118,11 @@ TMoveFileExA OverrideMoveFileEx(TMoveFileExA replacement) {
   return previous;
 }
 
-void DeleteAtRestart(const std::string& path, const std::string& winInitPath) {
+void DeleteAtRestart(const std::string& path, const std::string& winInitPath,
+                     const std::vector<std::string>& keptFolders) {
   if (!FileExists(path)) return;
   if (DeleteFileA(path.c_str())) {
-    RemoveEmptyFolders(ExtractFilePath(path));
+    RemoveEmptyFolders(ExtractFilePath(path), keptFolders);
     return;
   }
   const std::string shortPath = ShortPath(path);
@@ -118,8 +131,9 @@ void DeleteAtRestart(const std::string& path, const std::string& winInitPath) {
   if (!iniPath.empty()) AppendDeleteLine(iniPath, shortPath);
 }
 
-void RemoveEmptyFolders(std::string folder) {
-  while (!folder.empty() && folder.back() == '\\' && RemoveDirectoryA(folder.c_str()))
+void RemoveEmptyFolders(std::string folder, const std::vector<std::string>& keptFolders) {
+  while (!folder.empty() && folder.back() == '\\' && !HoldsKeptFolder(folder, keptFolders) &&
+         RemoveDirectoryA(folder.c_str()))
     folder = ExtractFilePath(folder.substr(0, folder.size() - 1));
 }
 

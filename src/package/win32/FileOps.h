@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "package/UITexts.h"
 
@@ -14,13 +15,17 @@ namespace vantro {
 
 // Deletes the file now; a file in use (the running program's own file, say) is deleted at the
 // next restart instead. Nothing happens when no file is there. After a deletion, its folder and
-// every parent that becomes empty are removed. Reports nothing: every failure ends the attempt.
-// winInitPath names WININIT.INI; when empty, the one in the Windows folder is used.
-void DeleteAtRestart(const std::string& path, const std::string& winInitPath);
+// every parent that becomes empty are removed, up to keptFolders (see RemoveEmptyFolders).
+// Reports nothing: every failure ends the attempt. winInitPath names WININIT.INI; when empty,
+// the one in the Windows folder is used.
+void DeleteAtRestart(const std::string& path, const std::string& winInitPath,
+                     const std::vector<std::string>& keptFolders = {});
 
 // Removes the folder (a path ending in "\"), then its parent, and so on up to the first folder
-// that cannot be removed (not empty, in use, or a drive root).
-void RemoveEmptyFolders(std::string folder);
+// that cannot be removed (not empty, in use, or a drive root) or that is one of keptFolders or a
+// parent of one. The run keeps the system's folders so: an empty StartUp or Desktop folder was
+// there before the product and stays when the product's last file in it goes.
+void RemoveEmptyFolders(std::string folder, const std::vector<std::string>& keptFolders = {});
 
 // Makes sure every folder level of path exists, creating the missing ones. The test for an
 // existing folder makes it the current folder. A failure raises Exception with UI text 74

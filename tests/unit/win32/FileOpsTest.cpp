@@ -274,6 +274,35 @@ TEST_F(FileOpsTest, RemoveEmptyFoldersStopsAtTheFirstFolderThatStays) {
   EXPECT_TRUE(Exists(Root + "\\other.txt"));
 }
 
+// A kept folder (one of the system's) stays, and so does every parent of one, also when the kept
+// folder itself is missing.
+TEST_F(FileOpsTest, RemoveEmptyFoldersStopsAtAKeptFolder) {
+  const struct {
+    std::vector<std::string> kept;
+    const char* firstLeft;  // below Root; "" for Root itself
+  } cases[] = {
+      {{}, ""},
+      {{Root + "\\A"}, "\\a"},
+      {{Root + "\\a\\B\\"}, "\\a\\b"},
+      {{Root + "\\a\\b\\c\\gone"}, "\\a\\b\\c"},
+      {{"", Root + "\\other", Root + "\\a\\b"}, "\\a\\b"},
+  };
+  WriteFile(Root + "\\other.txt", "");  // Root itself stays
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLeft);
+    for (const char* below : {"\\a", "\\a\\b", "\\a\\b\\c"})
+      ASSERT_TRUE(CreateDirectoryA((Root + below).c_str(), nullptr));
+    RemoveEmptyFolders(Root + "\\a\\b\\c\\", c.kept);
+    EXPECT_TRUE(Exists(Root + c.firstLeft));
+    for (const std::string below : {"\\a", "\\a\\b", "\\a\\b\\c"}) {
+      if (below.size() > std::string(c.firstLeft).size()) {
+        EXPECT_FALSE(Exists(Root + below)) << below;
+      }
+    }
+    DeleteTree(Root + "\\a");
+  }
+}
+
 TEST(TempFolder, EndsInOneBackslash) {
   EXPECT_EQ(CompleteTempFolder("C:\\Temp", "C:\\Setup\\"), "C:\\Temp\\");
   EXPECT_EQ(CompleteTempFolder("C:\\Temp\\", "C:\\Setup\\"), "C:\\Temp\\");
