@@ -147,6 +147,14 @@ std::optional<DWORD> SharedCount(const std::string& path) {
   return count;
 }
 
+void SetSharedCount(const std::string& path, DWORD count) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                 sizeof count);
+  RegCloseKey(key);
+}
+
 void SetClassValue(const std::string& key, const std::string& data) {
   HKEY k = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
@@ -350,10 +358,11 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
                                   "Extras", "", "Fonts", "S"}));
 }
 
-// Release 2 drops two files: one goes at once, one held open goes at the restart. The files
-// both releases have stay, replaced (the program, now named in capitals) or kept (the shared
-// one, identical), and their shared counts go up by one; a file of the user's that no log
-// lists stays, and so does a registry line only release 1's log had.
+// Release 2 drops files: one goes at once, one held open goes at the restart, a shared one
+// goes only when no other program counts it. The files both releases have stay, replaced (the
+// program, now named in capitals) or kept (the shared one, identical), and their shared counts
+// go up by one; a file of the user's that no log lists stays, and so does a registry line only
+// release 1's log had.
 TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   // The user's StartUp folder, there before Quill as on every Windows, and empty.
   const std::string startUp = ShellFolder("StartUp");
@@ -366,6 +375,7 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
                46376,
                {{Optional("Quill", true),
                  {"Quill.exe", "Old.dll", "Busy.dll", "%APPCOMMONFOLDER%\\Shared.dll",
+                  "%APPCOMMONFOLDER%\\Spare.dll", "%APPCOMMONFOLDER%\\Joint.dll",
                   "%STARTUP%\\Quill Tray.exe"}}},
                {}}));
   std::ofstream(AppFile("My notes.txt"), std::ios::binary) << "mine";
@@ -381,6 +391,12 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   const std::optional<DWORD> uninstallerCount = SharedCount(uninstaller);
   ASSERT_TRUE(sharedCount && uninstallerCount);
   EXPECT_FALSE(SharedCount(AppFile("Quill.exe")));
+  // Another program installs Joint.dll too and counts its use.
+  const std::string spare = std::string(kCommon) + "\\Spare.dll";
+  const std::string joint = std::string(kCommon) + "\\Joint.dll";
+  const std::optional<DWORD> jointCount = SharedCount(joint);
+  ASSERT_TRUE(jointCount && SharedCount(spare));
+  SetSharedCount(joint, *jointCount + 1);
 
   // Held open without leave to delete it, as by a program still running.
   const HANDLE busy = CreateFileA(AppFile("Busy.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -405,6 +421,12 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   EXPECT_EQ(SharedCount(shared), *sharedCount + 1);
   EXPECT_EQ(SharedCount(uninstaller), *uninstallerCount + 1);
   EXPECT_FALSE(SharedCount(AppFile("Quill.exe")));
+  // A shared file that release 2 no longer has loses this product's use: the one the other
+  // program still counts stays, the other goes with its count.
+  EXPECT_EQ(ReadWholeFile(joint), "Joint.dll");
+  EXPECT_EQ(SharedCount(joint), *jointCount);
+  EXPECT_FALSE(FileExists(spare));
+  EXPECT_FALSE(SharedCount(spare));
   // The log is rewritten in place; it lists release 2's files and keeps release 1's registry
   // lines.
   const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
