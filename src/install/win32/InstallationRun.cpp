@@ -362,8 +362,12 @@ void TInstallationRun::ObsoleteFilesStep() {
   const int row =
       Feedback.AddProgressRow(Feedback.Text(rtObsoleteRow), static_cast<int64_t>(obsolete.Count()));
   const std::vector<std::string> kept = SystemFolderList(Model.Folders.System);
+  // A file that other installations count as theirs too is theirs still: only this product's
+  // use of it ends.
+  TSharedDlls shared;
   for (size_t i = 0; i < obsolete.Count(); ++i) {
-    DeleteAtRestart(obsolete.Lines()[i], Model.Folders.System.WinInitPath, kept);
+    const std::string& path = obsolete.Lines()[i];
+    if (shared.Release(path)) DeleteAtRestart(path, Model.Folders.System.WinInitPath, kept);
     Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
   }
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "uninstall/RemovalRules.h"
+
 namespace vantro {
 
 TSharedDlls::TSharedDlls(const char* keyPath) {
@@ -25,6 +27,17 @@ bool TSharedDlls::Write(const std::string& path, uint32_t count) {
   const DWORD value = count;
   return RegSetValueExA(Key.Get(), path.c_str(), 0, REG_DWORD,
                         reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
+}
+
+bool TSharedDlls::Remove(const std::string& path) {
+  return Key && RegDeleteValueA(Key.Get(), path.c_str()) == ERROR_SUCCESS;
+}
+
+bool TSharedDlls::Release(const std::string& path) {
+  const TSharedRelease release = ReleaseSharedFile(Read(path));
+  if (release.NewCount) Write(path, *release.NewCount);
+  if (release.DeleteCount) Remove(path);
+  return release.RemoveFile;
 }
 
 TSharedCount TSharedDlls::Count(const std::string& path, bool folderShared, bool existedBefore) {

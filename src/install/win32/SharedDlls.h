@@ -27,9 +27,17 @@ class TSharedDlls {
   // Writes the count as a REG_DWORD; false when it could not be written.
   bool Write(const std::string& path, uint32_t count);
 
+  // Removes the file's count; false when it could not be removed.
+  bool Remove(const std::string& path);
+
   // One copy entry's counting: reads its count, applies CountSharedUse and writes the result
   // back when the file is shared. Gives what was decided.
   TSharedCount Count(const std::string& path, bool folderShared, bool existedBefore);
+
+  // An earlier installation's file that this one no longer has: its use by the product ends
+  // (ReleaseSharedFile). A file another installation still counts gets its count lowered and
+  // stays; the last user's count goes. Gives whether the file is to be removed.
+  bool Release(const std::string& path);
 
  private:
   TRegistryKey Key;

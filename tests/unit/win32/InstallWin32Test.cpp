@@ -253,5 +253,33 @@ TEST(SharedDllsTest, ReadsAndRaisesTheCounts) {
   EXPECT_EQ(type, DWORD(REG_DWORD));
 }
 
+// An obsolete file's use ends: one another installation still counts stays with its count
+// lowered; the last user's count goes with the file, as does a count of 0.
+TEST(SharedDllsTest, ReleasesTheUseOfAFileNoLongerInstalled) {
+  TRegistryKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTestCounters, 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, key.Receive(), nullptr),
+            ERROR_SUCCESS);
+  TSharedDlls counters(kTestCounters);
+  const struct {
+    const char* path;
+    std::optional<uint32_t> before;
+    bool removeFile;
+    std::optional<uint32_t> after;
+  } cases[] = {
+      {"C:\\uncounted.dll", std::nullopt, true, std::nullopt},
+      {"C:\\zero.dll", 0, true, std::nullopt},
+      {"C:\\last.dll", 1, true, std::nullopt},
+      {"C:\\joint.dll", 3, false, 2},
+  };
+  for (const auto& c : cases) {
+    if (c.before) {
+      ASSERT_TRUE(counters.Write(c.path, *c.before));
+    }
+    EXPECT_EQ(counters.Release(c.path), c.removeFile) << c.path;
+    EXPECT_EQ(counters.Read(c.path), c.after) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace vantro
