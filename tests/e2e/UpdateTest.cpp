@@ -251,6 +251,8 @@ class UpdateTest : public testing::Test {
   TProcess Setup;
 };
 
+// Enter, pressed on the main page, takes the default button: the components page, the exit,
+// or the installation (the last case, as it replaces release 1).
 TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefaultButton) {
   const std::vector<std::string> texts = SampleUITextLines();
   ASSERT_NO_FATAL_FAILURE(Install({"1.0", 46376, {{Optional("Quill", true), {"Quill.exe"}}}, {}}));
@@ -261,14 +263,21 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
     std::vector<int> lines;
     int defaultButton;
     std::string installHint, componentsHint;
+    int enterShows;  // the control Enter leads to; 0: setup ends
   } cases[] = {
+      {46376,
+       {54, 55, 56},
+       ids::BtnComponents,
+       installHint,
+       componentsHint + " " + texts[56],
+       ids::TreeComponents},
+      {46375, {57, 58}, ids::BtnExit, installHint, componentsHint, 0},
       {46377,
        {52, 53},
        ids::BtnInstall,
        installHint + " " + texts[53],
-       componentsHint + " " + texts[56]},
-      {46376, {54, 55, 56}, ids::BtnComponents, installHint, componentsHint + " " + texts[56]},
-      {46375, {57, 58}, ids::BtnExit, installHint, componentsHint},
+       componentsHint + " " + texts[56],
+       ids::BtnDone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.releaseDate);
@@ -290,9 +299,23 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
     }
     EXPECT_TRUE(ShowsHint(window, ids::BtnInstall, c.installHint));
     EXPECT_TRUE(ShowsHint(window, ids::BtnComponents, c.componentsHint));
-    Click(window, ids::BtnExit);
-    Setup.WaitForExit();
+
+    PressKeys(window, {VK_RETURN});
+    if (c.enterShows) {
+      ASSERT_TRUE(WaitUntil([&] { return Control(window, c.enterShows).Visible; }, seconds(60)))
+          << SaveShot("update-enter-" + std::to_string(c.releaseDate));
+      WindowText(window);
+      if (c.enterShows == ids::BtnDone) {
+        Click(window, ids::BtnDone);
+      } else {
+        Click(window, ids::BtnBack);
+        ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnExit).Visible; }));
+        Click(window, ids::BtnExit);
+      }
+    }
+    EXPECT_EQ(Setup.WaitForExit(), 0u);
   }
+  EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 2.0");
 }
 
 // Release 1's log stands for a user who chose another program folder (the folder page's change
