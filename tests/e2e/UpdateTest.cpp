@@ -252,7 +252,7 @@ class UpdateTest : public testing::Test {
 };
 
 // Enter, pressed on the main page, takes the default button: the components page, the exit,
-// or the installation (the last case, as it replaces release 1).
+// or the installation (the last case, as it replaces release 1). The lines go with the main page.
 TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefaultButton) {
   const std::vector<std::string> texts = SampleUITextLines();
   ASSERT_NO_FATAL_FAILURE(Install({"1.0", 46376, {{Optional("Quill", true), {"Quill.exe"}}}, {}}));
@@ -288,10 +288,19 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
     // The earlier installation's lines are the last labels the main page made.
     const std::vector<TControl> labels = RunTimeLabels(window);
     ASSERT_GE(labels.size(), expected.size());
+    const std::vector<TControl> earlier(labels.end() - static_cast<long>(expected.size()),
+                                        labels.end());
     std::vector<std::string> shown;
-    for (auto it = labels.end() - static_cast<long>(expected.size()); it != labels.end(); ++it)
-      shown.push_back(it->Text);
+    for (const TControl& label : earlier) shown.push_back(label.Text);
     EXPECT_EQ(shown, expected);
+    // The lines belong to the main page: hidden on any other page, shown again with it.
+    auto visibleLines = [&] {
+      std::string visible;
+      for (const TControl& label : earlier)
+        visible += Control(window, label.Id).Visible ? "1" : "0";
+      return visible;
+    };
+    EXPECT_EQ(visibleLines(), std::string(earlier.size(), '1'));
     for (const int id : {ids::BtnInstall, ids::BtnComponents, ids::BtnExit})
       EXPECT_EQ(IsDefault(window, id), id == c.defaultButton) << id;
     if (c.defaultButton != ids::BtnInstall) {
@@ -305,11 +314,14 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
       ASSERT_TRUE(WaitUntil([&] { return Control(window, c.enterShows).Visible; }, seconds(60)))
           << SaveShot("update-enter-" + std::to_string(c.releaseDate));
       WindowText(window);
+      EXPECT_EQ(visibleLines(), std::string(earlier.size(), '0'));
       if (c.enterShows == ids::BtnDone) {
         Click(window, ids::BtnDone);
       } else {
         Click(window, ids::BtnBack);
         ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnExit).Visible; }));
+        WindowText(window);
+        EXPECT_EQ(visibleLines(), std::string(earlier.size(), '1'));
         Click(window, ids::BtnExit);
       }
     }
