@@ -52,6 +52,10 @@ struct TRelease {
   int32_t ReleaseDate = 46376;
   std::vector<TPart> Parts;
   std::vector<vantroit::TFileTypeDef> FileTypes;
+  // Stored files that the first component gives a shortcut in the program menu folder, and
+  // whether the uninstaller gets one there.
+  std::vector<std::string> MenuShortcuts = {};
+  bool UninstallShortcut = false;
 
   // The number of a stored file named in Parts.
   uint16_t FileNumber(const std::string& name) const {
@@ -86,6 +90,17 @@ struct TRelease {
       }
       def.Folders.push_back(root);
     }
+    if (!MenuShortcuts.empty()) {
+      vantroit::TFolderDef menu{"%APPMENU%", {}, {}};
+      for (const std::string& file : MenuShortcuts) {
+        vantro::TFolderEntry entry;
+        entry.Kind = vantro::TEntryKind::Shortcut;
+        entry.Target = FileNumber(file);
+        menu.Entries.push_back(entry);
+      }
+      def.Folders.at(0).Folders.push_back(menu);
+    }
+    def.UninstallShortcut = UninstallShortcut;
     def.RegisterFileTypes = !FileTypes.empty();
     def.FileTypes = FileTypes;
     def.CompletionFlags = vantro::cfKeepPage;
@@ -95,6 +110,7 @@ struct TRelease {
     writer.Script.ReleaseDate = std::to_string(ReleaseDate);
     writer.Script.AppFolder = kApp;
     writer.Script.AppCommonFolder = kCommon;
+    writer.Script.AppMenuFolder = "%PROGRAMSMENU%\\Quill";
     const std::string package = std::string(kPackages) + "Quill " + Version + ".PKG";
     writer.Write(package);
     return package;
@@ -394,10 +410,10 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
 }
 
 // Release 2 drops files: one goes at once, one held open goes at the restart, a shared one
-// goes only when no other program counts it. The files both releases have stay, replaced (the
-// program, now named in capitals) or kept (the shared one, identical), and their shared counts
-// go up by one; a file of the user's that no log lists stays, and so does a registry line only
-// release 1's log had.
+// goes only when no other program counts it, and so do the shortcuts it no longer makes. The
+// files both releases have stay, replaced (the program, now named in capitals) or kept (the
+// shared one, identical), and their shared counts go up by one; a file of the user's that no
+// log lists stays, and so does a registry line only release 1's log had.
 TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   // The user's StartUp folder, there before Quill as on every Windows, and empty.
   const std::string startUp = ShellFolder("StartUp");
@@ -411,8 +427,13 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
                {{Optional("Quill", true),
                  {"Quill.exe", "Old.dll", "Busy.dll", "%APPCOMMONFOLDER%\\Shared.dll",
                   "%APPCOMMONFOLDER%\\Spare.dll", "%APPCOMMONFOLDER%\\Joint.dll",
-                  "%STARTUP%\\Quill Tray.exe"}}},
-               {}}));
+                  "%STARTUP%\\Quill Tray.exe", "Guide.txt"}}},
+               {},
+               {"Quill.exe", "Guide.txt"},
+               true}));
+  const std::string menu = ShellFolder("Programs") + "\\Quill\\";
+  EXPECT_EQ(FilesIn(menu),
+            (std::vector<std::string>{"Guide.lnk", "Quill.lnk", "Uninstall Bexlow Quill 1.0.lnk"}));
   std::ofstream(AppFile("My notes.txt"), std::ios::binary) << "mine";
   const std::string kept = "HKEY_CURRENT_USER\\Software\\Bexlow\\Quill\tWindow";
   std::vector<std::string> log = Lines(ReadWholeFile(kLog));
@@ -441,7 +462,9 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
       {"2.0",
        46377,
        {{Optional("Quill", true), {"QUILL.EXE", "New.txt", "%APPCOMMONFOLDER%\\Shared.dll"}}},
-       {}}));
+       {},
+       {"QUILL.EXE"},
+       true}));
   CloseHandle(busy);
 
   EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "QUILL.EXE of 2.0");
@@ -450,6 +473,10 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   EXPECT_EQ(ReadWholeFile(AppFile("My notes.txt")), "mine");
   EXPECT_FALSE(FileExists(AppFile("Old.dll")));
   EXPECT_FALSE(FileExists(startUp + "\\Quill Tray.exe"));
+  EXPECT_FALSE(FileExists(AppFile("Guide.txt")));
+  // The shortcut both releases have stays; the uninstaller's is named after the new release.
+  EXPECT_EQ(FilesIn(menu),
+            (std::vector<std::string>{"Quill.lnk", "Uninstall Bexlow Quill 2.0.lnk"}));
   // A folder emptied by the removal goes, but not one of the system's.
   EXPECT_TRUE(FolderExists(startUp));
   EXPECT_TRUE(PendingAtRestart(AppFile("Busy.dll")));
@@ -466,7 +493,8 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   // lines.
   const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
   EXPECT_TRUE(
-      HoldsBlock(newLog, {uninstaller, AppFile("QUILL.EXE"), AppFile("New.txt"), shared, "%%%"}));
+      HoldsBlock(newLog, {uninstaller, AppFile("QUILL.EXE"), AppFile("New.txt"), shared,
+                          menu + "QUILL.lnk", menu + "Uninstall Bexlow Quill 2.0.lnk", "%%%"}));
   EXPECT_TRUE(HoldsBlock(newLog, {kept}));
   EXPECT_EQ(std::count(newLog.begin(), newLog.end(), "%%%"), 3);
 
