@@ -585,7 +585,8 @@ TEST_F(UpdateTest, AFileTypeKeepsTheValuesFromBeforeTheFirstRelease) {
 }
 
 // Release 1's log ends in the middle of a files line. The update goes on with what was read:
-// the component choices, the files listed whole before the cut line. Nothing else is removed.
+// the component choices, the files listed whole before the cut line. Nothing else is removed,
+// neither what the lines before the cut name that is no file of the installation.
 TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
   ASSERT_NO_FATAL_FAILURE(
       Install({"1.0",
@@ -594,7 +595,15 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
                 {Optional("Extras", true), {"Extras.dat"}}},
                {}}));
   std::ofstream(AppFile("My notes.txt"), std::ios::binary) << "mine";
-  const std::string log = ReadWholeFile(kLog);
+  CreateDirectoryA(AppFile("Letters").c_str(), nullptr);
+  std::ofstream(AppFile("Letters\\To Ann.txt"), std::ios::binary) << "mine too";
+  std::string log = ReadWholeFile(kLog);
+  // Lines that name no one file of the installation: a folder, a wildcard, a relative path
+  // (Setup's current folder may well be the program folder).
+  const size_t after = log.find(AppFile("A.dll") + "\r\n");
+  ASSERT_NE(after, std::string::npos);
+  log.insert(after + AppFile("A.dll").size() + 2,
+             AppFile("Letters") + "\r\n" + AppFile("*.txt") + "\r\nMy notes.txt\r\n");
   const size_t cut = log.find(AppFile("B.dll"));
   ASSERT_NE(cut, std::string::npos);
   std::ofstream(kLog, std::ios::binary) << log.substr(0, cut + AppFile("B").size());
@@ -610,6 +619,7 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
   for (const char* name : {"B.dll", "C.dll"})
     EXPECT_EQ(ReadWholeFile(AppFile(name)), std::string(name) + " of 1.0");
   EXPECT_EQ(ReadWholeFile(AppFile("My notes.txt")), "mine");
+  EXPECT_EQ(ReadWholeFile(AppFile("Letters\\To Ann.txt")), "mine too");
   EXPECT_TRUE(FileExists(WindowsFile("UnVantro.exe")));
   // A whole new log, whose registry section holds this run's lines alone.
   const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
