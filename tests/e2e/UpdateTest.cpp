@@ -242,7 +242,7 @@ class UpdateTest : public testing::Test {
 
   // Setup.exe on the release, once its message loop runs.
   HWND Start(const TRelease& release) {
-    Setup = StartSetup(release.Write());
+    Setup = TProcess::Start(PlaceSetupCopy(), {release.Write()}, WorkingFolder);
     const HWND window = WaitForSetupWindow(Setup);
     WindowText(window);
     return window;
@@ -265,6 +265,7 @@ class UpdateTest : public testing::Test {
   }
 
   TProcess Setup;
+  std::string WorkingFolder;  // Setup's current folder when it starts; empty: the driver's
 };
 
 // Enter, pressed on the main page, takes the default button: the components page, the exit,
@@ -599,7 +600,7 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
   std::ofstream(AppFile("Letters\\To Ann.txt"), std::ios::binary) << "mine too";
   std::string log = ReadWholeFile(kLog);
   // Lines that name no one file of the installation: a folder, a wildcard, a relative path
-  // (Setup's current folder may well be the program folder).
+  // (release 2 is started from the program folder, where it names the user's file).
   const size_t after = log.find(AppFile("A.dll") + "\r\n");
   ASSERT_NE(after, std::string::npos);
   log.insert(after + AppFile("A.dll").size() + 2,
@@ -608,6 +609,7 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
   ASSERT_NE(cut, std::string::npos);
   std::ofstream(kLog, std::ios::binary) << log.substr(0, cut + AppFile("B").size());
 
+  WorkingFolder = kApp;
   ASSERT_NO_FATAL_FAILURE(Install(
       {"2.0",
        46377,
