@@ -634,4 +634,41 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
        uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString", "%%%", "%%%"}));
 }
 
+// Release 2's first file cannot be written (a folder has its name) and the user stops the
+// files there. Release 2 has the files it did not reach: release 1's copies of them stay. A
+// file release 2 does not have at all still goes.
+TEST_F(UpdateTest, AnUpdateStoppedInItsFilesKeepsTheEarlierCopiesItDidNotReach) {
+  ASSERT_NO_FATAL_FAILURE(
+      Install({"1.0",
+               46376,
+               {{Optional("Quill", true), {"Quill.exe", "Help.txt", "Old.dll"}}},
+               {},
+               {"Quill.exe"},
+               true}));
+  ASSERT_TRUE(CreateDirectoryA(AppFile("Blocker.dat").c_str(), nullptr));
+
+  const HWND window = Start({"2.0",
+                             46377,
+                             {{Optional("Quill", true), {"Blocker.dat", "Quill.exe", "Help.txt"}}},
+                             {},
+                             {"Quill.exe"},
+                             true});
+  Click(window, ids::BtnInstall);
+  const TMessageBox prompt = Setup.WaitForMessageBox(seconds(60));
+  EXPECT_NE(prompt.Text.find(AppFile("Blocker.dat")), std::string::npos) << prompt.Text;
+  Press(prompt, IDNO);
+  ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnDone).Visible; }, seconds(60)))
+      << SaveShot("update-stopped-no-done-page");
+  WindowText(window);
+  EXPECT_EQ(Control(window, ids::LabelDone).Text,
+            "Quill 2.0 has been installed, but errors occurred.");
+  Click(window, ids::BtnDone);
+  EXPECT_EQ(Setup.WaitForExit(), 0u);
+
+  EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 1.0");
+  EXPECT_EQ(ReadWholeFile(AppFile("Help.txt")), "Help.txt of 1.0");
+  EXPECT_TRUE(FileExists(ShellFolder("Programs") + "\\Quill\\Quill.lnk"));
+  EXPECT_FALSE(FileExists(AppFile("Old.dll")));
+}
+
 }  // namespace
