@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "install/Shortcuts.h"
 #include "install/win32/ExistingFiles.h"
 #include "install/win32/LogFile.h"
 #include "install/win32/SharedDlls.h"
@@ -152,6 +153,12 @@ void TInstallationRun::BuildLists() {
   }
   uninstaller.LogPath = Model.LogPath;
   AddUninstallerEntries(uninstaller, installedPaths, RunLists);
+
+  for (const TCopyData& entry : RunLists.CopyList) Planned.Add(entry.DestPath);
+  for (const TShortcutData& shortcut : RunLists.ShortcutList)
+    if (const auto plan = PlanShortcut(ShortcutRequest(shortcut, installedPaths)))
+      Planned.Add(plan->LinkPath);
+  for (const TURLData& url : RunLists.URLList) Planned.Add(url.LinkPath);
 }
 
 void TInstallationRun::OpenLog() {
@@ -358,6 +365,9 @@ void TInstallationRun::ObsoleteFilesStep() {
   if (!Model.ObsoleteFiles) return;
   TSortedTexts obsolete = *Model.ObsoleteFiles;
   obsolete.RemoveAll(Installed);
+  // A file this release has is no obsolete file, also when the files phase stopped before it:
+  // the earlier copy is better than none.
+  obsolete.RemoveAll(Planned);
   if (obsolete.Empty()) return;
   const int row =
       Feedback.AddProgressRow(Feedback.Text(rtObsoleteRow), static_cast<int64_t>(obsolete.Count()));

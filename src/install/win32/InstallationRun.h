@@ -129,6 +129,9 @@ class TInstallationRun {
   std::unique_ptr<TExistingFiles> Files;
   TRunLists RunLists;
   TSortedTexts Installed;
+  // Every path the run sets out to write: its files, shortcuts and Internet shortcut files,
+  // also those a stopped files phase never reaches.
+  TSortedTexts Planned;
   std::vector<std::string> Registered;
   TRegistryLog RegistryLog;
   std::string AppFolder;
