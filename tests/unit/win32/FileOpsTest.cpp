@@ -15,7 +15,9 @@
 namespace vantro {
 namespace {
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -79,8 +81,8 @@ bool IsPending(const std::string& source, const std::string& target) {
 // The lines of the "Rename" section of an INI file, read with a buffer big enough for any test.
 std::vector<std::string> RenameLines(const std::string& iniPath) {
   std::vector<char> buffer(1 << 20);
-  const DWORD length = GetPrivateProfileSectionA("Rename", buffer.data(),
-                                                 static_cast<DWORD>(buffer.size()), iniPath.c_str());
+  const DWORD length = GetPrivateProfileSectionA(
+      "Rename", buffer.data(), static_cast<DWORD>(buffer.size()), iniPath.c_str());
   std::vector<std::string> lines;
   for (DWORD at = 0; at < length;) {
     const std::string line = buffer.data() + at;
@@ -100,9 +102,10 @@ BOOL WINAPI NoDelayedMoves(LPCSTR, LPCSTR, DWORD) {
 TUITexts FolderTexts() {
   std::string table;
   for (int i = 0; i < 75; ++i)
-    table += (i == 74 ? std::string("The folder %s could not be created.")
+    table += (i == 74   ? std::string("The folder %s could not be created.")
               : i == 70 ? std::string("Setup cannot go on.")
-                        : "text") + "\n";
+                        : "text") +
+             "\n";
   return TUITexts(table);
 }
 
@@ -138,8 +141,8 @@ TEST_F(FileOpsTest, DeleteAtRestartDeletesAFreeFileAndTheFoldersItEmptied) {
 TEST_F(FileOpsTest, DeleteAtRestartSchedulesAFileInUse) {
   const std::string path = Root + "\\In Use Program.exe";
   WriteFile(path, "x");
-  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr));
+  TFileHandle open(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(open);
   DeleteAtRestart(path, Root + "\\WININIT.INI");
   EXPECT_TRUE(Exists(path));
@@ -152,8 +155,8 @@ TEST_F(FileOpsTest, DeleteAtRestartAppendsToTheRenameSectionWithoutTheSystemServ
   const std::string ini = Root + "\\WININIT.INI";
   const std::string path = Root + "\\Setup Engine.exe";
   WriteFile(path, "x");
-  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr));
+  TFileHandle open(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(open);
   const std::string line = "NUL=" + ShortOf(path);
 
@@ -162,12 +165,13 @@ TEST_F(FileOpsTest, DeleteAtRestartAppendsToTheRenameSectionWithoutTheSystemServ
   EXPECT_EQ(RenameLines(ini), std::vector<std::string>{line});
 
   // Earlier lines, "NUL=" ones included, all stay; the new line comes after them.
-  WriteFile(ini, "[boot]\r\nshell=x\r\n[Rename]\r\nNUL=C:\\OLD1.TMP\r\nC:\\A.DLL=C:\\VTR1.TMP\r\n"
-                 "NUL=C:\\OLD2.TMP\r\n");
+  WriteFile(ini,
+            "[boot]\r\nshell=x\r\n[Rename]\r\nNUL=C:\\OLD1.TMP\r\nC:\\A.DLL=C:\\VTR1.TMP\r\n"
+            "NUL=C:\\OLD2.TMP\r\n");
   DeleteAtRestart(path, ini);
-  EXPECT_EQ(RenameLines(ini), (std::vector<std::string>{"NUL=C:\\OLD1.TMP",
-                                                        "C:\\A.DLL=C:\\VTR1.TMP",
-                                                        "NUL=C:\\OLD2.TMP", line}));
+  EXPECT_EQ(RenameLines(ini),
+            (std::vector<std::string>{"NUL=C:\\OLD1.TMP", "C:\\A.DLL=C:\\VTR1.TMP",
+                                      "NUL=C:\\OLD2.TMP", line}));
   char shell[16];
   GetPrivateProfileStringA("boot", "shell", "", shell, sizeof shell, ini.c_str());
   EXPECT_STREQ(shell, "x");
@@ -183,8 +187,8 @@ TEST_F(FileOpsTest, WithoutAWinInitPathTheWindowsFoldersFileIsUsed) {
   DeleteFileA(ini.c_str());
   const std::string path = Root + "\\busy.exe";
   WriteFile(path, "x");
-  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr));
+  TFileHandle open(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   DeleteAtRestart(path, {});
   EXPECT_EQ(RenameLines(ini), std::vector<std::string>{"NUL=" + ShortOf(path)});
   DeleteFileA(ini.c_str());
@@ -203,8 +207,8 @@ TEST_F(FileOpsTest, ARenameSectionLargerThanTheFirstBufferKeepsEveryLine) {
   WriteFile(ini, content);
   const std::string path = Root + "\\busy.exe";
   WriteFile(path, "x");
-  TFileHandle open(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr));
+  TFileHandle open(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   DeleteAtRestart(path, ini);
   expected.push_back("NUL=" + ShortOf(path));
   EXPECT_EQ(RenameLines(ini), expected);
@@ -227,8 +231,7 @@ TEST_F(FileOpsTest, ReplaceAtRestartMakesAnEmptyVtrFileThatReplacesTheTarget) {
   const std::string ini = Root + "\\WININIT.INI";
   const std::string second = ReplaceAtRestart(target, ini);
   EXPECT_NE(second, temporary);
-  EXPECT_EQ(RenameLines(ini),
-            std::vector<std::string>{ShortOf(target) + "=" + ShortOf(second)});
+  EXPECT_EQ(RenameLines(ini), std::vector<std::string>{ShortOf(target) + "=" + ShortOf(second)});
 
   EXPECT_THROW(ReplaceAtRestart(Root + "\\no such folder\\x.dll", {}), EInOutError);
 }
@@ -246,9 +249,7 @@ TEST_F(FileOpsTest, ForceFoldersCreatesTheMissingLevels) {
 
 TEST_F(FileOpsTest, ForceFoldersReportsTheFolderWithTheSystemsReason) {
   WriteFile(Root + "\\file", "in the way");
-  const struct {
-    std::string path;
-  } cases[] = {{Root + "\\file\\sub"}, {"Q:\\Programs\\Tool"}};
+  const struct { std::string path; } cases[] = {{Root + "\\file\\sub"}, {"Q:\\Programs\\Tool"}};
   for (const auto& c : cases) {
     try {
       ForceFolders(c.path, FolderTexts());
