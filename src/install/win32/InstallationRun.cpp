@@ -14,6 +14,7 @@
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
 #include "shared/win32/LastError.h"
+#include "uninstall/win32/Removal.h"
 
 namespace vantro {
 
@@ -35,12 +36,17 @@ void SetFileDate(const std::string& path, uint32_t dosDate) {
   if (file) SetFileTime(file.Get(), nullptr, nullptr, &utc);
 }
 
-// The system's folders: an earlier installation's file may be the last one in one of them
-// (a StartUp or Desktop folder), which stays when the file goes.
-std::vector<std::string> SystemFolderList(const TSystemFolders& system) {
-  return {system.WindowsFolder,     system.SystemFolder,    system.ProgramFilesFolder,
-          system.CommonFilesFolder, system.StartMenuFolder, system.ProgramsFolder,
-          system.DesktopFolder,     system.SendToFolder,    system.StartUpFolder};
+// The folders that were there before any product: an earlier installation's file may be the
+// last one in one of them (a StartUp or Desktop folder), which stays when the file goes. The
+// system's and the shell's as the uninstaller keeps them, and the setup's own view of them.
+std::vector<std::string> KeptFolders(const TSystemFolders& system) {
+  std::vector<std::string> folders = SystemFolders();
+  for (const std::string* folder :
+       {&system.WindowsFolder, &system.SystemFolder, &system.ProgramFilesFolder,
+        &system.CommonFilesFolder, &system.StartMenuFolder, &system.ProgramsFolder,
+        &system.DesktopFolder, &system.SendToFolder, &system.StartUpFolder})
+    folders.push_back(*folder);
+  return folders;
 }
 
 }  // namespace
@@ -92,7 +98,7 @@ void TInstallationRun::Run() {
                     [this](const std::string& path) { return Files->FileExists(path); });
   if (!place.ObsoleteLog.empty())
     DeleteAtRestart(place.ObsoleteLog, Model.Folders.System.WinInitPath,
-                    SystemFolderList(Model.Folders.System));
+                    KeptFolders(Model.Folders.System));
   AppFolder = place.AppFolder;
   Model.LogPath = place.LogPath;
 
@@ -371,7 +377,7 @@ void TInstallationRun::ObsoleteFilesStep() {
   if (obsolete.Empty()) return;
   const int row =
       Feedback.AddProgressRow(Feedback.Text(rtObsoleteRow), static_cast<int64_t>(obsolete.Count()));
-  const std::vector<std::string> kept = SystemFolderList(Model.Folders.System);
+  const std::vector<std::string> kept = KeptFolders(Model.Folders.System);
   // A file that other installations count as theirs too is theirs still: only this product's
   // use of it ends.
   TSharedDlls shared;
