@@ -400,8 +400,9 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
   for (const char* name : {"Quill.exe", "Core.dll", "Help.txt", "Fonts.dat"})
     EXPECT_EQ(ReadWholeFile(moved + name), std::string(name) + " of 2.0") << name;
   for (const char* name : {"Spell.dic", "Extras.dat"}) EXPECT_FALSE(FileExists(moved + name));
-  // Release 1's files are in no folder release 2 writes to, and its log moved with the folder.
-  EXPECT_EQ(FilesIn(std::string(kApp) + "\\"), std::vector<std::string>{});
+  // Release 1's files are in no folder release 2 writes to: they go, their folder with them, and
+  // its log moved with the folder.
+  EXPECT_FALSE(FolderExists(kApp));
   EXPECT_EQ(BuilderValue(), moved + "Vantro.log");
   const std::vector<std::string> newLog = Lines(ReadWholeFile(moved + "Vantro.log"));
   EXPECT_TRUE(HoldsBlock(newLog, {"%APPFOLDER%", SampleUITextLines()[31], "C:\\Quill Moved"}));
