@@ -1,8 +1,10 @@
 // Updates the way a user makes them: one release of Quill installed by Setup.exe, then another
 // release started over it. The main page's lines and default button, the folders and component
-// selections carried forward, the files the new release no longer has removed (one in use at
-// the restart) while the shared counts of the files that stay go up by one, a file type whose
-// log record keeps the values from before the first release, and a log cut short.
+// selections carried forward, the files and shortcuts the new release no longer has removed
+// (one in use at the restart, a shared one only when nothing else counts it) while the shared
+// counts of the files that stay go up by one, a file type whose log record keeps the values
+// from before the first release (and gets them back at the removal), a log cut short, and an
+// update stopped in its files.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
