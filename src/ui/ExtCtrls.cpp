@@ -27,8 +27,7 @@ void TImage::SetPicture(const TPicture& picture) {
 }
 
 void TImage::PictureChanged() {
-  if (FAutoSize && !FPicture.Empty())
-    SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
+  if (FAutoSize && !FPicture.Empty()) SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
   Invalidate();
 }
 
@@ -49,15 +48,16 @@ void TImage::PaintContent(HDC dc) { FPicture.Draw(dc, 0, 0, FTransparent); }
 namespace {
 
 // The colours of a progress bar apply only without a visual style. The theme library is
-// loaded when there, so that the program imports nothing beyond the common DLLs.
+// loaded when there, so that the program imports nothing beyond the common DLLs. A blank names
+// no theme class: empty texts would do on Windows, but Wine cannot store an empty name and keeps
+// the visual style.
 void UseClassicLook(HWND window) {
   static TModuleHandle theme(LoadLibraryA("uxtheme.dll"));
   if (!theme) return;
   using TSetWindowTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  auto setWindowTheme =
-      reinterpret_cast<TSetWindowTheme>(
+  auto setWindowTheme = reinterpret_cast<TSetWindowTheme>(
       reinterpret_cast<void (*)()>(GetProcAddress(theme.Get(), "SetWindowTheme")));
-  if (setWindowTheme) setWindowTheme(window, L"", L"");
+  if (setWindowTheme) setWindowTheme(window, L" ", L" ");
 }
 
 }  // namespace
@@ -72,7 +72,8 @@ TGauge::TGauge(TForm& form, int id) : TControl(form, id) {
 
 void TGauge::ApplyRange() {
   SendMessageA(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(FMin), static_cast<LPARAM>(FMax));
-  SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(std::clamp(FProgress, FMin, std::max(FMin, FMax))), 0);
+  SendMessageA(Handle(), PBM_SETPOS,
+               static_cast<WPARAM>(std::clamp(FProgress, FMin, std::max(FMin, FMax))), 0);
 }
 
 void TGauge::SetMinValue(int value) {
