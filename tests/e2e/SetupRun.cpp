@@ -157,8 +157,11 @@ vantroit::TPackageWriter SampleWriter(TSampleCatalog catalog) {
   vantroit::TPackageWriter writer = BareSampleWriter();
   vantroit::TCatalogDef& def = catalog.Def;
   for (size_t i = 0; i < def.FileNames.size(); ++i)
-    writer.AddStoredFile(i < catalog.Contents.size() ? catalog.Contents[i]
-                                                     : "content of " + def.FileNames[i]);
+    if (i < catalog.SourcePaths.size() && !catalog.SourcePaths[i].empty())
+      writer.AddStoredFileFromPath(catalog.SourcePaths[i]);
+    else
+      writer.AddStoredFile(i < catalog.Contents.size() ? catalog.Contents[i]
+                                                       : "content of " + def.FileNames[i]);
   def.FileNames.push_back("UnVantro.exe");
   writer.AddStoredFile("the uninstaller");
   def.StoredFiles.resize(def.FileNames.size());
@@ -348,6 +351,145 @@ std::string PendingReplacement(const std::string& target) {
       return texts[i].substr(prefix.size());
   }
   return {};
+}
+
+}  // namespace vantro::e2e
+
+// ---- The installation run from outside: what it leaves in the registry, and looks at Setup.exe
+// while its one thread is busy and answers no messages ----
+#include <tlhelp32.h>
+
+#include <cstring>
+
+namespace vantro::e2e {
+
+namespace {
+
+constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+}  // namespace
+
+std::optional<uint32_t> SharedCount(const std::string& path) {
+  const std::optional<TStoredValue> value = MachineValue(kSharedDllsKey, path);
+  if (!value || value->Bytes.size() != 4) return std::nullopt;
+  uint32_t count = 0;
+  std::memcpy(&count, value->Bytes.data(), 4);
+  return count;
+}
+
+void SetSharedCount(const std::string& path, uint32_t count) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    throw EDriverError("cannot open the SharedDLLs key");
+  const LONG result = RegSetValueExA(key, path.c_str(), 0, REG_DWORD,
+                                     reinterpret_cast<const BYTE*>(&count), sizeof count);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) throw EDriverError("cannot set the count of " + path);
+}
+
+std::map<std::string, uint32_t> SharedCounts() {
+  std::map<std::string, uint32_t> counts;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return counts;
+  for (DWORD i = 0;; ++i) {
+    char name[1024];
+    DWORD nameSize = sizeof name;
+    DWORD type = 0;
+    uint32_t count = 0;
+    DWORD size = sizeof count;
+    const LONG result = RegEnumValueA(key, i, name, &nameSize, nullptr, &type,
+                                      reinterpret_cast<BYTE*>(&count), &size);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result == ERROR_SUCCESS && size == sizeof count) counts[name] = count;
+  }
+  RegCloseKey(key);
+  return counts;
+}
+
+std::optional<TStoredValue> MachineValue(const std::string& keyPath, const std::string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  TStoredValue value;
+  DWORD size = 0;
+  LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &value.Type, nullptr, &size);
+  if (result == ERROR_SUCCESS) {
+    value.Bytes.resize(size);
+    result = RegQueryValueExA(key, name.c_str(), nullptr, &value.Type,
+                              reinterpret_cast<BYTE*>(value.Bytes.data()), &size);
+    value.Bytes.resize(size);
+  }
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return std::nullopt;
+  return value;
+}
+
+namespace {
+
+struct TKeptWalk {
+  HWND Top;
+  std::vector<TControl> Found;
+};
+
+BOOL CALLBACK KeepControl(HWND child, LPARAM data) {
+  auto& walk = *reinterpret_cast<TKeptWalk*>(data);
+  TControl control;
+  control.Handle = child;
+  control.Id = GetDlgCtrlID(child);
+  control.Class = ClassName(child);
+  // The text the system holds for the window: no WM_GETTEXT reaches the busy thread.
+  wchar_t wide[1024];
+  const int length = InternalGetWindowText(child, wide, 1024);
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  control.Text.resize(static_cast<size_t>(bytes));
+  WideCharToMultiByte(CP_ACP, 0, wide, length, control.Text.data(), bytes, nullptr, nullptr);
+  control.Visible = IsWindowVisible(child);
+  GetWindowRect(child, &control.Bounds);
+  MapWindowPoints(HWND_DESKTOP, walk.Top, reinterpret_cast<POINT*>(&control.Bounds), 2);
+  walk.Found.push_back(std::move(control));
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<TControl> ControlsAsKept(HWND window) {
+  TKeptWalk walk{window, {}};
+  EnumChildWindows(window, KeepControl, reinterpret_cast<LPARAM>(&walk));
+  return walk.Found;
+}
+
+TProcessHold::TProcessHold(const TProcess& process) {
+  const HANDLE list = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (list == INVALID_HANDLE_VALUE) throw EDriverError("cannot list the threads of the process");
+  const TKernelHandle snapshot(list);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot.Get(), &entry); more;
+       more = Thread32Next(snapshot.Get(), &entry)) {
+    if (entry.th32OwnerProcessID != process.Id()) continue;
+    const HANDLE thread =
+        OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, entry.th32ThreadID);
+    if (!thread) continue;  // ended since the list was taken
+    if (SuspendThread(thread) == static_cast<DWORD>(-1)) {
+      CloseHandle(thread);
+      continue;
+    }
+    Threads.push_back(thread);
+    // The suspension takes effect later; asking for the context waits until the thread stands.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(thread, &context);
+  }
+  if (Threads.empty()) throw EDriverError("no thread of the process could be held");
+}
+
+TProcessHold::~TProcessHold() {
+  for (const HANDLE thread : Threads) {
+    ResumeThread(thread);
+    CloseHandle(thread);
+  }
 }
 
 }  // namespace vantro::e2e

@@ -31,6 +31,9 @@ struct TSampleCatalog {
   // size the file table declares (the content's own when not given).
   std::vector<std::string> Contents;
   std::vector<int64_t> DeclaredSizes;
+  // Per name: a file in the prefix whose bytes are stored in place of Contents (none when empty),
+  // for files too large to hold in memory.
+  std::vector<std::string> SourcePaths;
 };
 // A package writer with the sample texts and a product named "Quill" released on 20 December
 // 2026, and no catalog; tests fill in the rest.
@@ -74,5 +77,48 @@ void RestartSystem();
 // The file waiting to replace target at the next restart, as the system holds it (short form,
 // without the "\??\" prefix); empty when no replacement of target waits.
 std::string PendingReplacement(const std::string& target);
+
+}  // namespace vantro::e2e
+
+// ---- The installation run from outside: what it leaves in the registry, and looks at Setup.exe
+// while its one thread is busy and answers no messages ----
+#include <map>
+#include <optional>
+
+namespace vantro::e2e {
+
+// The shared-file count of a path under HKEY_LOCAL_MACHINE's SharedDLLs key: none when there is
+// no four-byte value of that name.
+std::optional<uint32_t> SharedCount(const std::string& path);
+void SetSharedCount(const std::string& path, uint32_t count);
+// Every count under the key, by path.
+std::map<std::string, uint32_t> SharedCounts();
+
+// A value under HKEY_LOCAL_MACHINE as stored: its type and its bytes; none when it is missing.
+struct TStoredValue {
+  DWORD Type = 0;
+  std::string Bytes;
+  bool operator==(const TStoredValue&) const = default;
+};
+std::optional<TStoredValue> MachineValue(const std::string& keyPath, const std::string& name);
+
+// The controls of a window, every descendant, read from what the system keeps of them (text,
+// visibility, place) without a message to the thread that owns them, so that a window whose
+// thread is at work can be looked at. Enabled is not filled.
+std::vector<TControl> ControlsAsKept(HWND window);
+
+// Holds every thread of a process still from construction to destruction, so that what the
+// screen shows of it meanwhile is one moment of the program. Raises EDriverError when none of
+// its threads can be held.
+class TProcessHold {
+ public:
+  explicit TProcessHold(const TProcess& process);
+  ~TProcessHold();
+  TProcessHold(const TProcessHold&) = delete;
+  TProcessHold& operator=(const TProcessHold&) = delete;
+
+ private:
+  std::vector<HANDLE> Threads;
+};
 
 }  // namespace vantro::e2e
