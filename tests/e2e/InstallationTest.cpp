@@ -458,6 +458,70 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
   }
 }
 
+// An earlier release installed in another folder: its log goes and the new one is chosen in the
+// program folder, its registry lines are carried into the new log, and the files it listed that
+// still exist and this release does not write are removed.
+TEST_F(InstallationTest,
+       AnEarlierInstallationElsewhereLosesItsLogAndOldFilesAndHandsOnItsRegistryLines) {
+  const std::string oldFolder = "C:\\Old Quill\\";
+  const std::string app = std::string(kAppFolder) + "\\";
+  const std::string uninstallKey =
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill";
+  const std::vector<std::string> texts = SampleUITextLines();
+  std::vector<std::string> earlier = {
+      "; Quarvell Installation Log",
+      "; Please do not delete or alter this file.",
+      "; It is needed whenever you want to update or uninstall Bexlow Quill 1.0",
+      "; one",
+      "; two",
+      "1",
+      "Bexlow Quill 1.0",
+      "2025",
+      "12",
+      "20",
+      "Bexlow",
+      "Quill",
+      "1.0"};
+  earlier.insert(earlier.end(), texts.begin() + 59, texts.begin() + 65);
+  earlier.insert(earlier.end(), {"", "1", "%APPFOLDER%", "Program folder", "", "1", "Quill", "S",
+                                 oldFolder + "Quill.exe", oldFolder + "Gone.txt", app + "Quill.exe",
+                                 "%%%", "HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
+                                 "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
+                                 uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString",
+                                 "%%%", "%%%"});
+  WriteFile(oldFolder + "Vantro.log", JoinLines(earlier));
+  WriteFile(oldFolder + "Quill.exe", "the old program");
+  WriteFile(app + "Quill.exe", "the old program");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::string oldLog = oldFolder + "Vantro.log";
+  RegSetValueExA(key, "Quill", 0, REG_SZ, reinterpret_cast<const BYTE*>(oldLog.c_str()),
+                 DWORD(oldLog.size() + 1));
+  RegCloseKey(key);
+
+  vantroit::TPackageWriter writer = Writer(QuillCatalog(vantro::cfKeepPage), "Quill", kAppFolder);
+  Install(writer);
+  if (HasFatalFailure()) return;
+
+  TLogCase expected;
+  expected.Product = "Quill";
+  expected.FolderLines = {"%APPFOLDER%", "Program folder", kAppFolder};
+  expected.ComponentLines = {"Quill", "S"};
+  expected.FileLines = {Uninstaller(), app + "Quill.exe", app + "Quill.HLP", app + "Quill.gid",
+                        app + "Docs\\Notes.txt"};
+  expected.RegistryLines = {"HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
+                            "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
+                            uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString"};
+  const std::string log = ReadWholeFile(app + "Vantro.log");
+  EXPECT_EQ(log, ExpectedLog(expected, SplitLines(log)));
+  EXPECT_EQ(MachineValue("Software\\Bexlow\\VantroIT", "Quill"), StoredString(app + "Vantro.log"));
+  EXPECT_FALSE(FileExists(oldLog));
+  EXPECT_FALSE(FileExists(oldFolder + "Quill.exe"));
+  EXPECT_EQ(ReadWholeFile(app + "Quill.exe"), "the program");
+}
+
 // Shared counts: a file in the shared folder or the program folder, what was at its path and the
 // count it had before the run, and the count it has after.
 struct TCountCase {
