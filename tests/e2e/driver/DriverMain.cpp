@@ -12,11 +12,19 @@
 //                                             done message; screenshots SHOTS*.png
 //   driver close CLASS [FILE.png]             wait for a window of that class (any program), save
 //                                             the screen, close it and wait for its program to end
+//   driver measure SETUP PACKAGE              start SETUP on PACKAGE (which keeps its done page),
+//                                             click Install, wait for the done page, print
+//                                             "install SECONDS PEAK_WORKING_SET_BYTES", click
+//                                             Done and wait for SETUP to end
 // install and uninstall print what the windows said and end with the program's exit code.
+#include "Driver.h"
+// After <windows.h>, which Driver.h brings.
+#include <psapi.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
-#include "Driver.h"
 #include "app/ControlIds.h"
 
 using namespace vantro::e2e;
@@ -27,7 +35,7 @@ int Usage() {
   std::fputs(
       "usage: driver screenshot FILE.png | shoot FILE.png PROGRAM [ARGS...] | "
       "show PROGRAM [ARGS...] | install SHOTS SETUP PACKAGE | uninstall SHOTS UNVANTRO ARGS... | "
-      "close CLASS [FILE.png]\n",
+      "close CLASS [FILE.png] | measure SETUP PACKAGE\n",
       stderr);
   return 2;
 }
@@ -139,6 +147,36 @@ int Close(const std::string& className, const std::string& shot) {
   return static_cast<int>(process.WaitForExit());
 }
 
+// The time from the click on Install to the done page, and the peak working set of Setup.exe
+// then: read while it still runs, since the system keeps no figures of an ended process.
+int Measure(const char* setup, const char* package) {
+  TProcess process = TProcess::Start(setup, {package});
+  const HWND window = process.WaitForWindow("TFormSetup");
+  WindowText(window);  // answered once the message loop runs
+  // Looked up once: the run handles no messages, so only the button's own state is read while
+  // it works, at a cost the run hardly feels.
+  const HWND done = Control(window, vantro::ids::BtnDone).Handle;
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  Click(window, vantro::ids::BtnInstall);
+  const bool shown = WaitUntil([&] { return IsWindowVisible(done) || !process.Running(); },
+                               std::chrono::minutes(30));
+  QueryPerformanceCounter(&end);
+  if (!shown || !IsWindowVisible(done))
+    throw EDriverError("Setup ended or took 30 minutes without showing its done page");
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (!GetProcessMemoryInfo(process.Handle(), &memory, sizeof memory))
+    throw EDriverError("cannot read the memory figures of Setup");
+  std::printf("install %.3f %llu\n",
+              double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart),
+              static_cast<unsigned long long>(memory.PeakWorkingSetSize));
+  std::fflush(stdout);
+  Click(window, vantro::ids::BtnDone);
+  return static_cast<int>(process.WaitForExit());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +206,7 @@ int main(int argc, char** argv) {
       return Uninstall(argv[2], argv[3], {argv + 4, argv + argc});
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "close") == 0)
       return Close(argv[2], argc == 4 ? argv[3] : "");
+    if (argc == 4 && std::strcmp(argv[1], "measure") == 0) return Measure(argv[2], argv[3]);
   } catch (const EDriverError& error) {
     std::fprintf(stderr, "driver: %s\n", error.what());
     return 1;
