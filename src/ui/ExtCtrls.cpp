@@ -88,7 +88,8 @@ void TGauge::SetMaxValue(int value) {
 
 void TGauge::SetProgress(int value) {
   FProgress = std::clamp(value, FMin, std::max(FMin, FMax));
-  ApplyRange();
+  // The range is the control's already; setting it again would repaint the bar once more.
+  SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(FProgress), 0);
 }
 
 void TGauge::SetForeColor(TColor color) {

@@ -52,10 +52,19 @@ void TProgressRows::SetRowCaption(int row, const std::string& caption) {
 
 void TProgressRows::SetRowPosition(int row, int64_t position) {
   TRow& at = Rows.at(row);
+  ui::TGauge& gauge = *at.Gauge;
   const int value = static_cast<int>(std::min(position / at.Scale, kGaugeLimit));
-  if (value == at.Gauge->Progress()) return;
-  at.Gauge->SetProgress(value);
-  at.Gauge->Repaint();
+  if (value == gauge.Progress()) return;
+  // The gauge paints at once whenever its position changes, and the files row moves by every
+  // 64 KB written: only a move that shows (one pixel of the bar, or the end) is passed on.
+  const int width = gauge.Width();
+  const int maximum = gauge.MaxValue();
+  auto pixels = [&](int of) {
+    return maximum > 0 ? static_cast<int64_t>(of) * width / maximum : 0;
+  };
+  if (pixels(value) == pixels(gauge.Progress()) && value < maximum) return;
+  // The control paints the part that changed at once; a repaint of the whole would paint twice.
+  gauge.SetProgress(value);
 }
 
 void TProgressRows::DestroyRows() {

@@ -22,6 +22,7 @@ class TProgressRows final : public TRunProgress {
   // less 14 wide and one text line + 7 high, in the active caption colour on the window colour.
   void AddRow(const std::string& caption, int64_t maximum) override;
   void SetRowCaption(int row, const std::string& caption) override;
+  // The gauge moves when the change shows on its bar (a pixel or more, or the maximum reached).
   void SetRowPosition(int row, int64_t position) override;
   void DestroyRows() override;
   bool AskYesNo(const std::string& text) override;

@@ -1,6 +1,10 @@
 // The run's progress rows on a real form under Wine: their layout, gauges of any size, and that
 // every row's windows go when the rows are destroyed.
+#include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "install/win32/ProgressRows.h"
 #include "ui/Forms.h"
@@ -45,6 +49,24 @@ TEST(ProgressRowsTest, RowsStackBelowEachOtherAndGoWithTheirWindows) {
   rows.DestroyRows();
   EXPECT_EQ(rows.RowCount(), 0);
   EXPECT_FALSE(IsWindow(gauge));
+}
+
+// The files row moves by every 64 KB: a gauge passes on a move only when its bar shows it.
+TEST(ProgressRowsTest, AGaugeMovesByWhatItsBarShows) {
+  ui::TForm form("TProgressRowsTestForm");
+  form.SetClientSize(511, 302);
+  TProgressRows rows(form, 70);
+  rows.AddRow("", 1000000);
+  const int width = rows.Gauge(0).Width();  // 497: about 2,012 per pixel
+  rows.SetRowPosition(0, 1000000 / width / 2);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 0);
+  rows.SetRowPosition(0, 500000);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 500000);
+  rows.SetRowPosition(0, 500001);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 500000);
+  rows.SetRowPosition(0, 1000000);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 1000000);
+  EXPECT_EQ(SendMessageA(rows.Gauge(0).Handle(), PBM_GETPOS, 0, 0), 1000000);
 }
 
 }  // namespace
