@@ -9,11 +9,15 @@ namespace vantro {
 namespace {
 
 constexpr int kRowLeft = 7;
+// A caption is shown at most this often (milliseconds): the files row gets one per file, far
+// more than anyone can read, and each costs a repaint.
+constexpr uint64_t kCaptionInterval = 250;
 constexpr int64_t kGaugeLimit = std::numeric_limits<int>::max();
 
 }  // namespace
 
 void TProgressRows::AddRow(const std::string& caption, int64_t maximum) {
+  ShowPendingCaptions();
   TRow row;
   row.Label = std::make_unique<ui::TLabel>(Form);
   ui::TLabel& label = *row.Label;
@@ -45,12 +49,25 @@ void TProgressRows::AddRow(const std::string& caption, int64_t maximum) {
 }
 
 void TProgressRows::SetRowCaption(int row, const std::string& caption) {
-  ui::TLabel& label = *Rows.at(row).Label;
-  label.SetCaption(caption);
-  label.Repaint();
+  TRow& at = Rows.at(row);
+  at.PendingCaption = caption;
+  at.CaptionPending = true;
+  if (GetTickCount64() - LastCaptionShown >= kCaptionInterval) ShowPendingCaptions();
+}
+
+void TProgressRows::ShowPendingCaptions() {
+  for (TRow& row : Rows) {
+    if (!row.CaptionPending) continue;
+    row.CaptionPending = false;
+    row.Label->SetCaption(row.PendingCaption);
+    row.Label->Repaint();
+  }
+  LastCaptionShown = GetTickCount64();
 }
 
 void TProgressRows::SetRowPosition(int row, int64_t position) {
+  // A caption held back shows while its file is still being written.
+  if (GetTickCount64() - LastCaptionShown >= kCaptionInterval) ShowPendingCaptions();
   TRow& at = Rows.at(row);
   ui::TGauge& gauge = *at.Gauge;
   const int value = static_cast<int>(std::min(position / at.Scale, kGaugeLimit));
@@ -75,10 +92,13 @@ void TProgressRows::DestroyRows() {
 }
 
 bool TProgressRows::AskYesNo(const std::string& text) {
+  // The question concerns the file the row names.
+  ShowPendingCaptions();
   return ui::Application.MessageBox(text, Form.Caption(), MB_YESNO | MB_ICONERROR) == IDYES;
 }
 
 void TProgressRows::ShowError(const std::string& text) {
+  ShowPendingCaptions();
   ui::Application.MessageBox(text, Form.Caption(), MB_OK | MB_ICONERROR);
 }
 

@@ -3,7 +3,9 @@
 // the run's questions as message boxes with the window's caption as their title.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "install/RunProgress.h"
@@ -21,9 +23,13 @@ class TProgressRows final : public TRunProgress {
   // Label: left 7, transparent, repainted at once; below it the gauge, the window's client width
   // less 14 wide and one text line + 7 high, in the active caption colour on the window colour.
   void AddRow(const std::string& caption, int64_t maximum) override;
+  // A caption shows at once when none has been shown for a quarter of a second; else it waits
+  // for the next change of a row after that, for a new row, a message box or ShowPendingCaptions.
+  // Only the latest caption of a row is kept.
   void SetRowCaption(int row, const std::string& caption) override;
   // The gauge moves when the change shows on its bar (a pixel or more, or the maximum reached).
   void SetRowPosition(int row, int64_t position) override;
+  void ShowPendingCaptions();
   void DestroyRows() override;
   bool AskYesNo(const std::string& text) override;
   void ShowError(const std::string& text) override;
@@ -37,9 +43,12 @@ class TProgressRows final : public TRunProgress {
     std::unique_ptr<ui::TLabel> Label;
     std::unique_ptr<ui::TGauge> Gauge;
     int64_t Scale = 1;  // a gauge counts in int: larger maxima are divided down
+    std::string PendingCaption;
+    bool CaptionPending = false;
   };
   ui::TForm& Form;
   int ProgressTop;
+  uint64_t LastCaptionShown = 0;  // GetTickCount64 when captions were last shown
   std::vector<TRow> Rows;
 };
 

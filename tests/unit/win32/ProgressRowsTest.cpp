@@ -42,6 +42,7 @@ TEST(ProgressRowsTest, RowsStackBelowEachOtherAndGoWithTheirWindows) {
   rows.SetRowPosition(1, int64_t(6) << 30);
   EXPECT_EQ(rows.Gauge(1).Progress(), rows.Gauge(1).MaxValue());
   rows.SetRowCaption(1, "Installing C:\\100% sure\\a.txt");
+  rows.ShowPendingCaptions();
   EXPECT_EQ(rows.Label(1).Caption(), "Installing C:\\100% sure\\a.txt");
 
   const HWND gauge = rows.Gauge(1).Handle();
@@ -51,12 +52,19 @@ TEST(ProgressRowsTest, RowsStackBelowEachOtherAndGoWithTheirWindows) {
   EXPECT_FALSE(IsWindow(gauge));
 }
 
-// The files row moves by every 64 KB: a gauge passes on a move only when its bar shows it.
-TEST(ProgressRowsTest, AGaugeMovesByWhatItsBarShows) {
+// The files row changes with every file and every 64 KB: captions in quick succession end with
+// the latest on the label, and a gauge passes on a move only when its bar shows it.
+TEST(ProgressRowsTest, TheLatestCaptionShowsAndTheGaugeMovesByWhatItsBarShows) {
   ui::TForm form("TProgressRowsTestForm");
   form.SetClientSize(511, 302);
   TProgressRows rows(form, 70);
   rows.AddRow("", 1000000);
+  rows.SetRowCaption(0, "Installing C:\\a.txt");
+  EXPECT_EQ(rows.Label(0).Caption(), "Installing C:\\a.txt");  // the first shows at once
+  for (int i = 0; i < 100; ++i) rows.SetRowCaption(0, "Installing C:\\" + std::to_string(i));
+  rows.ShowPendingCaptions();
+  EXPECT_EQ(rows.Label(0).Caption(), "Installing C:\\99");
+
   const int width = rows.Gauge(0).Width();  // 497: about 2,012 per pixel
   rows.SetRowPosition(0, 1000000 / width / 2);
   EXPECT_EQ(rows.Gauge(0).Progress(), 0);
