@@ -253,7 +253,12 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
   const uint16_t n = entry.FileNumber;
   const std::string& path = entry.DestPath;
   const std::string& winInitPath = Model.Folders.System.WinInitPath;
-  ForceFolders(ExtractFilePath(path), Model.UITexts);
+  const std::string folder = ExtractFilePath(path);
+  if (folder != ForcedFolder) {
+    ForcedFolder.clear();  // a folder that failed is tried again for the next file
+    ForceFolders(folder, Model.UITexts);
+    ForcedFolder = folder;
+  }
 
   std::string written = path;
   if (Model.Catalog.FileOffsets.at(n) == -1) {
@@ -271,14 +276,18 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
     }
   } else {
     Model.Package.SeekPackage(Model.Catalog.FileOffsets[n]);
-    written = Model.Extraction.ExtractStoredFile(path, winInitPath, [this](int32_t bytes) {
-      FilesPosition += bytes;
-      Feedback.SetPosition(FilesRow, FilesPosition);
-    });
+    written = Model.Extraction.ExtractStoredFile(
+        path, winInitPath,
+        [this](int32_t bytes) {
+          FilesPosition += bytes;
+          Feedback.SetPosition(FilesRow, FilesPosition);
+        },
+        Model.Catalog.FileDates.at(n));
     if (written != path)
       Model.Catalog.CompletionFlags |= cfRestart;
     else if (entry.SelfRegister)
       Registered.push_back(path);
+    return;
   }
   SetFileDate(written, Model.Catalog.FileDates.at(n));
 }

@@ -139,6 +139,9 @@ class TInstallationRun {
   std::unique_ptr<TInstallLogWriter> Log;
   int FilesRow = -1;
   int64_t FilesPosition = 0;
+  // The folder the last file went to, made already: a package's files come folder by folder,
+  // and making a folder again costs a trip to the system for every level of its path.
+  std::string ForcedFolder;
 };
 
 }  // namespace vantro

@@ -40,6 +40,15 @@ void WriteAll(const TFileHandle& file, const std::string& path, const void* data
   }
 }
 
+// Sets the last write time from a packed DOS date-time in local time; a failure is not reported.
+void SetDosFileTime(const TFileHandle& file, uint32_t dosDate) {
+  FILETIME local;
+  FILETIME utc;
+  if (DosDateTimeToFileTime(static_cast<WORD>(dosDate >> 16), static_cast<WORD>(dosDate), &local) &&
+      LocalFileTimeToFileTime(&local, &utc))
+    SetFileTime(file.Get(), nullptr, nullptr, &utc);
+}
+
 // The message of any error, also of one from outside the engine's own classes.
 std::string ReasonOf(const std::exception& error) { return error.what(); }
 
@@ -66,7 +75,8 @@ void TExtractor::ExtractCompressedFile(const std::string& path) {
 }
 
 std::string TExtractor::ExtractStoredFile(const std::string& target, const std::string& winInitPath,
-                                          const TProgressEvent& progress) {
+                                          const TProgressEvent& progress,
+                                          std::optional<uint32_t> fileDate) {
   TSetupDataFileStream source(Package);
   std::unique_ptr<TDecompressionStream> stream;
   try {
@@ -121,6 +131,9 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
     DeleteFileA(actualPath.c_str());
     throw;
   }
+  // On the handle that wrote it: opening the file again for its date would cost two more trips
+  // to the system per file. A rename keeps the date.
+  if (fileDate) SetDosFileTime(file, *fileDate);
   file.Reset();
   if (replacing) {
     if (MoveFileExA(actualPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return target;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,11 @@ class TExtractor {
   // piece written is reported to progress. A folder named target raises UI text 73. A failure to
   // read or inflate raises UI text 72 (file name, PublisherLine) + "\r\r" + UI text 70; a failure
   // to write or report raises UI text 73 (target) + "\r\r" + UI text 70. A partly written file is
-  // deleted.
+  // deleted. With a fileDate (a packed DOS date-time, local time), the file written gets it as
+  // its last write time before it is closed; a failure to set it is not reported.
   std::string ExtractStoredFile(const std::string& target, const std::string& winInitPath,
-                                const TProgressEvent& progress = {});
+                                const TProgressEvent& progress = {},
+                                std::optional<uint32_t> fileDate = std::nullopt);
 
   // Deletes every extracted file, the last extracted first; a file that cannot be deleted is left
   // without a word.
