@@ -61,8 +61,8 @@ void TProgressRows::ShowPendingCaptions() {
     row.CaptionPending = false;
     row.Label->SetCaption(row.PendingCaption);
     row.Label->Repaint();
+    LastCaptionShown = GetTickCount64();
   }
-  LastCaptionShown = GetTickCount64();
 }
 
 void TProgressRows::SetRowPosition(int row, int64_t position) {
