@@ -19,6 +19,16 @@ enum class TOpened { Yes, Missing, Failed };
 bool Identical(TExistingFiles& files, const std::string& path, uint32_t size, uint32_t crc,
                TOpened& opened) {
   opened = TOpened::Failed;
+  // A missing file or one of another size is told by its directory entry: no open, no read.
+  const TPathFacts facts = files.PathFacts(path);
+  if (facts.Kind == TPathFacts::TKind::Missing) {
+    opened = TOpened::Missing;
+    return false;
+  }
+  if (facts.Kind == TPathFacts::TKind::File && facts.Size != int64_t(size)) {
+    opened = TOpened::Yes;
+    return false;
+  }
   try {
     const std::unique_ptr<TByteSource> source = files.OpenRead(path);
     opened = TOpened::Yes;

@@ -13,9 +13,19 @@
 
 namespace vantro {
 
+// What the file system's directory tells of a path without opening it.
+struct TPathFacts {
+  enum class TKind { Unknown, Missing, Folder, File };
+  TKind Kind = TKind::Unknown;
+  int64_t Size = 0;  // of a file
+};
+
 class TExistingFiles {
  public:
   virtual ~TExistingFiles() = default;
+  // Missing only when neither the path nor a folder on its way is there; Unknown when it cannot
+  // tell (the decisions then open the file and learn it there).
+  virtual TPathFacts PathFacts(const std::string&) { return {}; }
   // True for an existing file (not a folder).
   virtual bool FileExists(const std::string& path) = 0;
   // The last write time as a packed DOS date-time (date high, time low, local time), or -1 when

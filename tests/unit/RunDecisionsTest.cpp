@@ -21,9 +21,17 @@ class TMemoryFiles final : public TExistingFiles {
     bool IsFolder = false;  // not a file: FileExists denies it
   };
   std::map<std::string, TFile> Files;
+  bool KnowsPaths = false;  // answers PathFacts as a directory would
   int Opens = 0;
   std::vector<size_t> Reads;  // the sizes asked for
 
+  TPathFacts PathFacts(const std::string& path) override {
+    if (!KnowsPaths) return {};
+    const auto found = Files.find(path);
+    if (found == Files.end()) return {TPathFacts::TKind::Missing, 0};
+    if (found->second.IsFolder) return {TPathFacts::TKind::Folder, 0};
+    return {TPathFacts::TKind::File, int64_t(found->second.Bytes.size())};
+  }
   bool FileExists(const std::string& path) override {
     const auto found = Files.find(path);
     return found != Files.end() && !found->second.IsFolder;
@@ -166,6 +174,16 @@ TEST(ExistingIsIdenticalTest, ComparesTheSizeBeforeReadingInBlocks) {
   EXPECT_FALSE(ExistingIsIdentical(files, "C:\\missing", 70000, crc));
   EXPECT_FALSE(ExistingIsIdentical(files, "C:\\locked", 70000, crc));
   EXPECT_FALSE(ExistingIsIdentical(files, "C:\\missing", 0, 0));
+
+  // Where the directory tells the size, a missing file or one of another size is not opened.
+  files.KnowsPaths = true;
+  files.Opens = 0;
+  EXPECT_FALSE(ExistingIsIdentical(files, "C:\\missing", 0, 0));
+  EXPECT_FALSE(ExistingIsIdentical(files, "C:\\f", 69999, crc));
+  EXPECT_EQ(files.Opens, 0);
+  EXPECT_TRUE(ExistingIsIdentical(files, "C:\\f", 70000, crc));
+  EXPECT_FALSE(ExistingIsIdentical(files, "C:\\locked", 70000, crc));
+  EXPECT_EQ(files.Opens, 2);
 }
 
 TEST(DecideCopyTest, KeepsWhatEachModeKeeps) {
@@ -206,20 +224,23 @@ TEST(DecideCopyTest, KeepsWhatEachModeKeeps) {
        {A::Install, A::Install, A::Install, A::Install},
        false},
   };
-  for (const TCase& c : cases) {
-    for (uint8_t mode = 0; mode < 4; ++mode) {
-      TMemoryFiles files;
-      if (c.existing) files.Files["C:\\f"] = *c.existing;
-      const TCopyDecision decision = DecideCopy(files, "C:\\f", mode, stored);
-      EXPECT_EQ(decision.Action, c.modes[mode]) << c.state << ", mode " << int(mode);
-      EXPECT_EQ(decision.Skipped(), c.modes[mode] != A::Install) << c.state;
-      if (c.modes[mode] == A::KeepNewer || c.modes[mode] == A::KeepExisting) {
-        EXPECT_EQ(files.Opens, 0) << c.state << ", mode " << int(mode) << ": read for nothing";
+  // The same whether the directory tells what is there or only an open does.
+  for (const bool knowsPaths : {false, true})
+    for (const TCase& c : cases) {
+      for (uint8_t mode = 0; mode < 4; ++mode) {
+        TMemoryFiles files;
+        files.KnowsPaths = knowsPaths;
+        if (c.existing) files.Files["C:\\f"] = *c.existing;
+        const TCopyDecision decision = DecideCopy(files, "C:\\f", mode, stored);
+        EXPECT_EQ(decision.Action, c.modes[mode]) << c.state << ", mode " << int(mode);
+        EXPECT_EQ(decision.Skipped(), c.modes[mode] != A::Install) << c.state;
+        if (c.modes[mode] == A::KeepNewer || c.modes[mode] == A::KeepExisting) {
+          EXPECT_EQ(files.Opens, 0) << c.state << ", mode " << int(mode) << ": read for nothing";
+        }
+        // A mode that never asks whether the file exists still learns it from the comparison.
+        EXPECT_EQ(decision.ExistedBefore, c.existedBefore) << c.state << ", mode " << int(mode);
       }
-      // A mode that never asks whether the file exists still learns it from the comparison.
-      EXPECT_EQ(decision.ExistedBefore, c.existedBefore) << c.state << ", mode " << int(mode);
     }
-  }
 }
 
 TEST(CountSharedUseTest, CountsEveryUserOnce) {

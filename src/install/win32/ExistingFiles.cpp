@@ -8,6 +8,18 @@
 
 namespace vantro {
 
+TPathFacts TWin32ExistingFiles::PathFacts(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      return {TPathFacts::TKind::Missing, 0};
+    return {};
+  }
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {TPathFacts::TKind::Folder, 0};
+  return {TPathFacts::TKind::File, int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow};
+}
+
 bool TWin32ExistingFiles::FileExists(const std::string& path) {
   return TWin32FileSystem().FileExists(path);
 }

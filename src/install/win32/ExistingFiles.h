@@ -8,6 +8,8 @@ namespace vantro {
 
 class TWin32ExistingFiles final : public TExistingFiles {
  public:
+  // From the attributes, which the system reads without opening the file.
+  TPathFacts PathFacts(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   // The last write time in local time as a packed DOS date-time; -1 for a missing file, a
   // folder, or a time the DOS form cannot hold (before 1980).
