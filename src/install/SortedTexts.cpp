@@ -13,6 +13,11 @@ bool Before(std::string_view a, std::string_view b) { return AnsiCompareText(a, 
 }  // namespace
 
 void TSortedTexts::Add(std::string text) {
+  // The run adds its paths mostly in order: one comparison with the last, not a search.
+  if (Items.empty() || Before(Items.back(), text)) {
+    Items.push_back(std::move(text));
+    return;
+  }
   const auto position = std::lower_bound(Items.begin(), Items.end(), text, Before);
   if (position != Items.end() && AnsiCompareText(*position, text) == 0) return;
   Items.insert(position, std::move(text));
