@@ -3,6 +3,7 @@
 // installations that use the file.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,15 @@ class TSharedDlls {
  public:
   // Opens the key under HKEY_LOCAL_MACHINE with full access, without creating it; when it does
   // not open, nothing is counted.
+  // The key's values are read once here, so that the counting of each file of a run costs no
+  // trip to the registry; a key holding a name that is not plain ASCII is asked value by value,
+  // since only the registry knows how it folds such names.
   explicit TSharedDlls(const char* keyPath = kSharedDllsKey);
   bool IsOpen() const { return static_cast<bool>(Key); }
-  void Close() { Key.Reset(); }
+  void Close() {
+    Key.Reset();
+    Known.reset();
+  }
 
   // The count of the file: the value's four bytes; none when the value is missing, holds
   // another number of bytes, or the key is not open.
@@ -40,7 +47,10 @@ class TSharedDlls {
   bool Release(const std::string& path);
 
  private:
+  void ReadAll();
   TRegistryKey Key;
+  // The four-byte values by upper-case name, when every name of the key is plain ASCII.
+  std::optional<std::map<std::string, uint32_t>> Known;
 };
 
 }  // namespace vantro

@@ -281,5 +281,29 @@ TEST(SharedDllsTest, ReleasesTheUseOfAFileNoLongerInstalled) {
   }
 }
 
+// The counts are read once when the key opens: names still match whatever their case, also
+// those the registry folds beyond ASCII, and a count written is read back.
+TEST(SharedDllsTest, FindsCountsWhateverTheCaseOfTheirNames) {
+  TRegistryKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Vantro Tests\\SharedDLLs case", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr),
+            ERROR_SUCCESS);
+  const DWORD seven = 7, three = 3;
+  RegSetValueExA(key.Get(), "C:\\UPPER.DLL", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven),
+                 4);
+  {
+    TSharedDlls counters("Software\\Vantro Tests\\SharedDLLs case");
+    EXPECT_EQ(counters.Read("c:\\upper.dll"), 7u);
+    EXPECT_EQ(counters.Read("C:\\\xE9t\xE9.dll"), std::nullopt);
+    counters.Count("c:\\Upper.dll", false, true);
+    EXPECT_EQ(counters.Read("C:\\UPPER.DLL"), 8u);
+  }
+  RegSetValueExA(key.Get(), "C:\\\xC9T\xC9.DLL", 0, REG_DWORD,
+                 reinterpret_cast<const BYTE*>(&three), 4);
+  TSharedDlls counters("Software\\Vantro Tests\\SharedDLLs case");
+  EXPECT_EQ(counters.Read("C:\\\xE9t\xE9.dll"), 3u);
+  EXPECT_EQ(counters.Read("c:\\upper.DLL"), 8u);
+}
+
 }  // namespace
 }  // namespace vantro
