@@ -82,15 +82,14 @@ bool OnPath(const std::string& program) {
 // A project of one component that installs a folder's files into the program folder and keeps
 // its done page, so that the driver reads Setup.exe's figures before it ends.
 void WriteProject(const fs::path& project, const std::string& sourceDir) {
-  WriteFile(project,
-            "[package]\nui_texts = '" + (kSource / "examples/demo/ui-en.txt").string() +
-                "'\n"
-                "[product]\nname = 'Bench'\nrelease_date = 2026-12-20\n"
-                "[folders]\napp = '%PROGRAMFILES%\\Bench'\n"
-                "[catalog]\nuninstaller = 'UnVantro.exe'\n"
-                "[[components]]\nname = 'All'\n"
-                "folders = [{ path = '%APPFOLDER%', source_dir = '" +
-                sourceDir + "' }]\n[finish]\nkeep_page = true\n");
+  WriteFile(project, "[package]\nui_texts = '" + (kSource / "examples/demo/ui-en.txt").string() +
+                         "'\n"
+                         "[product]\nname = 'Bench'\nrelease_date = 2026-12-20\n"
+                         "[folders]\napp = '%PROGRAMFILES%\\Bench'\n"
+                         "[catalog]\nuninstaller = 'UnVantro.exe'\n"
+                         "[[components]]\nname = 'All'\n"
+                         "folders = [{ path = '%APPFOLDER%', source_dir = '" +
+                         sourceDir + "' }]\n[finish]\nkeep_page = true\n");
 }
 
 void Build(const fs::path& project, const fs::path& package) {
@@ -170,8 +169,7 @@ int main(int argc, char** argv) {
     return out ? 0 : 1;
   }
   const fs::path setup = kWin32 / "Setup.exe", driver = kWin32 / "tests/e2e/driver.exe",
-                 floor = kWin32 / "bench/install_floor.exe",
-                 uninstaller = kWin32 / "UnVantro.exe";
+                 floor = kWin32 / "bench/install_floor.exe", uninstaller = kWin32 / "UnVantro.exe";
   for (const std::string program : {"wine", "Xvfb"})
     if (!OnPath(program)) {
       std::printf("%s is not installed: the install benchmark is skipped\n", program.c_str());
@@ -200,8 +198,9 @@ int main(int argc, char** argv) {
     const fs::path package = folder / "bench.pkg", plan = folder / "bench.plan";
     Build(folder / "bench.toml", package);
     WritePlan(package, plan);
-    std::printf("payload: one 256 MB file and 10,000 files of 4 KB in 100 folders (package %.1f MB)\n",
-                double(fs::file_size(package)) / (1 << 20));
+    std::printf(
+        "payload: one 256 MB file and 10,000 files of 4 KB in 100 folders (package %.1f MB)\n",
+        double(fs::file_size(package)) / (1 << 20));
     std::fflush(stdout);
 
     std::vector<double> floors, firsts, seconds;
@@ -226,7 +225,8 @@ int main(int argc, char** argv) {
     if (floors.size() != 3 || firsts.size() != 3 || seconds.size() != 3)
       throw std::runtime_error("a round printed no figures");
     const double floorTime = Median(floors), first = Median(firsts), second = Median(seconds);
-    std::printf("three rounds, each in a fresh prefix, floor and Setup.exe interleaved; medians:\n");
+    std::printf(
+        "three rounds, each in a fresh prefix, floor and Setup.exe interleaved; medians:\n");
     std::printf("  floor: inflate and write the files      %6.2f s  (%s)\n", floorTime,
                 List(floors).c_str());
     std::printf("  Setup.exe, first install                %6.2f s  (%s)\n", first,

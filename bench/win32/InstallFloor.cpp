@@ -77,8 +77,8 @@ void MakeFolders(const std::string& root, const std::string& path, std::set<std:
   }
 }
 
-void Inflate(HANDLE package, const TEntry& entry, const std::string& target,
-             std::vector<Bytef>& in, std::vector<Bytef>& out, z_stream& stream) {
+void Inflate(HANDLE package, const TEntry& entry, const std::string& target, std::vector<Bytef>& in,
+             std::vector<Bytef>& out, z_stream& stream) {
   LARGE_INTEGER offset;
   offset.QuadPart = entry.Offset;
   if (!SetFilePointerEx(package, offset, nullptr, FILE_BEGIN)) Fail("cannot seek the package");
