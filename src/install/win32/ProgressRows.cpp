@@ -12,6 +12,9 @@ constexpr int kRowLeft = 7;
 // A caption is shown at most this often (milliseconds): the files row gets one per file, far
 // more than anyone can read, and each costs a repaint.
 constexpr uint64_t kCaptionInterval = 250;
+// A gauge moves at most this often (milliseconds) before it is full: a move paints it at once,
+// and painting costs more than the run's work between two moves.
+constexpr uint64_t kGaugeInterval = 100;
 constexpr int64_t kGaugeLimit = std::numeric_limits<int>::max();
 
 }  // namespace
@@ -56,6 +59,8 @@ void TProgressRows::SetRowCaption(int row, const std::string& caption) {
 }
 
 void TProgressRows::ShowPendingCaptions() {
+  for (TRow& row : Rows)
+    if (row.PendingPosition) MoveGauge(row, *row.PendingPosition, GetTickCount64());
   for (TRow& row : Rows) {
     if (!row.CaptionPending) continue;
     row.CaptionPending = false;
@@ -79,9 +84,23 @@ void TProgressRows::SetRowPosition(int row, int64_t position) {
   auto pixels = [&](int of) {
     return maximum > 0 ? static_cast<int64_t>(of) * width / maximum : 0;
   };
-  if (pixels(value) == pixels(gauge.Progress()) && value < maximum) return;
+  if (pixels(value) == pixels(gauge.Progress()) && value < maximum) {
+    at.PendingPosition.reset();
+    return;
+  }
+  const uint64_t now = GetTickCount64();
+  if (value < maximum && now - at.GaugeMoved < kGaugeInterval) {
+    at.PendingPosition = value;
+    return;
+  }
+  MoveGauge(at, value, now);
+}
+
+void TProgressRows::MoveGauge(TRow& row, int value, uint64_t now) {
   // The control paints the part that changed at once; a repaint of the whole would paint twice.
-  gauge.SetProgress(value);
+  row.Gauge->SetProgress(value);
+  row.GaugeMoved = now;
+  row.PendingPosition.reset();
 }
 
 void TProgressRows::DestroyRows() {

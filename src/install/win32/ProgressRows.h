@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ class TProgressRows final : public TRunProgress {
   // for the next change of a row after that, for a new row, a message box or ShowPendingCaptions.
   // Only the latest caption of a row is kept.
   void SetRowCaption(int row, const std::string& caption) override;
-  // The gauge moves when the change shows on its bar (a pixel or more, or the maximum reached).
+  // The gauge moves when the change shows on its bar (a pixel or more), at most ten times a
+  // second; the maximum shows at once, and a move held back shows with the next one after that,
+  // a new row, a message box or ShowPendingCaptions.
   void SetRowPosition(int row, int64_t position) override;
+  // Shows the captions and gauge moves held back.
   void ShowPendingCaptions();
   void DestroyRows() override;
   bool AskYesNo(const std::string& text) override;
@@ -45,7 +49,10 @@ class TProgressRows final : public TRunProgress {
     int64_t Scale = 1;  // a gauge counts in int: larger maxima are divided down
     std::string PendingCaption;
     bool CaptionPending = false;
+    std::optional<int> PendingPosition;  // a move held back
+    uint64_t GaugeMoved = 0;             // GetTickCount64 when the gauge last moved
   };
+  void MoveGauge(TRow& row, int value, uint64_t now);
   ui::TForm& Form;
   int ProgressTop;
   uint64_t LastCaptionShown = 0;  // GetTickCount64 when captions were last shown

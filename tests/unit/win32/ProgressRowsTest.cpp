@@ -72,6 +72,9 @@ TEST(ProgressRowsTest, TheLatestCaptionShowsAndTheGaugeMovesByWhatItsBarShows) {
   EXPECT_EQ(rows.Gauge(0).Progress(), 500000);
   rows.SetRowPosition(0, 500001);
   EXPECT_EQ(rows.Gauge(0).Progress(), 500000);
+  rows.SetRowPosition(0, 600000);  // held back or not, it shows by the next look
+  rows.ShowPendingCaptions();
+  EXPECT_EQ(rows.Gauge(0).Progress(), 600000);
   rows.SetRowPosition(0, 1000000);
   EXPECT_EQ(rows.Gauge(0).Progress(), 1000000);
   EXPECT_EQ(SendMessageA(rows.Gauge(0).Handle(), PBM_GETPOS, 0, 0), 1000000);
