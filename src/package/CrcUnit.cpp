@@ -1,5 +1,8 @@
 #include "package/CrcUnit.h"
 
+#include <array>
+#include <cstddef>
+
 namespace vantro {
 
 namespace {
@@ -40,12 +43,39 @@ constexpr uint32_t CrcTable[256] = {
     0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94, 0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
 
+// Slicing by eight: Slices[k][b] is the CRC of byte b followed by k zero bytes, so that eight
+// bytes take eight independent lookups instead of a chain of eight. The installation run checks
+// every existing file with this, and a byte at a time would take longer than reading the file.
+using TSlices = std::array<std::array<uint32_t, 256>, 8>;
+constexpr TSlices MakeSlices() {
+  TSlices slices{};
+  for (int i = 0; i < 256; ++i) slices[0][i] = CrcTable[i];
+  for (int k = 1; k < 8; ++k)
+    for (int i = 0; i < 256; ++i)
+      slices[k][i] = (slices[k - 1][i] >> 8) ^ CrcTable[slices[k - 1][i] & 0xFF];
+  return slices;
+}
+constexpr TSlices Slices = MakeSlices();
+
+uint32_t Word(const unsigned char* bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+         uint32_t(bytes[3]) << 24;
+}
+
 }  // namespace
 
 uint32_t UpdateCrc32(const void* buffer, uint16_t length, uint32_t crc) {
   const unsigned char* bytes = static_cast<const unsigned char*>(buffer);
+  size_t left = length;
   crc = ~crc;
-  for (uint16_t i = 0; i < length; ++i) crc = CrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  for (; left >= 8; bytes += 8, left -= 8) {
+    const uint32_t low = crc ^ Word(bytes);
+    const uint32_t high = Word(bytes + 4);
+    crc = Slices[7][low & 0xFF] ^ Slices[6][low >> 8 & 0xFF] ^ Slices[5][low >> 16 & 0xFF] ^
+          Slices[4][low >> 24] ^ Slices[3][high & 0xFF] ^ Slices[2][high >> 8 & 0xFF] ^
+          Slices[1][high >> 16 & 0xFF] ^ Slices[0][high >> 24];
+  }
+  for (; left > 0; ++bytes, --left) crc = CrcTable[(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 

@@ -132,6 +132,12 @@ TEST(UpdateCrc32, IsZlibsCrc32AndChains) {
                           UpdateCrc32(data.data(), split, 0)),
               whole)
         << split;
+  // Eight bytes at a time and the rest one by one: every start and length around the steps.
+  for (size_t start = 0; start < 8; ++start)
+    for (uint16_t length = 0; length < 40; ++length)
+      EXPECT_EQ(UpdateCrc32(data.data() + start, length, 0),
+                crc32(0, reinterpret_cast<const Bytef*>(data.data() + start), length))
+          << start << " " << length;
   // Data of any length, in one call.
   const std::string longer = Repeated(200000);
   EXPECT_EQ(UpdateCrc32(longer),
