@@ -245,8 +245,14 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared)
     // Yes goes on and the path is still logged; No ends the phase here.
     Feedback.ErrorPrompt(error.what());
   }
-  Installed.Add(path);
+  AddInstalled(path);
   Log->AppendPath(path);
+}
+
+void TInstallationRun::AddInstalled(const std::string& path) {
+  // Sorting costs an ANSI comparison (a slow system call) per path, and only the obsolete files
+  // of an earlier installation are ever looked up in the list.
+  if (Model.ObsoleteFiles && !Model.ObsoleteFiles->Empty()) Installed.Add(path);
 }
 
 void TInstallationRun::InstallFile(const TCopyData& entry) {
@@ -306,7 +312,7 @@ void TInstallationRun::ShortcutsPhase() {
     if (!target.empty() && Steps) {
       Feedback.SetCaption(row, Feedback.Text(rtShortcutRow, target));
       if (const auto linkPath = Steps->WriteShortcut(shortcut, installedPaths)) {
-        Installed.Add(*linkPath);
+        AddInstalled(*linkPath);
         Log->AppendPath(*linkPath);
       }
     }
@@ -314,7 +320,7 @@ void TInstallationRun::ShortcutsPhase() {
   }
   for (size_t i = 0; i < urls.size(); ++i) {
     if (Steps && Steps->WriteInternetShortcut(urls[i], installedPaths)) {
-      Installed.Add(urls[i].LinkPath);
+      AddInstalled(urls[i].LinkPath);
       Log->AppendPath(urls[i].LinkPath);
     }
     Feedback.SetPosition(row, static_cast<int64_t>(shortcuts.size() + i + 1));

@@ -103,6 +103,8 @@ class TInstallationRun {
 
   // What the run did, for the caller and for tests.
   const TRunLists& Lists() const { return RunLists; }
+  // The paths installed, as the obsolete-files step compares them: kept only when there are
+  // obsolete files.
   const TSortedTexts& InstalledFiles() const { return Installed; }
   const std::vector<std::string>& RegisterList() const { return Registered; }
 
@@ -128,6 +130,7 @@ class TInstallationRun {
   TRunSteps* Steps;
   std::unique_ptr<TExistingFiles> Files;
   TRunLists RunLists;
+  void AddInstalled(const std::string& path);
   TSortedTexts Installed;
   // Every path the run sets out to write: its files, shortcuts and Internet shortcut files,
   // also those a stopped files phase never reaches.
