@@ -26,6 +26,8 @@ class TExistingFiles {
   // Missing only when neither the path nor a folder on its way is there; Unknown when it cannot
   // tell (the decisions then open the file and learn it there).
   virtual TPathFacts PathFacts(const std::string&) { return {}; }
+  // Told of every file the run writes, so that what PathFacts keeps of folders stays true.
+  virtual void Written(const std::string&) {}
   // True for an existing file (not a folder).
   virtual bool FileExists(const std::string& path) = 0;
   // The last write time as a packed DOS date-time (date high, time low, local time), or -1 when

@@ -2,13 +2,92 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "package/win32/Win32FileSystem.h"
+#include "shared/VantroTypes.h"
 
 namespace vantro {
 
+namespace {
+
+// A name in upper case when the system matches it as ASCII's upper case does, nothing else
+// than itself: printable ASCII without wildcards, no "~" (a short name stands for another), not
+// ending in a dot or a blank (which the system drops) and no device name.
+std::optional<std::string> PlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ')
+    return std::nullopt;
+  std::string upper;
+  upper.reserve(name.size());
+  for (const char c : name) {
+    if (c < 0x20 || c > 0x7E || std::strchr("~*?\"<>|/:\\", c)) return std::nullopt;
+    upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string base = upper.substr(0, upper.find('.'));
+  static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* device : devices)
+    if (base == device) return std::nullopt;
+  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
+      base[3] <= '9')
+    return std::nullopt;
+  return upper;
+}
+
+}  // namespace
+
+TWin32ExistingFiles::TListing& TWin32ExistingFiles::Listing(const std::string& folder) {
+  const auto known = Listings.find(folder);
+  if (known != Listings.end()) return known->second;
+  TListing& listing = Listings[folder];
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    // A folder that is not there holds nothing (yet).
+    const DWORD error = GetLastError();
+    listing.Usable = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return listing;
+  }
+  listing.Usable = true;
+  do {
+    const std::string_view name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::optional<std::string> plain = PlainName(name);
+    if (!plain) {
+      listing.Usable = false;
+      break;
+    }
+    listing.Names.insert(*plain);
+  } while (FindNextFileA(search, &found));
+  if (listing.Usable && GetLastError() != ERROR_NO_MORE_FILES) listing.Usable = false;
+  FindClose(search);
+  if (!listing.Usable) listing.Names.clear();
+  return listing;
+}
+
+void TWin32ExistingFiles::Written(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  const auto known = Listings.find(folder);
+  if (known == Listings.end() || !known->second.Usable) return;
+  if (const std::optional<std::string> plain =
+          PlainName(std::string_view(path).substr(folder.size())))
+    known->second.Names.insert(*plain);
+  else
+    known->second = {};  // a name only the system matches: it answers for this folder now
+}
+
 TPathFacts TWin32ExistingFiles::PathFacts(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  if (!folder.empty()) {
+    const std::optional<std::string> plain =
+        PlainName(std::string_view(path).substr(folder.size()));
+    if (plain) {
+      const TListing& listing = Listing(folder);
+      if (listing.Usable && !listing.Names.count(*plain)) return {TPathFacts::TKind::Missing, 0};
+    }
+  }
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
     const DWORD error = GetLastError();

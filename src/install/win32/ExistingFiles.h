@@ -2,14 +2,23 @@
 // attributes, last write time and version resource.
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "install/FileDecision.h"
 
 namespace vantro {
 
 class TWin32ExistingFiles final : public TExistingFiles {
  public:
-  // From the attributes, which the system reads without opening the file.
+  // From the attributes, which the system reads without opening the file. A missing file is
+  // told from one listing of its folder, read at the first question about the folder: the
+  // system looks for a missing name under every case, reading the folder each time. Only for a
+  // plain name (printable ASCII, no "~" of a short name, no device name, no trailing dot or
+  // blank) in a folder of plain names; any other goes to the system.
   TPathFacts PathFacts(const std::string& path) override;
+  void Written(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   // The last write time in local time as a packed DOS date-time; -1 for a missing file, a
   // folder, or a time the DOS form cannot hold (before 1980).
@@ -17,6 +26,14 @@ class TWin32ExistingFiles final : public TExistingFiles {
   std::optional<TFileVersion> FileVersion(const std::string& path) override;
   // Reading only, letting others read and write.
   std::unique_ptr<TByteSource> OpenRead(const std::string& path) override;
+
+ private:
+  struct TListing {
+    bool Usable = false;
+    std::set<std::string> Names;  // in upper case
+  };
+  TListing& Listing(const std::string& folder);
+  std::map<std::string, TListing> Listings;  // by the folder part of the paths asked, as given
 };
 
 }  // namespace vantro

@@ -274,9 +274,11 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
       throw Exception(StoredFileWriteError(Model.UITexts, path));
     if (CopyFileA(source.c_str(), path.c_str(), FALSE)) {
+      Files->Written(path);
       if (entry.SelfRegister) Registered.push_back(path);
     } else {
       written = ReplaceAtRestart(path, winInitPath);
+      Files->Written(written);
       if (!CopyFileA(source.c_str(), written.c_str(), FALSE)) RaiseLastInOutError(written);
       Model.Catalog.CompletionFlags |= cfRestart;
     }
@@ -289,6 +291,7 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
           Feedback.SetPosition(FilesRow, FilesPosition);
         },
         Model.Catalog.FileDates.at(n));
+    Files->Written(written);
     if (written != path)
       Model.Catalog.CompletionFlags |= cfRestart;
     else if (entry.SelfRegister)

@@ -20,6 +20,12 @@
 namespace vantro {
 namespace {
 
+std::string ShortPathOf(const std::string& path) {
+  char buffer[MAX_PATH];
+  const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+  return length > 0 && length < sizeof buffer ? std::string(buffer, length) : path;
+}
+
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -157,6 +163,41 @@ TEST(Win32ExistingFilesTest, AFileInUseStillCountsAsThere) {
   const TCopyDecision decision = DecideCopy(files, path, 0, {0, {}, 6, UpdateCrc32("in use")});
   EXPECT_EQ(decision.Action, TCopyAction::Install);
   EXPECT_TRUE(decision.ExistedBefore);
+}
+
+// A missing file is told from one listing of its folder, which learns the files the run writes;
+// names the listing cannot match as the system does go to the system.
+TEST(Win32ExistingFilesTest, TellsMissingFilesFromOneListingOfTheirFolder) {
+  testing::TTempFolder folder;
+  testing::WriteFile(folder.File("a.txt"), "abc");
+  ASSERT_TRUE(CreateDirectoryA(folder.File("sub").c_str(), nullptr));
+  TWin32ExistingFiles files;
+  using K = TPathFacts::TKind;
+  const TPathFacts a = files.PathFacts(folder.File("A.TXT"));
+  EXPECT_EQ(a.Kind, K::File);
+  EXPECT_EQ(a.Size, 3);
+  EXPECT_EQ(files.PathFacts(folder.File("sub")).Kind, K::Folder);
+  EXPECT_EQ(files.PathFacts(folder.File("b.txt")).Kind, K::Missing);
+  EXPECT_EQ(files.PathFacts(folder.File("no folder\\c.txt")).Kind, K::Missing);
+
+  testing::WriteFile(folder.File("b.txt"), "bb");
+  files.Written(folder.File("b.txt"));
+  EXPECT_EQ(files.PathFacts(folder.File("B.txt")).Kind, K::File);
+  // Written after the listing, without a word: names beyond plain ASCII, a short name, a name
+  // with a trailing dot are still found, since the system answers for them.
+  testing::WriteFile(folder.File("caf\xE9.txt"), "c");
+  testing::WriteFile(folder.File("longer name.text"), "d");
+  EXPECT_EQ(files.PathFacts(folder.File("caf\xE9.txt")).Kind, K::File);
+  EXPECT_EQ(files.PathFacts(folder.File("a.txt.")).Kind, K::File);
+  const std::string shortName = ShortPathOf(folder.File("longer name.text"));
+  if (shortName != folder.File("longer name.text")) {
+    EXPECT_EQ(files.PathFacts(shortName).Kind, K::File) << shortName;
+  }
+  // A folder holding such a name is asked of the system for every name.
+  TWin32ExistingFiles later;
+  EXPECT_EQ(later.PathFacts(folder.File("e.txt")).Kind, K::Missing);
+  testing::WriteFile(folder.File("e.txt"), "e");
+  EXPECT_EQ(later.PathFacts(folder.File("e.txt")).Kind, K::File);
 }
 
 // The system's comparison sorts "co-op" beside "coop" but must not take one for the other: a
