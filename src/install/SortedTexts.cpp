@@ -33,8 +33,11 @@ void TSortedTexts::RemoveAll(const TSortedTexts& other) {
   kept.reserve(Items.size());
   auto theirs = other.Items.begin();
   for (std::string& mine : Items) {
-    while (theirs != other.Items.end() && Before(*theirs, mine)) ++theirs;
-    if (theirs != other.Items.end() && AnsiCompareText(*theirs, mine) == 0) continue;
+    // Texts of the same bytes compare equal: most of the two lists match so, without a call of
+    // the system's slow comparison.
+    while (theirs != other.Items.end() && *theirs != mine && Before(*theirs, mine)) ++theirs;
+    if (theirs != other.Items.end() && (*theirs == mine || AnsiCompareText(*theirs, mine) == 0))
+      continue;
     kept.push_back(std::move(mine));
   }
   Items = std::move(kept);
