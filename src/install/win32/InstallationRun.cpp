@@ -160,6 +160,9 @@ void TInstallationRun::BuildLists() {
   uninstaller.LogPath = Model.LogPath;
   AddUninstallerEntries(uninstaller, installedPaths, RunLists);
 
+  // Sorting costs an ANSI comparison (a slow system call) per path, and only the obsolete files
+  // of an earlier installation are ever looked up in the list.
+  if (!Model.ObsoleteFiles || Model.ObsoleteFiles->Empty()) return;
   for (const TCopyData& entry : RunLists.CopyList) Planned.Add(entry.DestPath);
   for (const TShortcutData& shortcut : RunLists.ShortcutList)
     if (const auto plan = PlanShortcut(ShortcutRequest(shortcut, installedPaths)))
@@ -283,6 +286,7 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
       Model.Catalog.CompletionFlags |= cfRestart;
     }
   } else {
+    const bool targetMissing = Files->PathFacts(path).Kind == TPathFacts::TKind::Missing;
     Model.Package.SeekPackage(Model.Catalog.FileOffsets[n]);
     written = Model.Extraction.ExtractStoredFile(
         path, winInitPath,
@@ -290,7 +294,7 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
           FilesPosition += bytes;
           Feedback.SetPosition(FilesRow, FilesPosition);
         },
-        Model.Catalog.FileDates.at(n));
+        Model.Catalog.FileDates.at(n), targetMissing);
     Files->Written(written);
     if (written != path)
       Model.Catalog.CompletionFlags |= cfRestart;

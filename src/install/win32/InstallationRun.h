@@ -133,7 +133,7 @@ class TInstallationRun {
   void AddInstalled(const std::string& path);
   TSortedTexts Installed;
   // Every path the run sets out to write: its files, shortcuts and Internet shortcut files,
-  // also those a stopped files phase never reaches.
+  // also those a stopped files phase never reaches. Kept only when there are obsolete files.
   TSortedTexts Planned;
   std::vector<std::string> Registered;
   TRegistryLog RegistryLog;

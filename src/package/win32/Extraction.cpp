@@ -76,7 +76,7 @@ void TExtractor::ExtractCompressedFile(const std::string& path) {
 
 std::string TExtractor::ExtractStoredFile(const std::string& target, const std::string& winInitPath,
                                           const TProgressEvent& progress,
-                                          std::optional<uint32_t> fileDate) {
+                                          std::optional<uint32_t> fileDate, bool targetMissing) {
   TSetupDataFileStream source(Package);
   std::unique_ptr<TDecompressionStream> stream;
   try {
@@ -90,7 +90,8 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
   }
 
   // A folder of that name is no file in use: a rename at the restart could not replace it.
-  const DWORD attributes = GetFileAttributesA(target.c_str());
+  const DWORD attributes =
+      targetMissing ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     throw Exception(StoredFileWriteError(Texts, target));
   // A file already there is replaced only by a whole new one: the data goes to a file beside it

@@ -43,9 +43,12 @@ class TExtractor {
   // to write or report raises UI text 73 (target) + "\r\r" + UI text 70. A partly written file is
   // deleted. With a fileDate (a packed DOS date-time, local time), the file written gets it as
   // its last write time before it is closed; a failure to set it is not reported.
+  // targetMissing: the caller has just found nothing at target, so the system is not asked again
+  // (which costs a search of the folder for a name that is not there).
   std::string ExtractStoredFile(const std::string& target, const std::string& winInitPath,
                                 const TProgressEvent& progress = {},
-                                std::optional<uint32_t> fileDate = std::nullopt);
+                                std::optional<uint32_t> fileDate = std::nullopt,
+                                bool targetMissing = false);
 
   // Deletes every extracted file, the last extracted first; a file that cannot be deleted is left
   // without a word.
