@@ -18,6 +18,7 @@
 #include "app/ControlIds.h"
 #include "install/InstallLog.h"
 #include "shared/win32/ComObjects.h"
+#include "support/ShellLinkReader.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
@@ -99,35 +100,8 @@ TLogSections ReadLogSections(const std::string& path) {
   return sections;
 }
 
-// What the shell reads from a ".lnk" file, without resolving it.
-struct TLoadedLink {
-  std::string Path, Arguments, Description, WorkingDirectory, IconPath;
-  int IconIndex = -1;
-};
-
-std::optional<TLoadedLink> LoadLink(const std::string& fileName) {
-  vantro::TComInterface<IShellLinkA> link;
-  vantro::TComInterface<IPersistFile> file;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              link.Receive())) ||
-      FAILED(link->QueryInterface(IID_IPersistFile, file.Receive())))
-    return std::nullopt;
-  const std::wstring wide(fileName.begin(), fileName.end());
-  if (FAILED(file->Load(wide.c_str(), STGM_READ))) return std::nullopt;
-  TLoadedLink loaded;
-  char text[1024] = {};
-  if (SUCCEEDED(link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH))) loaded.Path = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetArguments(text, sizeof text))) loaded.Arguments = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetDescription(text, sizeof text))) loaded.Description = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetWorkingDirectory(text, sizeof text))) loaded.WorkingDirectory = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetIconLocation(text, sizeof text, &loaded.IconIndex)))
-    loaded.IconPath = text;
-  return loaded;
-}
+using vantro::testsupport::LoadLink;
+using vantro::testsupport::TLoadedLink;
 
 // A value as the registry holds it: its type and bytes.
 struct TValue {

@@ -1,10 +1,11 @@
 // Shortcuts saved through the shell's link object and loaded back through it, as the shell
 // reads them.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <objidl.h>
 #include <shlobj.h>
-#include <windows.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,42 +14,20 @@
 #include "install/win32/ShortcutFile.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/ComObjects.h"
+#include "support/ShellLinkReader.h"
 #include "unit/TempFolder.h"
 
 namespace vantro {
 namespace {
 
 using testing::TTempFolder;
-
-struct TLoadedLink {
-  std::string Path, Arguments, Description, WorkingDirectory, IconPath;
-  int IconIndex = -1;
-  WORD HotKey = 0xFFFF;
-};
+using testsupport::TLoadedLink;
 
 // Reads a ".lnk" file back through the shell link object, without resolving it.
 TLoadedLink LoadLink(const std::string& fileName) {
-  TComInterface<IShellLinkA> link;
-  EXPECT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IShellLinkA, link.Receive())));
-  TComInterface<IPersistFile> file;
-  EXPECT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.Receive())));
-  std::wstring wide(fileName.begin(), fileName.end());
-  EXPECT_TRUE(SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) << fileName;
-  TLoadedLink loaded;
-  char text[1024] = {};
-  if (SUCCEEDED(link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH))) loaded.Path = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetArguments(text, sizeof text))) loaded.Arguments = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetDescription(text, sizeof text))) loaded.Description = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetWorkingDirectory(text, sizeof text))) loaded.WorkingDirectory = text;
-  text[0] = 0;
-  if (SUCCEEDED(link->GetIconLocation(text, sizeof text, &loaded.IconIndex)))
-    loaded.IconPath = text;
-  link->GetHotkey(&loaded.HotKey);
-  return loaded;
+  const std::optional<TLoadedLink> loaded = testsupport::LoadLink(fileName);
+  EXPECT_TRUE(loaded.has_value()) << fileName;
+  return loaded.value_or(TLoadedLink{});
 }
 
 bool Exists(const std::string& path) {
