@@ -106,12 +106,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string WindowsFolder() {
-  char folder[MAX_PATH] = {};
-  GetWindowsDirectoryA(folder, MAX_PATH);
-  return folder;
-}
-
 TFolderEntry FileEntry(uint16_t number, uint8_t mode = 0, bool selfRegister = false) {
   TFolderEntry entry;
   entry.Kind = TEntryKind::File;

@@ -32,12 +32,6 @@ const std::string kApp = "C:\\Program Files\\Quill Phases";
 const std::string kMenu = "C:\\Quill Menu";
 const std::string kLog = kApp + "\\Vantro.log";
 
-std::string WindowsFolder() {
-  char folder[MAX_PATH] = {};
-  GetWindowsDirectoryA(folder, MAX_PATH);
-  return folder;
-}
-
 TFolderEntry File(uint16_t number, bool selfRegister = false) {
   TFolderEntry entry;
   entry.Kind = TEntryKind::File;

@@ -27,12 +27,6 @@ namespace {
 constexpr char kAppFolder[] = "C:\\Program Files\\Quill Run";
 constexpr char kSharedFolder[] = "C:\\Quill Shared";
 
-std::string WindowsFolder() {
-  char folder[MAX_PATH] = {};
-  GetWindowsDirectoryA(folder, MAX_PATH);
-  return folder;
-}
-
 std::string Uninstaller() { return WindowsFolder() + "\\UnVantro.exe"; }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

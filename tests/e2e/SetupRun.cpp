@@ -270,6 +270,14 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+std::string WindowsFolder() {
+  char folder[MAX_PATH] = {};
+  GetWindowsDirectoryA(folder, MAX_PATH);
+  return folder;
+}
+
+std::string WindowsFile(const std::string& name) { return WindowsFolder() + "\\" + name; }
+
 bool BuilderKeyExists() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", 0, KEY_QUERY_VALUE, &key) !=

@@ -60,6 +60,10 @@ std::string ReadWholeFile(const std::string& path);
 // The names of the files directly in a folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);
 
+// The prefix's Windows folder, without a closing "\", and a file in it.
+std::string WindowsFolder();
+std::string WindowsFile(const std::string& name);
+
 // HKEY_LOCAL_MACHINE\Software\Bexlow\VantroIT.
 bool BuilderKeyExists();
 

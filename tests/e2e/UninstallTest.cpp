@@ -24,12 +24,6 @@ const char kMenu[] = "C:\\users\\Public\\Start Menu\\Programs\\Quill Demo";
 const char kShared[] = "C:\\Program Files\\Common Files\\Bexlow\\shared.dll";
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-std::string WindowsFile(const std::string& name) {
-  char folder[MAX_PATH];
-  GetWindowsDirectoryA(folder, MAX_PATH);
-  return std::string(folder) + "\\" + name;
-}
-
 void Write(const std::string& path, const std::string& bytes) {
   for (size_t slash = path.find('\\', 3); slash != std::string::npos;
        slash = path.find('\\', slash + 1))

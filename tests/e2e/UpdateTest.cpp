@@ -33,12 +33,6 @@ constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Sh
 
 std::string AppFile(const std::string& name) { return std::string(kApp) + "\\" + name; }
 
-std::string WindowsFile(const std::string& name) {
-  char folder[MAX_PATH] = {};
-  GetWindowsDirectoryA(folder, MAX_PATH);
-  return std::string(folder) + "\\" + name;
-}
-
 // A component and the files it installs: names in the program folder, or in another folder
 // when they begin with its placeholder and "\" ("%APPCOMMONFOLDER%\Shared.dll").
 struct TPart {
