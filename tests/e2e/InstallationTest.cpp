@@ -29,13 +29,6 @@ constexpr char kSharedFolder[] = "C:\\Quill Shared";
 
 std::string Uninstaller() { return WindowsFolder() + "\\UnVantro.exe"; }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  for (size_t slash = path.find('\\', 3); slash != std::string::npos;
-       slash = path.find('\\', slash + 1))
-    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 vantro::TFolderEntry File(uint16_t number) {
   vantro::TFolderEntry entry;
   entry.Kind = vantro::TEntryKind::File;
@@ -414,7 +407,7 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
   };
   for (const TLogCase& c : cases) {
     SCOPED_TRACE(c.Label);
-    for (const std::string& path : c.Present) WriteFile(path, "someone else's " + path);
+    for (const std::string& path : c.Present) WriteWithFolders(path, "someone else's " + path);
     TSampleCatalog catalog;
     catalog.Def.Components = c.Components;
     catalog.Def.FileNames = c.FileNames;
@@ -483,9 +476,9 @@ TEST_F(InstallationTest,
                                  "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
                                  uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString",
                                  "%%%", "%%%"});
-  WriteFile(oldFolder + "Vantro.log", JoinLines(earlier));
-  WriteFile(oldFolder + "Quill.exe", "the old program");
-  WriteFile(app + "Quill.exe", "the old program");
+  WriteWithFolders(oldFolder + "Vantro.log", JoinLines(earlier));
+  WriteWithFolders(oldFolder + "Quill.exe", "the old program");
+  WriteWithFolders(app + "Quill.exe", "the old program");
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", 0, nullptr, 0,
                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -566,7 +559,7 @@ vantroit::TPackageWriter CountsWriter() {
 
 TEST_F(InstallationTest, SharedFilesAreCountedOnceForThisInstallation) {
   for (const TCountCase& c : CountCases()) {
-    if (c.Before) WriteFile(CountCasePath(c), *c.Before);
+    if (c.Before) WriteWithFolders(CountCasePath(c), *c.Before);
     if (c.CountBefore) SetSharedCount(CountCasePath(c), *c.CountBefore);
   }
   vantroit::TPackageWriter writer = CountsWriter();

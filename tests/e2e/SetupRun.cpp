@@ -257,6 +257,13 @@ std::string ReadWholeFile(const std::string& path) {
   return content.str();
 }
 
+void WriteWithFolders(const std::string& path, const std::string& bytes) {
+  for (size_t slash = path.find('\\', 3); slash != std::string::npos;
+       slash = path.find('\\', slash + 1))
+    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA data;

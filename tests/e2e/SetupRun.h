@@ -57,6 +57,8 @@ std::vector<TControl> RunTimeLabels(HWND window);
 
 bool FileExists(const std::string& path);
 std::string ReadWholeFile(const std::string& path);
+// Writes a file, making the folders of its path ("C:\...") that are missing first.
+void WriteWithFolders(const std::string& path, const std::string& bytes);
 // The names of the files directly in a folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);
 

@@ -24,13 +24,6 @@ const char kMenu[] = "C:\\users\\Public\\Start Menu\\Programs\\Quill Demo";
 const char kShared[] = "C:\\Program Files\\Common Files\\Bexlow\\shared.dll";
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-void Write(const std::string& path, const std::string& bytes) {
-  for (size_t slash = path.find('\\', 3); slash != std::string::npos;
-       slash = path.find('\\', slash + 1))
-    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 void SetString(HKEY root, const std::string& key, const std::string& name,
                const std::string& data) {
   HKEY k = nullptr;
@@ -113,7 +106,7 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
                                           kShared,
                                           std::string(kMenu) + "\\" + product + ".lnk",
                                           std::string(kMenu) + "\\Site.url"};
-  for (size_t i = 1; i < files.size(); ++i) Write(files[i], product);
+  for (size_t i = 1; i < files.size(); ++i) WriteWithFolders(files[i], product);
   CountUse(kShared);
   const std::string settings = "Software\\Bexlow Demo\\" + product + "\\Settings";
   SetString(HKEY_CURRENT_USER, settings, "Window", "10,10");
@@ -165,7 +158,7 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
     log.EndFileTypeRecord();
   }
   log.Close();
-  Write(logPath, sink.Text);
+  WriteWithFolders(logPath, sink.Text);
   return {logPath, own};
 }
 
@@ -282,10 +275,10 @@ TEST(Uninstall, SilentlyAFileInUseGoesAtTheRestartAndARefusedLineStays) {
 TEST(Uninstall, AWrongStartRemovesNothing) {
   const TInstalled quill = Install("Quill");
   const std::string notOurs = "C:\\notes.log", otherFormat = "C:\\format2.log";
-  Write(notOurs, "[Log]\r\n" + std::string(kShared) + "\r\n");
+  WriteWithFolders(notOurs, "[Log]\r\n" + std::string(kShared) + "\r\n");
   std::string text = ReadWholeFile(quill.Log);
   text.replace(text.find("\r\n1\r\n"), 5, "\r\n7\r\n");
-  Write(otherFormat, text);
+  WriteWithFolders(otherFormat, text);
   const auto installed = vantro::testing::Snapshot();
   const struct {
     std::vector<std::string> args;
