@@ -11,11 +11,15 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "app/ControlIds.h"
+#include "support/DosDate.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
 using vantro::TEntryKind;
 using vantro::TFolderEntry;
+using vantro::testsupport::DosDate;
+using vantro::testsupport::FileDosDate;
+using vantro::testsupport::SetFileDosDate;
 
 namespace {
 
@@ -33,37 +37,12 @@ std::string Prompt(const std::string& failure) {
   return kHead + "\r\r" + failure + "\r\r" + kQuestion;
 }
 
-constexpr uint32_t DosDate(int year, int month, int day, int hour, int minute) {
-  return uint32_t((year - 1980) << 9 | month << 5 | day) << 16 | uint32_t(hour << 11 | minute << 5);
-}
 constexpr uint32_t kPackageDate = DosDate(2024, 3, 15, 10, 0);
 constexpr uint32_t kOlderDate = DosDate(2020, 1, 1, 12, 0);
 constexpr uint32_t kNewerDate = DosDate(2026, 6, 1, 12, 0);
 
 void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The last write time, local, as the run reads and sets it.
-void SetDate(const std::string& path, uint32_t dos) {
-  FILETIME local, utc;
-  DosDateTimeToFileTime(static_cast<WORD>(dos >> 16), static_cast<WORD>(dos), &local);
-  LocalFileTimeToFileTime(&local, &utc);
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  SetFileTime(file, nullptr, nullptr, &utc);
-  CloseHandle(file);
-}
-uint32_t DateOf(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  FILETIME local;
-  WORD date = 0, time = 0;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
-      !FileTimeToDosDateTime(&local, &date, &time))
-    return 0;
-  return uint32_t(date) << 16 | time;
 }
 
 bool KeyExists(HKEY root, const std::string& path) {
@@ -259,7 +238,7 @@ TEST_F(InstallationFaultTest, EachOverwriteModeKeepsOrReplacesWhatItFinds) {
     const TCase& row = cases[i / 4];
     if (row.there == Missing) continue;
     WriteAll(app + files[i].name, files[i].existing);
-    SetDate(app + files[i].name, files[i].existingDate);
+    SetFileDosDate(app + files[i].name, files[i].existingDate);
   }
 
   const HWND window = StartAndInstall();
@@ -270,7 +249,7 @@ TEST_F(InstallationFaultTest, EachOverwriteModeKeepsOrReplacesWhatItFinds) {
     const std::string path = app + file.name;
     EXPECT_TRUE(ReadWholeFile(path) == (file.installed ? file.package : file.existing));
     // An installed file has the package's date; a kept one, also an identical one, its own.
-    EXPECT_EQ(DateOf(path), file.installed ? kPackageDate : file.existingDate);
+    EXPECT_EQ(FileDosDate(path), file.installed ? kPackageDate : file.existingDate);
   }
   Click(window, ids::BtnDone);
   EXPECT_EQ(Setup.WaitForExit(), 0u);

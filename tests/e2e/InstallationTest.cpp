@@ -10,9 +10,13 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "app/ControlIds.h"
+#include "support/DosDate.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
+using vantro::testsupport::DosDate;
+using vantro::testsupport::FileDosDate;
+using vantro::testsupport::SetFileDosDate;
 
 namespace vantro::e2e {
 
@@ -39,34 +43,6 @@ vantro::TFolderEntry File(uint16_t number) {
 // A component's tree: its top-level folders (placeholder paths) with their subfolders and files.
 vantroit::TFolderDef Root(std::vector<vantroit::TFolderDef> folders) {
   return {"", std::move(folders), {}};
-}
-
-// A packed DOS date-time, local time.
-uint32_t DosDate(int year, int month, int day, int hour) {
-  return uint32_t((year - 1980) << 9 | month << 5 | day) << 16 | uint32_t(hour << 11);
-}
-
-// The last write time of a file as a packed DOS date-time in local time; 0 when it has none.
-uint32_t FileDosDate(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  FILETIME local;
-  WORD date = 0, time = 0;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
-      !FileTimeToDosDateTime(&local, &date, &time))
-    return 0;
-  return uint32_t(date) << 16 | time;
-}
-
-void SetFileDosDate(const std::string& path, uint32_t dosDate) {
-  FILETIME local, utc;
-  ASSERT_TRUE(DosDateTimeToFileTime(WORD(dosDate >> 16), WORD(dosDate), &local) &&
-              LocalFileTimeToFileTime(&local, &utc));
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &utc));
-  CloseHandle(file);
 }
 
 // A string value as the registry stores it: REG_SZ with its terminating zero.

@@ -13,6 +13,7 @@
 #include "package/win32/Win32FileSystem.h"
 #include "shared/win32/ComObjects.h"
 #include "shared/win32/Handles.h"
+#include "support/DosDate.h"
 #include "vantroit/writer/CatalogWriter.h"
 #include "vantroit/writer/PackageWriter.h"
 
@@ -40,25 +41,6 @@ std::string RandomBytes(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>(random() % 7 + 'a');
   return bytes;
-}
-
-// The last write time as a packed DOS date-time in local time.
-uint32_t DosDate(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  FILETIME local;
-  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-  WORD date = 0, time = 0;
-  FileTimeToDosDateTime(&local, &date, &time);
-  return uint32_t(date) << 16 | time;
-}
-
-void SetDosDate(const std::string& path, uint32_t dosDate) {
-  FILETIME local, utc;
-  DosDateTimeToFileTime(WORD(dosDate >> 16), WORD(dosDate), &local);
-  LocalFileTimeToFileTime(&local, &utc);
-  TFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  SetFileTime(file.Get(), nullptr, nullptr, &utc);
 }
 
 constexpr uint32_t kDate2024 = (44u << 25 | 3u << 21 | 15u << 16) | (10u << 11 | 30u << 5);
@@ -322,8 +304,8 @@ TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSe
   EXPECT_EQ(ReadAll(appFolder + "\\Tool.dll"), "tool");
   EXPECT_FALSE(IsFile(appFolder + "\\Extra.txt"));
   EXPECT_EQ(ReadAll(uninstaller), "uninstaller bytes");
-  EXPECT_EQ(DosDate(appFolder + "\\Readme.txt"), kDate2024);
-  EXPECT_EQ(DosDate(appFolder + "\\Docs\\Quill.HLP"), kDate2020);
+  EXPECT_EQ(testsupport::FileDosDate(appFolder + "\\Readme.txt"), kDate2024);
+  EXPECT_EQ(testsupport::FileDosDate(appFolder + "\\Docs\\Quill.HLP"), kDate2020);
 
   // Rows: components, then files; all gone at the end, the files gauge full.
   EXPECT_EQ(Progress.Rows, (std::vector<std::string>{
@@ -401,12 +383,12 @@ TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSe
 
   // The second run of the same package finds every file identical: no file is written (a date
   // set since stays), the same log is written in place, every count rises by one.
-  SetDosDate(appFolder + "\\Readme.txt", kDate2026);
+  testsupport::SetFileDosDate(appFolder + "\\Readme.txt", kDate2026);
   Progress = TRecordedProgress();
   RunState.Reset(Catalog);
   EXPECT_FALSE(Run().Aborted);
   EXPECT_EQ(LogPath, appFolder + "\\Vantro.log");
-  EXPECT_EQ(DosDate(appFolder + "\\Readme.txt"), kDate2026);
+  EXPECT_EQ(testsupport::FileDosDate(appFolder + "\\Readme.txt"), kDate2026);
   EXPECT_EQ(ReadAll(LogPath), firstLog);
   EXPECT_EQ(Count(uninstaller), 2u);
   EXPECT_EQ(Count(commonTool), 2u);
@@ -447,15 +429,15 @@ TEST_F(InstallationRunTest, OverwriteModesAgainstWhatIsThere) {
         break;
       case Identical:
         WriteAll(path, "package copy " + std::to_string(i));
-        SetDosDate(path, kDate2020);
+        testsupport::SetFileDosDate(path, kDate2020);
         break;
       case Older:
         WriteAll(path, "earlier");
-        SetDosDate(path, kDate2020);
+        testsupport::SetFileDosDate(path, kDate2020);
         break;
       case Newer:
         WriteAll(path, "later");
-        SetDosDate(path, kDate2026);
+        testsupport::SetFileDosDate(path, kDate2026);
         break;
     }
   }
@@ -465,9 +447,10 @@ TEST_F(InstallationRunTest, OverwriteModesAgainstWhatIsThere) {
     const std::string content = ReadAll(path);
     if (cases[i].installed) {
       EXPECT_EQ(content, "package copy " + std::to_string(i)) << i;
-      EXPECT_EQ(DosDate(path), kDate2024) << i;
+      EXPECT_EQ(testsupport::FileDosDate(path), kDate2024) << i;
     } else {
-      EXPECT_NE(DosDate(path), kDate2024) << i;  // untouched, also the identical copy's date
+      EXPECT_NE(testsupport::FileDosDate(path), kDate2024)
+          << i;  // untouched, also the identical copy's date
     }
   }
 }
