@@ -38,27 +38,6 @@ const std::string kProgram = kApp + "\\VantroDemo.exe";
 constexpr int kDemoStartedWith = 101;
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-std::string GetString(HKEY root, const std::string& key, const std::string& name) {
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "(no key)";
-  char data[1024] = {};
-  DWORD size = sizeof data - 1;
-  const LONG result =
-      RegQueryValueExA(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(k);
-  return result == ERROR_SUCCESS ? data : "(no value)";
-}
-
-void SetString(HKEY root, const std::string& key, const std::string& name,
-               const std::string& data) {
-  HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                 DWORD(data.size() + 1));
-  RegCloseKey(k);
-}
-
 DWORD SharedCount(const std::string& path) {
   HKEY k = nullptr;
   DWORD count = 0, size = sizeof count;
@@ -105,17 +84,17 @@ std::string BuildDemoPackage() {
 // The demo's .dmo type, which some other program registered before: the installation takes over
 // its class, and the removal must put its description, icon and command back.
 void EarlierAssociation() {
-  SetString(HKEY_CLASSES_ROOT, ".dmo", "", "OtherApp.Document");
-  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");
-  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document\\DefaultIcon", "", "C:\\Other\\other.exe,1");
-  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
-            "\"C:\\Other\\other.exe\" \"%1\"");
+  SetStringValue(HKEY_CLASSES_ROOT, ".dmo", "", "OtherApp.Document");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document\\DefaultIcon", "", "C:\\Other\\other.exe,1");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
+                 "\"C:\\Other\\other.exe\" \"%1\"");
 }
 
 // The value "Setup" that Setup.exe writes under the builder's key at every start, before it
 // installs anything and outside any log, written here as Setup will write it.
 void SetupsOwnValue() {
-  SetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Setup", PrefixTempFile("Setup.exe"));
+  SetStringValue(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Setup", PrefixTempFile("Setup.exe"));
 }
 
 bool Shown(HWND window, int id) {
@@ -129,7 +108,7 @@ struct TRegisteredCommand {
   std::string Log;
 };
 TRegisteredCommand RegisteredUninstall() {
-  const std::string line = GetString(
+  const std::string line = StringValue(
       HKEY_LOCAL_MACHINE, std::string(vantro::kUninstallKey) + "Vantro Demo", "UninstallString");
   const size_t quote = line.find(" \"");
   if (quote == std::string::npos || line.back() != '"') return {line, ""};
@@ -285,7 +264,7 @@ TEST_F(DemoTest, InstallsWhatItsProjectNamesAndTheUninstallersWindowRemovesIt) {
       {HKEY_LOCAL_MACHINE, std::string(vantro::kUninstallKey) + "Vantro Demo", "DisplayName",
        kTitle},
   };
-  for (const auto& v : values) EXPECT_EQ(GetString(v.root, v.key, v.name), v.value) << v.key;
+  for (const auto& v : values) EXPECT_EQ(StringValue(v.root, v.key, v.name), v.value) << v.key;
 
   LeaveThroughDone(window);
   // The shell opens an example document with the program, through the file type.

@@ -45,32 +45,6 @@ void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-bool KeyExists(HKEY root, const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-std::string StringValue(HKEY root, const std::string& path, const std::string& name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(no key)";
-  char data[1024] = {};
-  DWORD size = sizeof data;
-  const LONG result =
-      RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS ? std::string(data) : "(no value)";
-}
-void SetDefaultValue(HKEY root, const std::string& path, const std::string& value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(
-      RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-      ERROR_SUCCESS);
-  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>(value.size() + 1));
-  RegCloseKey(key);
-}
-
 bool SamePath(const std::string& a, const std::string& b) {
   return _stricmp(a.c_str(), b.c_str()) == 0;
 }
@@ -440,8 +414,8 @@ TEST_F(InstallationFaultTest, ALogThatCannotBeMadeStopsTheRunWithItsErrorAndTheA
   // would open the menu folder and start the program; the aborted page's button does neither.
   const std::string appFolder = "C:\\Program Files\\Quill %s%d%%";
   const std::string record = "C:\\fault-record.txt";
-  SetDefaultValue(
-      HKEY_CLASSES_ROOT, "Folder\\shell\\open\\command",
+  SetStringValue(
+      HKEY_CLASSES_ROOT, "Folder\\shell\\open\\command", "",
       "\"" + BuildFile("tests\\e2e\\shellrecorder.exe") + "\" \"" + record + "\" \"%1\"");
   TSampleCatalog catalog =
       Catalog({"Recorder.exe"}, {ReadWholeFile(BuildFile("tests\\e2e\\shellrecorder.exe"))},
@@ -558,8 +532,8 @@ TEST_P(DoneTest, OpensTheMenuFolderAndStartsTheRunFileOnlyWhereThereAreSuch) {
   const std::string recorder = BuildFile("tests\\e2e\\shellrecorder.exe");
   const std::string menuRecord = "C:\\menu-record.txt";
   const std::string runRecord = "C:\\run-record.txt";
-  SetDefaultValue(HKEY_CLASSES_ROOT, "Folder\\shell\\open\\command",
-                  "\"" + recorder + "\" \"" + menuRecord + "\" \"%1\"");
+  SetStringValue(HKEY_CLASSES_ROOT, "Folder\\shell\\open\\command", "",
+                 "\"" + recorder + "\" \"" + menuRecord + "\" \"%1\"");
   TSampleCatalog catalog = Catalog({"Recorder.exe"}, {ReadWholeFile(recorder)},
                                    {{"%APPFOLDER%", {{"Bin", {}, {FileEntry(0)}}}, {}}});
   catalog.Def.Components[0].Selected = there;

@@ -127,23 +127,6 @@ void PrintTo(const TValue& value, std::ostream* out) {
 
 TValue Sz(const std::string& text) { return {REG_SZ, text + '\0'}; }
 
-bool KeyExists(HKEY root, const std::string& keyPath) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
-void SetDefault(HKEY root, const std::string& keyPath, const std::string& text) {
-  HKEY key = nullptr;
-  ASSERT_EQ(
-      RegCreateKeyExA(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-      ERROR_SUCCESS);
-  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>(text.size() + 1));
-  RegCloseKey(key);
-}
-
 // The registry section: every line after the one before it in the order the system compares
 // texts without regard to case, so it is sorted and no two lines differ only in letter case.
 void ExpectSortedWithoutDuplicates(const std::vector<std::string>& lines) {
@@ -451,15 +434,16 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
   const std::string program = "\"" + app + "Quill.exe\"";
   // On the machine: .qnote belongs to another program; .qupd and .qold as the earlier
   // installation of Quill left them.
-  SetDefault(HKEY_CLASSES_ROOT, ".qnote", "QuillNote.Old");
-  SetDefault(HKEY_CLASSES_ROOT, "QuillNote.Old", "Old note");
-  SetDefault(HKEY_CLASSES_ROOT, "QuillNote.Old\\DefaultIcon", "C:\\Old\\old.ico,4");
-  SetDefault(HKEY_CLASSES_ROOT, "QuillNote.Old\\shell\\open\\command", "\"C:\\Old\\old.exe\" %1");
-  SetDefault(HKEY_CLASSES_ROOT, "QuillNote.Old\\shell\\print\\command", "old print");
-  SetDefault(HKEY_CLASSES_ROOT, ".qupd", "qupdfile");
-  SetDefault(HKEY_CLASSES_ROOT, "qupdfile", "Quill update 1.0");
-  SetDefault(HKEY_CLASSES_ROOT, ".qold", "qoldfile");
-  SetDefault(HKEY_CLASSES_ROOT, "qoldfile", "Quill old");
+  SetStringValue(HKEY_CLASSES_ROOT, ".qnote", "", "QuillNote.Old");
+  SetStringValue(HKEY_CLASSES_ROOT, "QuillNote.Old", "", "Old note");
+  SetStringValue(HKEY_CLASSES_ROOT, "QuillNote.Old\\DefaultIcon", "", "C:\\Old\\old.ico,4");
+  SetStringValue(HKEY_CLASSES_ROOT, "QuillNote.Old\\shell\\open\\command", "",
+                 "\"C:\\Old\\old.exe\" %1");
+  SetStringValue(HKEY_CLASSES_ROOT, "QuillNote.Old\\shell\\print\\command", "", "old print");
+  SetStringValue(HKEY_CLASSES_ROOT, ".qupd", "", "qupdfile");
+  SetStringValue(HKEY_CLASSES_ROOT, "qupdfile", "", "Quill update 1.0");
+  SetStringValue(HKEY_CLASSES_ROOT, ".qold", "", "qoldfile");
+  SetStringValue(HKEY_CLASSES_ROOT, "qoldfile", "", "Quill old");
 
   // The earlier installation's file type records. Their lines: the extension, the description
   // before and set, the icon before and set, and per verb the verb, its command before and set.
@@ -505,13 +489,7 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
     log.Close();
     CreateDirectoryA(kApp.c_str(), nullptr);
     std::ofstream(kLog, std::ios::binary) << sink.Text;
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, "Quill", 0, REG_SZ, reinterpret_cast<const BYTE*>(kLog.c_str()),
-                   static_cast<DWORD>(kLog.size() + 1));
-    RegCloseKey(key);
+    SetStringValue(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", "Quill", kLog);
   }
 
   enum : uint16_t { kProgram, kIcon, kExtras };

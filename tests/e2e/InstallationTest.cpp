@@ -455,14 +455,8 @@ TEST_F(InstallationTest,
   WriteWithFolders(oldFolder + "Vantro.log", JoinLines(earlier));
   WriteWithFolders(oldFolder + "Quill.exe", "the old program");
   WriteWithFolders(app + "Quill.exe", "the old program");
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
   const std::string oldLog = oldFolder + "Vantro.log";
-  RegSetValueExA(key, "Quill", 0, REG_SZ, reinterpret_cast<const BYTE*>(oldLog.c_str()),
-                 DWORD(oldLog.size() + 1));
-  RegCloseKey(key);
+  SetStringValue(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", "Quill", oldLog);
 
   vantroit::TPackageWriter writer = Writer(QuillCatalog(vantro::cfKeepPage), "Quill", kAppFolder);
   Install(writer);

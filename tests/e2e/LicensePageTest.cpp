@@ -71,16 +71,6 @@ void ExpectBounds(HWND window, int id, RECT bounds) {
   EXPECT_EQ(HeightOf(control.Bounds), bounds.bottom) << id;
 }
 
-void SetDefaultValue(HKEY root, const std::string& key, const std::string& value) {
-  HKEY opened = nullptr;
-  ASSERT_EQ(
-      RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
-      ERROR_SUCCESS);
-  RegSetValueExA(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>(value.size() + 1));
-  RegCloseKey(opened);
-}
-
 class LicensePageTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -174,9 +164,9 @@ TEST_F(LicensePageTest, ATextOrRichTextReadmeShowsInTheWindowAndBackReturnsToThe
 TEST_F(LicensePageTest, AnotherReadmeIsOpenedByTheShellMaximisedAndTheMainPageStays) {
   // A file type of the test prefix whose program writes down what it was asked to open.
   const std::string record = "C:\\shell-record.txt";
-  SetDefaultValue(HKEY_CLASSES_ROOT, ".pdf", "VantroTest.Document");
-  SetDefaultValue(
-      HKEY_CLASSES_ROOT, "VantroTest.Document\\shell\\open\\command",
+  SetStringValue(HKEY_CLASSES_ROOT, ".pdf", "", "VantroTest.Document");
+  SetStringValue(
+      HKEY_CLASSES_ROOT, "VantroTest.Document\\shell\\open\\command", "",
       "\"" + BuildFile("tests\\e2e\\shellrecorder.exe") + "\" \"" + record + "\" \"%1\"");
   WithReadme("Manual.pdf", "%PDF-1.4 not really");
   HWND window = StartAndWait();

@@ -294,6 +294,37 @@ bool BuilderKeyExists() {
   return true;
 }
 
+bool KeyExists(HKEY root, const std::string& keyPath) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::string StringValue(HKEY root, const std::string& keyPath, const std::string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(no key)";
+  char data[1024] = {};
+  DWORD size = sizeof data - 1;
+  const LONG result =
+      RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS ? data : "(no value)";
+}
+
+void SetStringValue(HKEY root, const std::string& keyPath, const std::string& name,
+                    const std::string& data) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    throw EDriverError("cannot make the key " + keyPath);
+  const LONG result = RegSetValueExA(key, name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(data.c_str()),
+                                     static_cast<DWORD>(data.size() + 1));
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) throw EDriverError("cannot set " + keyPath + "\\" + name);
+}
+
 std::string ShortPath(const std::string& path) {
   char buffer[MAX_PATH + 1];
   const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);

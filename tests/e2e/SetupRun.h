@@ -69,6 +69,13 @@ std::string WindowsFile(const std::string& name);
 // HKEY_LOCAL_MACHINE\Software\Bexlow\VantroIT.
 bool BuilderKeyExists();
 
+bool KeyExists(HKEY root, const std::string& keyPath);
+// A string value as text; "(no key)" or "(no value)" when the key or the value is missing.
+std::string StringValue(HKEY root, const std::string& keyPath, const std::string& name);
+// Sets a REG_SZ value (name "" for the key's default value), making the key when it is missing.
+void SetStringValue(HKEY root, const std::string& keyPath, const std::string& name,
+                    const std::string& data);
+
 // The short form of a path ("C:\PROGRA~1\..."); the path itself when it has none.
 std::string ShortPath(const std::string& path);
 // True when the system has a deletion or rename of this file waiting for the next restart.

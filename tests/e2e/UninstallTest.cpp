@@ -24,16 +24,6 @@ const char kMenu[] = "C:\\users\\Public\\Start Menu\\Programs\\Quill Demo";
 const char kShared[] = "C:\\Program Files\\Common Files\\Bexlow\\shared.dll";
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-void SetString(HKEY root, const std::string& key, const std::string& name,
-               const std::string& data) {
-  HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                 DWORD(data.size() + 1));
-  RegCloseKey(k);
-}
-
 std::string GetString(HKEY root, const std::string& key, const std::string& name) {
   char data[1024] = {};
   DWORD size = sizeof data - 1;
@@ -73,7 +63,7 @@ void EarlierAssociation();
 // writes before it installs anything, the system's shared-file counters, another program's
 // file type.
 void MachineBefore() {
-  SetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Setup", "C:\\windows\\Setup.exe");
+  SetStringValue(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Setup", "C:\\windows\\Setup.exe");
   HKEY k = nullptr;
   RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
                   nullptr);
@@ -82,10 +72,10 @@ void MachineBefore() {
 }
 
 void EarlierAssociation() {
-  SetString(HKEY_CLASSES_ROOT, ".qdoc", "", "OtherApp.Document");
-  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");
-  SetString(HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
-            "\"C:\\Other\\other.exe\" \"%1\"");
+  SetStringValue(HKEY_CLASSES_ROOT, ".qdoc", "", "OtherApp.Document");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
+                 "\"C:\\Other\\other.exe\" \"%1\"");
 }
 
 struct TInstalled {
@@ -109,13 +99,14 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
   for (size_t i = 1; i < files.size(); ++i) WriteWithFolders(files[i], product);
   CountUse(kShared);
   const std::string settings = "Software\\Bexlow Demo\\" + product + "\\Settings";
-  SetString(HKEY_CURRENT_USER, settings, "Window", "10,10");
-  SetString(HKEY_CURRENT_USER, "Software\\Bexlow Demo\\" + product + "\\Recent\\List", "1", "a");
+  SetStringValue(HKEY_CURRENT_USER, settings, "Window", "10,10");
+  SetStringValue(HKEY_CURRENT_USER, "Software\\Bexlow Demo\\" + product + "\\Recent\\List", "1",
+                 "a");
   const std::string logPath = app + "\\Vantro.log";
-  SetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, product, logPath);
+  SetStringValue(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, product, logPath);
   const std::string uninstallKey = std::string(vantro::kUninstallKey) + product;
-  SetString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName", "Bexlow " + product + " 1.0");
-  SetString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString", own + " \"" + logPath + "\"");
+  SetStringValue(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName", "Bexlow " + product + " 1.0");
+  SetStringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString", own + " \"" + logPath + "\"");
 
   vantro::TLogHead head;
   head.ProductTitle = "Bexlow " + product + " 1.0";
@@ -148,9 +139,9 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
         GetString(HKEY_CLASSES_ROOT, txtClass + "\\shell\\open\\command", "");
     const std::string open = "\"" + app + "\\bin\\quill.exe\" \"%1\"";
     const std::string print = "\"" + app + "\\bin\\quill.exe\" /p \"%1\"";
-    SetString(HKEY_CLASSES_ROOT, txtClass, "", "Quill text");
-    SetString(HKEY_CLASSES_ROOT, txtClass + "\\shell\\open\\command", "", open);
-    SetString(HKEY_CLASSES_ROOT, txtClass + "\\shell\\print\\command", "", print);
+    SetStringValue(HKEY_CLASSES_ROOT, txtClass, "", "Quill text");
+    SetStringValue(HKEY_CLASSES_ROOT, txtClass + "\\shell\\open\\command", "", open);
+    SetStringValue(HKEY_CLASSES_ROOT, txtClass + "\\shell\\print\\command", "", print);
     for (const std::string& line : {std::string(".qdoc"), oldDescription, std::string("Quill text"),
                                     std::string(), std::string(), std::string("open"), oldOpen,
                                     open, std::string("print"), std::string(), print})

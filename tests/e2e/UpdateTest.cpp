@@ -167,16 +167,6 @@ void SetSharedCount(const std::string& path, DWORD count) {
   RegCloseKey(key);
 }
 
-void SetClassValue(const std::string& key, const std::string& data) {
-  HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &k, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                 static_cast<DWORD>(data.size() + 1));
-  RegCloseKey(k);
-}
-
 std::string ClassValue(const std::string& key) {
   char data[1024] = {};
   LONG size = sizeof data - 1;
@@ -506,10 +496,11 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
 // the print verb and the ".qold" type. Release 2's log still gives the other program's values
 // as those from before, and carries what it no longer registers unchanged.
 TEST_F(UpdateTest, AFileTypeKeepsTheValuesFromBeforeTheFirstRelease) {
-  SetClassValue(".qdoc", "OtherApp.Document");
-  SetClassValue("OtherApp.Document", "Other document");
-  SetClassValue("OtherApp.Document\\DefaultIcon", "C:\\Other\\other.exe,1");
-  SetClassValue("OtherApp.Document\\shell\\open\\command", "\"C:\\Other\\other.exe\" \"%1\"");
+  SetStringValue(HKEY_CLASSES_ROOT, ".qdoc", "", "OtherApp.Document");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document\\DefaultIcon", "", "C:\\Other\\other.exe,1");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document\\shell\\open\\command", "",
+                 "\"C:\\Other\\other.exe\" \"%1\"");
 
   TRelease first{"1.0", 46376, {{Optional("Quill", true), {"Quill.exe", "Quill.ico"}}}, {}};
   const uint16_t program = first.FileNumber("Quill.exe"), icon = first.FileNumber("Quill.ico");
