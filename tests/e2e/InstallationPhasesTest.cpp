@@ -97,35 +97,7 @@ TLogSections ReadLogSections(const std::string& path) {
 using vantro::testsupport::LoadLink;
 using vantro::testsupport::TLoadedLink;
 
-// A value as the registry holds it: its type and bytes.
-struct TValue {
-  DWORD Type = REG_NONE;
-  std::string Bytes;
-  bool operator==(const TValue&) const = default;
-};
-
-std::optional<TValue> ReadValue(HKEY root, const std::string& keyPath, const char* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-  TValue value;
-  DWORD size = 0;
-  LONG result = RegQueryValueExA(key, name, nullptr, &value.Type, nullptr, &size);
-  if (result == ERROR_SUCCESS) {
-    value.Bytes.resize(size);
-    result = RegQueryValueExA(key, name, nullptr, &value.Type,
-                              reinterpret_cast<BYTE*>(value.Bytes.data()), &size);
-    value.Bytes.resize(size);
-  }
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS) return std::nullopt;
-  return value;
-}
-
-void PrintTo(const TValue& value, std::ostream* out) {
-  *out << "type " << value.Type << ", bytes " << testing::PrintToString(value.Bytes);
-}
-
-TValue Sz(const std::string& text) { return {REG_SZ, text + '\0'}; }
+TStoredValue Sz(const std::string& text) { return {REG_SZ, text + '\0'}; }
 
 // The registry section: every line after the one before it in the order the system compares
 // texts without regard to case, so it is sorted and no two lines differ only in letter case.
@@ -387,10 +359,11 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
     HKEY Root;
     std::string Key;
     const char* Name;
-    std::optional<TValue> Value;
+    std::optional<TStoredValue> Value;
   } values[] = {
       {HKEY_CURRENT_USER, settings, "Writer", Sz("Quill")},
-      {HKEY_CURRENT_USER, settings, "Flags", TValue{REG_DWORD, std::string("\xFF\x0C\0\0", 4)}},
+      {HKEY_CURRENT_USER, settings, "Flags",
+       TStoredValue{REG_DWORD, std::string("\xFF\x0C\0\0", 4)}},
       {HKEY_CURRENT_USER, settings, nullptr, Sz("the default")},
       {HKEY_CURRENT_USER, settings, "Recorded", std::nullopt},
       {HKEY_CURRENT_USER, settings, "%APPFOLDER%\\Data", Sz(kApp + "\\Data")},
@@ -403,7 +376,7 @@ TEST_F(InstallationPhasesTest, RegistryValuesAreWrittenWithTheirTypesAndBytesAnd
   };
   for (const auto& expected : values) {
     SCOPED_TRACE(expected.Key + " " + (expected.Name ? expected.Name : "(unnamed)"));
-    EXPECT_EQ(ReadValue(expected.Root, expected.Key, expected.Name), expected.Value);
+    EXPECT_EQ(StoredValue(expected.Root, expected.Key, expected.Name), expected.Value);
   }
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, settings + "\\" + longName.substr(0, 255)));
 
@@ -521,7 +494,7 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
 
   const struct {
     std::string Key;
-    std::optional<TValue> Default;
+    std::optional<TStoredValue> Default;
   } keys[] = {
       {".qnote", Sz("QuillNote.Old")},
       {"QuillNote.Old", Sz("Quill note")},
@@ -543,7 +516,7 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
   };
   for (const auto& expected : keys) {
     SCOPED_TRACE(expected.Key);
-    EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, expected.Key, nullptr), expected.Default);
+    EXPECT_EQ(StoredValue(HKEY_CLASSES_ROOT, expected.Key, nullptr), expected.Default);
   }
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "qxyzfile\\DefaultIcon"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".qnone"));
@@ -628,7 +601,7 @@ TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFaultInOneStopsN
   const std::string marker = "Software\\Vantro Tests\\ComServer";
   const struct {
     const char* Name;
-    std::optional<TValue> Value;
+    std::optional<TStoredValue> Value;
   } markers[] = {
       {"FaultingServer", Sz(app + "Faulting.dll")},
       {"RaisingServer", Sz(app + "Raising.dll")},
@@ -637,7 +610,7 @@ TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFaultInOneStopsN
   };
   for (const auto& expected : markers) {
     SCOPED_TRACE(expected.Name);
-    const std::optional<TValue> value = ReadValue(HKEY_CURRENT_USER, marker, expected.Name);
+    const std::optional<TStoredValue> value = StoredValue(HKEY_CURRENT_USER, marker, expected.Name);
     ASSERT_EQ(value.has_value(), expected.Value.has_value());
     if (value) {
       EXPECT_EQ(lstrcmpiA(value->Bytes.c_str(), expected.Value->Bytes.c_str()), 0) << value->Bytes;
@@ -716,7 +689,7 @@ TEST_F(InstallationPhasesTest, AShortcutThatCannotBeWrittenEndsTheFilesPhase) {
     const TLogSections log = ReadLogSections(kLog);
     EXPECT_EQ(log.Files,
               (std::vector<std::string>{WindowsFolder() + "\\UnVantro.exe", app + "Quill.exe"}));
-    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, "Software\\Quill Blocked", "Written").has_value(),
+    EXPECT_EQ(StoredValue(HKEY_CURRENT_USER, "Software\\Quill Blocked", "Written").has_value(),
               c.RegistryWritten);
     EXPECT_EQ(log.Registry.empty(), !c.RegistryWritten);
     Click(window, ids::BtnDone);

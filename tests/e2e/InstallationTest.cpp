@@ -18,14 +18,6 @@ using vantro::testsupport::DosDate;
 using vantro::testsupport::FileDosDate;
 using vantro::testsupport::SetFileDosDate;
 
-namespace vantro::e2e {
-
-std::ostream& operator<<(std::ostream& out, const TStoredValue& value) {
-  return out << "type " << value.Type << " \"" << value.Bytes << '"';
-}
-
-}  // namespace vantro::e2e
-
 namespace {
 
 constexpr char kAppFolder[] = "C:\\Program Files\\Quill Run";

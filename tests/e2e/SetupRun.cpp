@@ -454,22 +454,39 @@ std::map<std::string, uint32_t> SharedCounts() {
   return counts;
 }
 
-std::optional<TStoredValue> MachineValue(const std::string& keyPath, const std::string& name) {
+std::ostream& operator<<(std::ostream& out, const TStoredValue& value) {
+  out << "type " << value.Type << " \"";
+  for (const char c : value.Bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out << c;
+    } else {
+      const char digits[] = "0123456789ABCDEF";
+      out << "\\x" << digits[byte >> 4] << digits[byte & 0xF];
+    }
+  }
+  return out << '"';
+}
+
+std::optional<TStoredValue> StoredValue(HKEY root, const std::string& keyPath, const char* name) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return std::nullopt;
+  if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
   TStoredValue value;
   DWORD size = 0;
-  LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &value.Type, nullptr, &size);
+  LONG result = RegQueryValueExA(key, name, nullptr, &value.Type, nullptr, &size);
   if (result == ERROR_SUCCESS) {
     value.Bytes.resize(size);
-    result = RegQueryValueExA(key, name.c_str(), nullptr, &value.Type,
+    result = RegQueryValueExA(key, name, nullptr, &value.Type,
                               reinterpret_cast<BYTE*>(value.Bytes.data()), &size);
     value.Bytes.resize(size);
   }
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) return std::nullopt;
   return value;
+}
+
+std::optional<TStoredValue> MachineValue(const std::string& keyPath, const std::string& name) {
+  return StoredValue(HKEY_LOCAL_MACHINE, keyPath, name.c_str());
 }
 
 namespace {

@@ -97,6 +97,7 @@ std::string PendingReplacement(const std::string& target);
 // while its one thread is busy and answers no messages ----
 #include <map>
 #include <optional>
+#include <ostream>
 
 namespace vantro::e2e {
 
@@ -113,6 +114,10 @@ struct TStoredValue {
   std::string Bytes;
   bool operator==(const TStoredValue&) const = default;
 };
+// The type and bytes, those outside printable ASCII as "\xNN", for test failures.
+std::ostream& operator<<(std::ostream& out, const TStoredValue& value);
+// A value under a root key as stored (a null name for the key's default value).
+std::optional<TStoredValue> StoredValue(HKEY root, const std::string& keyPath, const char* name);
 std::optional<TStoredValue> MachineValue(const std::string& keyPath, const std::string& name);
 
 // The controls of a window, every descendant, read from what the system keeps of them (text,
