@@ -6,6 +6,7 @@
 
 #include "E2E.h"
 #include "app/ControlIds.h"
+#include "support/PendingRenames.h"
 
 namespace vantro::e2e {
 
@@ -332,28 +333,11 @@ std::string ShortPath(const std::string& path) {
 }
 
 bool PendingAtRestart(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
-                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  std::string data;
-  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
-      ERROR_SUCCESS) {
-    data.resize(size);
-    RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
-                     reinterpret_cast<BYTE*>(data.data()), &size);
-  }
-  RegCloseKey(key);
   // The system keeps the path in the form it was given.
   const std::string wanted = "\\??\\" + ShortPath(path), given = "\\??\\" + path;
-  for (size_t at = 0; at < data.size();) {
-    const size_t end = std::min(data.find('\0', at), data.size());
-    const std::string entry = data.substr(at, end - at);
+  for (const std::string& entry : testsupport::PendingRenameTexts())
     if (_stricmp(entry.c_str(), wanted.c_str()) == 0 || _stricmp(entry.c_str(), given.c_str()) == 0)
       return true;
-    at = end + 1;
-  }
   return false;
 }
 
@@ -367,27 +351,8 @@ void RestartSystem() {
 // Helpers of the installation run's fault tests.
 
 std::string PendingReplacement(const std::string& target) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
-                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return {};
-  DWORD size = 0;
-  std::string data;
-  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
-      ERROR_SUCCESS) {
-    data.resize(size);
-    RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
-                     reinterpret_cast<BYTE*>(data.data()), &size);
-    data.resize(std::min<size_t>(size, data.size()));
-  }
-  RegCloseKey(key);
   // Pairs of texts: the file to move, then where to ("!" first when it replaces what is there).
-  std::vector<std::string> texts;
-  for (size_t at = 0; at < data.size();) {
-    const size_t end = std::min(data.find('\0', at), data.size());
-    texts.push_back(data.substr(at, end - at));
-    at = end + 1;
-  }
+  const std::vector<std::string> texts = testsupport::PendingRenameTexts();
   const std::string prefix = "\\??\\";
   const std::string wanted = prefix + ShortPath(target);
   for (size_t i = 0; i + 1 < texts.size(); i += 2) {

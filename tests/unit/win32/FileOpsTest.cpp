@@ -11,6 +11,7 @@
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
+#include "support/PendingRenames.h"
 
 namespace vantro {
 namespace {
@@ -51,24 +52,8 @@ void DeleteTree(const std::string& folder) {
 // The delayed file operations the system has queued for the next restart, as source and target
 // pairs in the system's form ("\??\C:\..."; a target starting "!" replaces an existing file).
 std::vector<std::pair<std::string, std::string>> PendingRenames() {
-  TRegistryKey key;
   std::vector<std::pair<std::string, std::string>> pairs;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
-                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
-    return pairs;
-  DWORD size = 0;
-  if (RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, nullptr, nullptr,
-                       &size) != ERROR_SUCCESS)
-    return pairs;
-  std::string data(size, '\0');
-  RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, nullptr,
-                   reinterpret_cast<BYTE*>(data.data()), &size);
-  std::vector<std::string> strings;
-  for (size_t at = 0; at < data.size();) {
-    const size_t end = std::min(data.find('\0', at), data.size());
-    strings.push_back(data.substr(at, end - at));
-    at = end + 1;
-  }
+  const std::vector<std::string> strings = testsupport::PendingRenameTexts();
   for (size_t i = 0; i + 1 < strings.size(); i += 2) pairs.emplace_back(strings[i], strings[i + 1]);
   return pairs;
 }
