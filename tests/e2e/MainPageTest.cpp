@@ -85,18 +85,6 @@ bool DrawnIn(HWND label, COLORREF colour) {
   return PixelsOfColour(label, colour) > 5 && PixelsOfColour(label, other) == 0;
 }
 
-// Points at a control and waits for the hint area to show the expected hint.
-testing::AssertionResult ShowsHint(HWND window, HWND control, const std::string& expected) {
-  RECT bounds{};
-  GetClientRect(control, &bounds);
-  MoveMouse(control, {bounds.right / 2, bounds.bottom / 2});
-  std::string hint;
-  if (WaitFor(window, [&] { return (hint = ControlText(window, ids::LabelHint)) == expected; }))
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "the hint area shows \"" << hint << "\", not \"" << expected << "\"";
-}
-
 // Takes the right to write the builder key from everyone: its DACL grants reading only.
 void DenyBuilderKey() {
   HKEY key = nullptr;

@@ -246,6 +246,17 @@ std::vector<TControl> RunTimeLabels(HWND window) {
   return labels;
 }
 
+::testing::AssertionResult ShowsHint(HWND window, HWND control, const std::string& expected) {
+  RECT bounds{};
+  GetClientRect(control, &bounds);
+  MoveMouse(control, {bounds.right / 2, bounds.bottom / 2});
+  std::string hint;
+  if (WaitFor(window, [&] { return (hint = ControlText(window, ids::LabelHint)) == expected; }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the hint area shows \"" << hint << "\", not \"" << expected << "\"";
+}
+
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

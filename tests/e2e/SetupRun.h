@@ -2,6 +2,8 @@
 // way the self-extracting stub places it, and what the tests look at afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ HWND WaitForSetupWindow(const TProcess& setup);
 std::string ControlText(HWND window, int id);
 // The labels the main page made at run time (ids from the reserved range), in creation order.
 std::vector<TControl> RunTimeLabels(HWND window);
+// Points at a control and waits for the hint area to show the expected hint.
+::testing::AssertionResult ShowsHint(HWND window, HWND control, const std::string& expected);
 
 bool FileExists(const std::string& path);
 std::string ReadWholeFile(const std::string& path);

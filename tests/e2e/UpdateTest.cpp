@@ -209,19 +209,6 @@ bool IsDefault(HWND window, int id) {
   return (GetWindowLongA(Control(window, id).Handle, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-// Points at a button and waits for the hint area to show the expected hint.
-testing::AssertionResult ShowsHint(HWND window, int id, const std::string& expected) {
-  const HWND control = Control(window, id).Handle;
-  RECT bounds{};
-  GetClientRect(control, &bounds);
-  MoveMouse(control, {bounds.right / 2, bounds.bottom / 2});
-  std::string hint;
-  if (WaitFor(window, [&] { return (hint = ControlText(window, ids::LabelHint)) == expected; }))
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "the hint area shows \"" << hint << "\", not \"" << expected << "\"";
-}
-
 class UpdateTest : public testing::Test {
  protected:
   void SetUp() override { CreateDirectoryA(kPackages, nullptr); }
@@ -309,8 +296,8 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
     if (c.defaultButton != ids::BtnInstall) {
       EXPECT_TRUE(WaitUntil([&] { return FocusedControlId(window) == c.defaultButton; }));
     }
-    EXPECT_TRUE(ShowsHint(window, ids::BtnInstall, c.installHint));
-    EXPECT_TRUE(ShowsHint(window, ids::BtnComponents, c.componentsHint));
+    EXPECT_TRUE(ShowsHint(window, Control(window, ids::BtnInstall).Handle, c.installHint));
+    EXPECT_TRUE(ShowsHint(window, Control(window, ids::BtnComponents).Handle, c.componentsHint));
 
     PressKeys(window, {VK_RETURN});
     if (c.enterShows) {
