@@ -36,16 +36,6 @@ const std::string kTitle = "Bexlow Sample Software Vantro Demo 1.0";
 const std::string kProgram = kApp + "\\VantroDemo.exe";
 // The demo program's line that says what it was started with (examples/demo/program/).
 constexpr int kDemoStartedWith = 101;
-const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
-DWORD SharedCount(const std::string& path) {
-  HKEY k = nullptr;
-  DWORD count = 0, size = sizeof count;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
-  RegQueryValueExA(k, path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
-  RegCloseKey(k);
-  return count;
-}
 
 // Every file below a folder, by its path below it, with its content.
 void CollectTree(const std::string& folder, const std::string& below,

@@ -34,26 +34,8 @@ std::string GetString(HKEY root, const std::string& key, const std::string& name
   return data;
 }
 
-DWORD Count(const std::string& path) {
-  DWORD count = 0, size = sizeof count;
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
-  RegQueryValueExA(k, path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
-  RegCloseKey(k);
-  return count;
-}
-
 // Raises the count the way a run counts a shared file: a new one starts at 1.
-void CountUse(const std::string& path) {
-  HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &k, nullptr),
-            ERROR_SUCCESS);
-  const DWORD count = Count(path) + 1;
-  RegSetValueExA(k, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
-                 sizeof count);
-  RegCloseKey(k);
-}
+void CountUse(const std::string& path) { SetSharedCount(path, SharedCount(path).value_or(0) + 1); }
 
 // A file type that some other program registered before any of ours: the removal must put its
 // description and command back.
@@ -219,12 +201,12 @@ TEST(Uninstall, SilentlyTwoProductsSharingAFileLeaveItUntilTheSecondGoes) {
   const auto before = vantro::testing::Snapshot();
   const TInstalled quill = Install("Quill");
   const TInstalled ink = Install("Ink");
-  EXPECT_EQ(Count(kShared), 2u);
-  EXPECT_EQ(Count(quill.Uninstaller), 2u);
+  EXPECT_EQ(SharedCount(kShared), 2u);
+  EXPECT_EQ(SharedCount(quill.Uninstaller), 2u);
 
   EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Removed));
   EXPECT_TRUE(FileExists(kShared));
-  EXPECT_EQ(Count(kShared), 1u);
+  EXPECT_EQ(SharedCount(kShared), 1u);
   EXPECT_FALSE(FileExists(quill.Log));
   EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Quill"), "");
   EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Ink"), ink.Log);

@@ -29,7 +29,6 @@ constexpr char kPackages[] = "C:\\Vantro Packages\\";
 constexpr char kApp[] = "C:\\Program Files\\Quill";
 constexpr char kCommon[] = "C:\\Program Files\\Common Files\\Bexlow";
 constexpr char kLog[] = "C:\\Program Files\\Quill\\Vantro.log";
-constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 std::string AppFile(const std::string& name) { return std::string(kApp) + "\\" + name; }
 
@@ -145,26 +144,6 @@ testing::AssertionResult HoldsBlock(const std::vector<std::string>& lines,
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return testing::AssertionFailure() << "the log holds no such run of lines:\n" << text;
-}
-
-std::optional<DWORD> SharedCount(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return std::nullopt;
-  DWORD count = 0, size = sizeof count;
-  const LONG result =
-      RegQueryValueExA(key, path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS) return std::nullopt;
-  return count;
-}
-
-void SetSharedCount(const std::string& path, DWORD count) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
-                 sizeof count);
-  RegCloseKey(key);
 }
 
 std::string ClassValue(const std::string& key) {
