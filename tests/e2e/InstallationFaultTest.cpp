@@ -11,6 +11,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "app/ControlIds.h"
+#include "support/CatalogEntries.h"
 #include "support/DosDate.h"
 
 using namespace vantro::e2e;
@@ -19,6 +20,7 @@ using vantro::TEntryKind;
 using vantro::TFolderEntry;
 using vantro::testsupport::DosDate;
 using vantro::testsupport::FileDosDate;
+using vantro::testsupport::FileEntry;
 using vantro::testsupport::SetFileDosDate;
 
 namespace {
@@ -57,15 +59,6 @@ std::vector<std::string> Lines(const std::string& text) {
     at = end + 2;
   }
   return lines;
-}
-
-TFolderEntry FileEntry(uint16_t number, uint8_t mode = 0, bool selfRegister = false) {
-  TFolderEntry entry;
-  entry.Kind = TEntryKind::File;
-  entry.FileNumber = number;
-  entry.Overwrite = mode;
-  entry.SelfRegister = selfRegister;
-  return entry;
 }
 
 // One selected component whose files are named, with their entries, in folders of the program

@@ -18,6 +18,7 @@
 #include "app/ControlIds.h"
 #include "install/InstallLog.h"
 #include "shared/win32/ComObjects.h"
+#include "support/CatalogEntries.h"
 #include "support/ShellLinkReader.h"
 
 using namespace vantro::e2e;
@@ -25,20 +26,13 @@ namespace ids = vantro::ids;
 using vantro::kNoFile;
 using vantro::TEntryKind;
 using vantro::TFolderEntry;
+using vantro::testsupport::FileEntry;
 
 namespace {
 
 const std::string kApp = "C:\\Program Files\\Quill Phases";
 const std::string kMenu = "C:\\Quill Menu";
 const std::string kLog = kApp + "\\Vantro.log";
-
-TFolderEntry File(uint16_t number, bool selfRegister = false) {
-  TFolderEntry entry;
-  entry.Kind = TEntryKind::File;
-  entry.FileNumber = number;
-  entry.SelfRegister = selfRegister;
-  return entry;
-}
 
 TFolderEntry Shortcut(uint16_t target, std::string linkName, std::string description,
                       std::string arguments, uint16_t iconFile, uint8_t iconIndex) {
@@ -199,13 +193,13 @@ TEST_F(InstallationPhasesTest, ShortcutsReadBackThroughTheShellAndInternetShortc
   };
   def.Folders = {vantroit::TFolderDef{
                      "",
-                     {{"%APPFOLDER%", {}, {File(kProgram), File(kIcon)}},
+                     {{"%APPFOLDER%", {}, {FileEntry(kProgram), FileEntry(kIcon)}},
                       // The folder of an Internet shortcut is not created for it.
                       {"%APPMENU%",
                        {{"Links", {}, {Url("https://quill.example/gone", "Gone", kNoFile, 0)}}},
                        menuEntries}},
                      {}},
-                 vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {File(kExtras)}}}, {}}};
+                 vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(kExtras)}}}, {}}};
   def.UninstallShortcut = 1;
   def.CompletionFlags = vantro::cfKeepPage;
   const HWND window = Install(Writer(catalog));
@@ -472,8 +466,9 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
                     {false, true, "Extras", "More to write with.", {}}};
   def.FileNames = {"Quill.exe", "Quill.ico", "Extras.exe"};
   catalog.Contents = {"the program", SampleIcon(), "the extras"};
-  def.Folders = {vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {File(kProgram), File(kIcon)}}}, {}},
-                 vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {File(kExtras)}}}, {}}};
+  def.Folders = {
+      vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(kProgram), FileEntry(kIcon)}}}, {}},
+      vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(kExtras)}}}, {}}};
   def.RegisterFileTypes = true;
   def.FileTypes = {
       // Over another program's class; its print verb names a program not installed.
@@ -583,7 +578,7 @@ TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFaultInOneStopsN
   std::vector<TFolderEntry> entries;
   for (const auto& file : files) {
     ASSERT_FALSE(file.Content.empty()) << file.File;
-    entries.push_back(File(static_cast<uint16_t>(def.FileNames.size()), file.SelfRegister));
+    entries.push_back(FileEntry(static_cast<uint16_t>(def.FileNames.size()), 0, file.SelfRegister));
     def.FileNames.push_back(file.File);
     catalog.Contents.push_back(file.Content);
   }
@@ -651,7 +646,7 @@ TEST_F(InstallationPhasesTest, AShortcutThatCannotBeWrittenEndsTheFilesPhase) {
         vantroit::TFolderDef{"",
                              {{"%APPFOLDER%",
                                {{"Blocked", {}, {Shortcut(0, "", "", "", kNoFile, 0)}}},
-                               {File(0), Shortcut(0, "After", "", "", kNoFile, 0),
+                               {FileEntry(0), Shortcut(0, "After", "", "", kNoFile, 0),
                                 Url("https://quill.example/", "Quill Home", kNoFile, 0)}}},
                              {}}};
     def.RegistryData = TRegistryBlock()

@@ -10,12 +10,14 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "app/ControlIds.h"
+#include "support/CatalogEntries.h"
 #include "support/DosDate.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
 using vantro::testsupport::DosDate;
 using vantro::testsupport::FileDosDate;
+using vantro::testsupport::FileEntry;
 using vantro::testsupport::SetFileDosDate;
 
 namespace {
@@ -24,13 +26,6 @@ constexpr char kAppFolder[] = "C:\\Program Files\\Quill Run";
 constexpr char kSharedFolder[] = "C:\\Quill Shared";
 
 std::string Uninstaller() { return WindowsFolder() + "\\UnVantro.exe"; }
-
-vantro::TFolderEntry File(uint16_t number) {
-  vantro::TFolderEntry entry;
-  entry.Kind = vantro::TEntryKind::File;
-  entry.FileNumber = number;
-  return entry;
-}
 
 // A component's tree: its top-level folders (placeholder paths) with their subfolders and files.
 vantroit::TFolderDef Root(std::vector<vantroit::TFolderDef> folders) {
@@ -136,7 +131,8 @@ class InstallationTest : public testing::Test {
     def.Components.push_back({true, true, "Quill", "The writing program.", {}});
     def.FileNames = {"Quill.exe", "Quill.HLP", "Notes.txt"};
     catalog.Contents = {"the program", "the help", "the notes"};
-    def.Folders = {Root({{"%APPFOLDER%", {{"Docs", {}, {File(2)}}}, {File(0), File(1)}}})};
+    def.Folders = {
+        Root({{"%APPFOLDER%", {{"Docs", {}, {FileEntry(2)}}}, {FileEntry(0), FileEntry(1)}}})};
     def.CompletionFlags = completionFlags;
     return catalog;
   }
@@ -270,7 +266,9 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
        .AppFolder = kAppFolder,
        .Components = {{true, true, "Quill", "The writing program.", {}}},
        .FileNames = {"Readme.txt", "Quill.exe", "Quill.HLP", "Notes.txt"},
-       .Folders = {Root({{"%APPFOLDER%", {{"Docs", {}, {File(3)}}}, {File(0), File(1), File(2)}}})},
+       .Folders = {Root({{"%APPFOLDER%",
+                          {{"Docs", {}, {FileEntry(3)}}},
+                          {FileEntry(0), FileEntry(1), FileEntry(2)}}})},
        .LogCommandFile = 1,
        .LogCommandParams = "/log",
        .LogPath = quill + "Vantro.log",
@@ -285,7 +283,8 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
        .AppCommonFolder = "C:\\Inkwell Shared",
        .Components = {{true, false, "Inkwell", "", {}}},
        .FileNames = {"Ink.dll", "Ink.exe"},
-       .Folders = {Root({{"%APPFOLDER%", {}, {File(1)}}, {"%APPCOMMONFOLDER%", {}, {File(0)}}})},
+       .Folders = {Root(
+           {{"%APPFOLDER%", {}, {FileEntry(1)}}, {"%APPCOMMONFOLDER%", {}, {FileEntry(0)}}})},
        .LogCommandFile = 1,
        .LogCommandParams = "-clean all",
        .LogPath = "C:\\Inkwell\\Vantro.log",
@@ -301,7 +300,7 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
        .AppMenuFolder = "C:\\Nib Menu",
        .Components = {{true, true, "Nib", "", {}}},
        .FileNames = {"Readme.txt", "Nib.exe"},
-       .Folders = {Root({{"%APPFOLDER%", {}, {File(0), File(1)}}})},
+       .Folders = {Root({{"%APPFOLDER%", {}, {FileEntry(0), FileEntry(1)}}})},
        .LogCommandFile = 1,
        .UninstallShortcut = true,
        .LogPath = "C:\\Nib Pens\\Vantro.log",
@@ -329,7 +328,7 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
        .AppFolder = "C:\\Scribe",
        .Components = {{true, true, "Scribe", "", {}}},
        .FileNames = {"Scribe.exe"},
-       .Folders = {Root({{"%APPFOLDER%", {}, {File(0)}}})},
+       .Folders = {Root({{"%APPFOLDER%", {}, {FileEntry(0)}}})},
        .Present = {"C:\\Scribe\\Vantro.log", "C:\\Scribe\\Vantro2.log"},
        .LogPath = "C:\\Scribe\\Vantro3.log",
        .FolderLines = {"%APPFOLDER%", "Program folder", "C:\\Scribe"},
@@ -345,8 +344,10 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
                       {false, true, "Themes", "", {}},
                       {false, true, "Fonts", "", {}}},
        .FileNames = {"Fonts.dat", "Folio.exe", "Spell.dll", "Themes.dat"},
-       .Folders = {Root({{"%APPFOLDER%", {}, {File(1)}}}), Root({{"%APPFOLDER%", {}, {File(2)}}}),
-                   Root({{"%APPFOLDER%", {}, {File(3)}}}), Root({{"%APPFOLDER%", {}, {File(0)}}})},
+       .Folders = {Root({{"%APPFOLDER%", {}, {FileEntry(1)}}}),
+                   Root({{"%APPFOLDER%", {}, {FileEntry(2)}}}),
+                   Root({{"%APPFOLDER%", {}, {FileEntry(3)}}}),
+                   Root({{"%APPFOLDER%", {}, {FileEntry(0)}}})},
        .LogCommandFile = 3,
        .LogCommandParams = "-x",
        .LogPath = "C:\\Folio\\Vantro.log",
@@ -505,7 +506,7 @@ vantroit::TPackageWriter CountsWriter() {
   def.Components.push_back({true, true, "Quill", "", {}});
   vantroit::TFolderDef app{"%APPFOLDER%", {}, {}}, shared{"%APPCOMMONFOLDER%", {}, {}};
   for (const TCountCase& c : CountCases()) {
-    (c.SharedFolder ? shared : app).Entries.push_back(File(uint16_t(def.FileNames.size())));
+    (c.SharedFolder ? shared : app).Entries.push_back(FileEntry(uint16_t(def.FileNames.size())));
     def.FileNames.push_back(c.Name);
     def.StoredFiles.push_back({DosDate(2020, 1, 1, 12), {}});
   }
@@ -610,7 +611,7 @@ TEST_F(InstallationTest, TheProgressRowsShowTheRunWhileALargeFileIsWritten) {
   def.FileNames = {"Quill.exe", "Large.dat"};
   catalog.Contents = {"the program"};
   catalog.SourcePaths = {"", source};
-  def.Folders = {Root({{"%APPFOLDER%", {}, {File(0), File(1)}}})};
+  def.Folders = {Root({{"%APPFOLDER%", {}, {FileEntry(0), FileEntry(1)}}})};
   def.CompletionFlags = vantro::cfKeepPage;
   vantroit::TPackageWriter writer = Writer(catalog, "Quill", kAppFolder);
   const HWND window = StartAndInstall(writer);

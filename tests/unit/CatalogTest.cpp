@@ -6,6 +6,7 @@
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
 #include "shared/Exceptions.h"
+#include "support/CatalogEntries.h"
 #include "vantroit/writer/CatalogWriter.h"
 
 namespace vantro {
@@ -15,14 +16,7 @@ using vantroit::CompressedString;
 using vantroit::TCatalogDef;
 using vantroit::TFolderDef;
 
-TFolderEntry FileEntry(uint16_t number, uint8_t overwrite = 0, bool selfRegister = false) {
-  TFolderEntry entry;
-  entry.Kind = TEntryKind::File;
-  entry.FileNumber = number;
-  entry.Overwrite = overwrite;
-  entry.SelfRegister = selfRegister;
-  return entry;
-}
+using testsupport::FileEntry;
 
 TFolderEntry ShortcutEntry(uint16_t target, std::string linkName, uint16_t iconFile) {
   TFolderEntry entry;
