@@ -51,16 +51,6 @@ bool SamePath(const std::string& a, const std::string& b) {
   return _stricmp(a.c_str(), b.c_str()) == 0;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find("\r\n", at), text.size());
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 // One selected component whose files are named, with their entries, in folders of the program
 // folder; the done page waits for Done.
 TSampleCatalog Catalog(std::vector<std::string> names, std::vector<std::string> contents,
@@ -552,11 +542,11 @@ TEST_P(DoneTest, OpensTheMenuFolderAndStartsTheRunFileOnlyWhereThereAreSuch) {
       << "menu folder opened: " << FileExists(menuRecord)
       << ", run file started: " << FileExists(runRecord);
   // Each record: what it was given, the show command, the working folder.
-  const std::vector<std::string> menu = Lines(ReadWholeFile(menuRecord));
+  const std::vector<std::string> menu = SplitLines(ReadWholeFile(menuRecord));
   ASSERT_EQ(menu.size(), 3u);
   EXPECT_TRUE(SamePath(menu[0], kMenu)) << menu[0];
   EXPECT_EQ(menu[1], std::to_string(SW_SHOWNORMAL));
-  const std::vector<std::string> run = Lines(ReadWholeFile(runRecord));
+  const std::vector<std::string> run = SplitLines(ReadWholeFile(runRecord));
   ASSERT_EQ(run.size(), 3u);
   EXPECT_EQ(run[0], "an argument");
   EXPECT_EQ(run[1], std::to_string(SW_SHOWNORMAL));

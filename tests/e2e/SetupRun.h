@@ -61,6 +61,8 @@ std::vector<TControl> RunTimeLabels(HWND window);
 
 bool FileExists(const std::string& path);
 std::string ReadWholeFile(const std::string& path);
+// The lines of a text whose lines end in CR LF, without it; a last line without one counts too.
+std::vector<std::string> SplitLines(const std::string& text);
 // Writes a file, making the folders of its path ("C:\...") that are missing first.
 void WriteWithFolders(const std::string& path, const std::string& bytes);
 // The names of the files directly in a folder, sorted.

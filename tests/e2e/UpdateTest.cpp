@@ -120,16 +120,6 @@ vantroit::TComponentDef Fixed(const char* name, bool selected) {
   return {selected, false, name, "", {}};
 }
 
-// Lines of a text whose lines end in CR LF.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -314,7 +304,7 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
                         {Optional("Extras", false), {"Extras.dat"}}},
                        {}};
   ASSERT_NO_FATAL_FAILURE(Install(first));
-  std::vector<std::string> log = Lines(ReadWholeFile(kLog));
+  std::vector<std::string> log = SplitLines(ReadWholeFile(kLog));
   EXPECT_TRUE(
       HoldsBlock(log, {"5", "Quill", "S", "Spell", "R", "Core", "", "Help", "S", "Extras", ""}));
   const auto app = std::find(log.begin(), log.end(), "%APPFOLDER%");
@@ -356,7 +346,7 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
   // its log moved with the folder.
   EXPECT_FALSE(FolderExists(kApp));
   EXPECT_EQ(BuilderValue(), moved + "Vantro.log");
-  const std::vector<std::string> newLog = Lines(ReadWholeFile(moved + "Vantro.log"));
+  const std::vector<std::string> newLog = SplitLines(ReadWholeFile(moved + "Vantro.log"));
   EXPECT_TRUE(HoldsBlock(newLog, {"%APPFOLDER%", SampleUITextLines()[31], "C:\\Quill Moved"}));
   EXPECT_TRUE(HoldsBlock(newLog, {"%DATA%", "Data folder", "*C:\\Quill Data"}));
   EXPECT_TRUE(HoldsBlock(newLog, {"6", "Quill", "S", "Spell", "", "Core", "S", "Help", "S",
@@ -390,7 +380,7 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
             (std::vector<std::string>{"Guide.lnk", "Quill.lnk", "Uninstall Bexlow Quill 1.0.lnk"}));
   std::ofstream(AppFile("My notes.txt"), std::ios::binary) << "mine";
   const std::string kept = "HKEY_CURRENT_USER\\Software\\Bexlow\\Quill\tWindow";
-  std::vector<std::string> log = Lines(ReadWholeFile(kLog));
+  std::vector<std::string> log = SplitLines(ReadWholeFile(kLog));
   const auto files = std::find(log.begin(), log.end(), "%%%");
   ASSERT_NE(files, log.end());
   log.insert(files + 1, kept);
@@ -445,7 +435,7 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   EXPECT_FALSE(SharedCount(spare));
   // The log is rewritten in place; it lists release 2's files and keeps release 1's registry
   // lines.
-  const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
+  const std::vector<std::string> newLog = SplitLines(ReadWholeFile(kLog));
   EXPECT_TRUE(
       HoldsBlock(newLog, {uninstaller, AppFile("QUILL.EXE"), AppFile("New.txt"), shared,
                           menu + "QUILL.lnk", menu + "Uninstall Bexlow Quill 2.0.lnk", "%%%"}));
@@ -578,7 +568,7 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
   EXPECT_EQ(ReadWholeFile(AppFile("Letters\\To Ann.txt")), "mine too");
   EXPECT_TRUE(FileExists(WindowsFile("UnVantro.exe")));
   // A whole new log, whose registry section holds this run's lines alone.
-  const std::vector<std::string> newLog = Lines(ReadWholeFile(kLog));
+  const std::vector<std::string> newLog = SplitLines(ReadWholeFile(kLog));
   const std::string uninstallKey =
       "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill";
   EXPECT_TRUE(HoldsBlock(
