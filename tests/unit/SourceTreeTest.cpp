@@ -261,7 +261,8 @@ TEST(SourceTree, ProjectErrorsNameTheFileAndLeaveNoPackage) {
     std::string Message;
   } cases[] = {
       {head + "folders = [{ path = 'X', source_dir = 'none' }]\n",
-       "p.toml:10: folders[0].source_dir: " + folder.File("none") + ": no such folder"},
+       "p.toml:10: components[0].folders[0].source_dir: " + folder.File("none") +
+           ": no such folder"},
       {head + "folders = [{ path = 'X', source_dir = 'empty' }]\n",
        "empty: the folder holds no files"},
       {head + "folders = [{ path = 'X', source_dir = 'a', include = [3] }]\n",

@@ -217,6 +217,11 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
       // The file table is one text: a zero byte would end it where the engine reads it.
       {head + catalog + "[[files]]\nsource = 'notes.txt'\nname = \"a\\u0000b\"\n",
        "files[0].name: holds a control character"},
+      // A misspelt key is named before the folder's other keys are looked at.
+      {head + catalog +
+           "[[components]]\nname = 'A'\nfolders = [{ path = 'X', folders = [{ name = 'Y', " +
+           "sourcedir = 'none', include = ['*'] }] }]\n",
+       "components[0].folders[0].folders[0].sourcedir: unknown key"},
       {head + catalog + "[[registry]]\nroot = 'HKEY_CURRENT_USER'\nkey = 'A\\" +
            std::string(256, 'n') + "'\n",
        "registry[0].key: a subkey name has at most 255 bytes"},

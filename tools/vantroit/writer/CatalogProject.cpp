@@ -49,7 +49,9 @@ std::vector<TElement> Elements(const TProjectTable& table, std::string_view key)
   if (!node) return elements;
   const toml::array* array = node->as_array();
   if (!array) table.Fail(key, "must be an array");
-  const std::string base = std::string(key);
+  // Elements are named from the top, so that an error deep in a folder tree says which one.
+  const std::string base =
+      table.Path().empty() ? std::string(key) : table.Path() + "." + std::string(key);
   for (size_t i = 0; i < array->size(); ++i) {
     const toml::node& element = *array->get(i);
     const std::string name = base + "[" + std::to_string(i) + "]";
@@ -82,7 +84,8 @@ class TCatalogLoader {
     // The files of the source directories come before the uninstaller, which is the last file.
     for (const TElement& element : Elements(Root, "components"))
       if (element.Table.Raw())
-        for (const TElement& folder : Elements(element.Table, "folders")) WalkSourceDirs(folder);
+        for (const TElement& folder : Elements(element.Table, "folders"))
+          WalkSourceDirs(folder, true);
     LoadUninstaller(catalog);
     Result.Contents.RegisterFileTypes = catalog.Bool("register_file_types");
     LoadComponents();
@@ -208,9 +211,11 @@ class TCatalogLoader {
   }
 
   // Walks the source directories of a folder table and of its subfolders, numbering their files.
-  void WalkSourceDirs(const TElement& element) {
+  void WalkSourceDirs(const TElement& element, bool topLevel) {
     const TProjectTable& table = element.Table;
     if (!table.Raw()) return;  // LoadFolder reports it
+    // A misspelt key (sourcedir, say) is named before anything the walk finds.
+    AllowFolderKeys(table, topLevel);
     if (table.Has("source_dir")) {
       const std::string source = table.StringUtf8("source_dir");
       if (source.empty()) table.Fail("source_dir", "must name a folder");
@@ -238,7 +243,7 @@ class TCatalogLoader {
     } else if (table.Has("include") || table.Has("exclude")) {
       table.Fail(table.Has("include") ? "include" : "exclude", "needs a source_dir");
     }
-    for (const TElement& sub : Elements(table, "folders")) WalkSourceDirs(sub);
+    for (const TElement& sub : Elements(table, "folders")) WalkSourceDirs(sub, false);
   }
 
   TFolderDef NumberTree(const TProjectTable& table, const TSourceFolder& source) {
@@ -290,10 +295,14 @@ class TCatalogLoader {
     return table.Has(key) && !table.String(key).empty() ? FileNumber(table, key) : vantro::kNoFile;
   }
 
-  TFolderDef LoadFolder(const TProjectTable& table, bool topLevel) {
+  static void AllowFolderKeys(const TProjectTable& table, bool topLevel) {
     table.AllowOnly({topLevel ? "path" : "name", "files", "shortcuts", "urls", "folders",
                      "source_dir", "include", "exclude"},
                     "Folder tables");
+  }
+
+  TFolderDef LoadFolder(const TProjectTable& table, bool topLevel) {
+    AllowFolderKeys(table, topLevel);
     TFolderDef folder;
     const char* nameKey = topLevel ? "path" : "name";
     folder.Name = table.String(nameKey);

@@ -65,6 +65,8 @@ class TProjectTable {
   [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
 
   const std::string& File() const { return FilePath; }
+  // The table's place in the project, as errors name it ("components[1].folders[0]").
+  const std::string& Path() const { return Name; }
   const toml::table* Raw() const { return Data; }
 
  private:
