@@ -217,6 +217,11 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
       // The file table is one text: a zero byte would end it where the engine reads it.
       {head + catalog + "[[files]]\nsource = 'notes.txt'\nname = \"a\\u0000b\"\n",
        "files[0].name: holds a control character"},
+      // A placeholder the engine does not know would leave the folder without a destination.
+      {head + "[folders]\napp = '%PROGRAMFILE%\\Demo'\n",
+       "folders.app: %PROGRAMFILE% is no placeholder the engine knows"},
+      {head + catalog + "[[components]]\nname = 'A'\nfolders = [{ path = '%DESKTOPP%\\X' }]\n",
+       "components[0].folders[0].path: %DESKTOPP% is no placeholder"},
       // A misspelt key is named before the folder's other keys are looked at.
       {head + catalog +
            "[[components]]\nname = 'A'\nfolders = [{ path = 'X', folders = [{ name = 'Y', " +
@@ -237,6 +242,23 @@ TEST(Vantroit, CatalogErrorsNameFileLineAndKey) {
           << error.what();
     }
   }
+}
+
+// Placeholders are known in any case; with a support DLL any placeholder passes, since the DLL
+// may add folders of its own.
+TEST(Vantroit, TakesKnownPlaceholdersAndAnyWithASupportDll) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  const std::string folders = "[folders]\napp = '%programfiles%\\Demo'\n";
+  const std::string catalog =
+      "[catalog]\nuninstaller = 'UnVantro.exe'\n[[components]]\n"
+      "folders = [{ path = '%appcommonfolder%\\X' }, "
+      "{ path = '%SendTo%' }, { path = '%FONTS%\\Y' }]\n";
+  WriteFile(folder.File("p.toml"), ProjectHead() + folders + catalog);
+  EXPECT_THROW(LoadProject(folder.File("p.toml")), EProjectError);
+  WriteFile(folder.File("p.toml"),
+            ProjectHead() + "support_dll = 'program.dll'\n" + folders + catalog);
+  EXPECT_NO_THROW(LoadProject(folder.File("p.toml")));
 }
 
 // A project that names no uninstaller stores the one vantroit found, as "UnVantro.exe"; one that

@@ -74,7 +74,8 @@ class TCatalogLoader {
       : Root(root),
         Folder(std::move(folder)),
         Support(support),
-        DefaultUninstaller(std::move(defaultUninstaller)) {}
+        DefaultUninstaller(std::move(defaultUninstaller)),
+        SupportDll(!root.Table("support_files").StringUtf8("support_dll").empty()) {}
 
   TCatalogProject Load() {
     const TProjectTable catalog = Root.Table("catalog");
@@ -306,6 +307,7 @@ class TCatalogLoader {
     TFolderDef folder;
     const char* nameKey = topLevel ? "path" : "name";
     folder.Name = table.String(nameKey);
+    if (topLevel) CheckPlaceholder(table, nameKey, folder.Name, SupportDll);
     if (folder.Name.size() > vantro::kMaxFolderName)
       table.Fail(nameKey,
                  "a folder name has at most " + std::to_string(vantro::kMaxFolderName) + " bytes");
@@ -535,6 +537,7 @@ class TCatalogLoader {
   std::string Folder;
   const TSupportFileList& Support;
   std::string DefaultUninstaller;
+  bool SupportDll;                          // the DLL may add placeholders of its own
   std::map<std::string, uint16_t> Numbers;  // by package name, the first file of each name
   std::set<std::string> Ambiguous;          // names that several different files bear
   std::set<std::string> Listed;             // names of the files listed explicitly

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/Folders.h"
 #include "package/UITextCheck.h"
 #include "shared/Format.h"
 #include "shared/TextLines.h"
@@ -146,6 +147,27 @@ void TProjectTable::AllowOnly(std::initializer_list<std::string_view> keys,
   }
 }
 
+void CheckPlaceholder(const TProjectTable& table, std::string_view key, const std::string& text,
+                      bool supportDll) {
+  if (supportDll || text.empty() || text.front() != '%') return;
+  const size_t close = text.find('%', 1);
+  if (close == std::string::npos) return;
+  // The engine's own expansion decides: an unknown placeholder is the one it hands back as it
+  // is, and the folder would then have no destination.
+  vantro::TInstallFolders folders;
+  for (std::string* folder :
+       {&folders.System.WindowsFolder, &folders.System.SystemFolder,
+        &folders.System.ProgramFilesFolder, &folders.System.CommonFilesFolder,
+        &folders.System.StartMenuFolder, &folders.System.ProgramsFolder,
+        &folders.System.DesktopFolder, &folders.System.SendToFolder, &folders.System.StartUpFolder})
+    *folder = "C:";
+  folders.ReadAppFolders({"C:", "C:", "C:"}, {"", "", ""});
+  if (folders.ExpandPlaceholder(text) != text) return;
+  table.Fail(key, Utf8FromWindows1252(text.substr(0, close + 1)) +
+                      " is no placeholder the engine knows; the placeholders are listed under "
+                      "\"[folders]\" in docs/project-file.md (a support DLL may add others)");
+}
+
 void CheckUITexts(const std::string& file, const std::string& table) {
   const std::optional<vantro::TUITextFault> fault =
       vantro::FindUITextFault(vantro::SplitTextLines(table));
@@ -241,6 +263,10 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
   s.AppFolder = folders.String("app");
   s.AppCommonFolder = folders.String("app_common");
   s.AppMenuFolder = folders.String("app_menu");
+  for (const auto& [key, text] :
+       {std::pair{"app", &s.AppFolder}, std::pair{"app_common", &s.AppCommonFolder},
+        std::pair{"app_menu", &s.AppMenuFolder}})
+    CheckPlaceholder(folders, key, *text, !s.SupportDllFile.empty());
 
   const TProjectTable identity = root.Table("identity");
   identity.AllowOnly({"fields"}, "[identity]");

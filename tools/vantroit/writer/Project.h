@@ -102,6 +102,12 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
 // EProjectError naming file and line.
 void CheckUITexts(const std::string& file, const std::string& table);
 
+// Checks that a folder text beginning with a placeholder names one the engine knows (a built-in
+// folder or an application folder). With a support DLL any placeholder passes: the DLL may add
+// folders of its own. Raises EProjectError naming the key.
+void CheckPlaceholder(const TProjectTable& table, std::string_view key, const std::string& text,
+                      bool supportDll);
+
 // Sets up a writer from a project: header, script and support files.
 void ApplyProject(const TProject& project, TPackageWriter& writer);
 
