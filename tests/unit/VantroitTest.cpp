@@ -153,6 +153,8 @@ TEST(Vantroit, ProjectErrorsNameFileLineAndKey) {
        "short.txt: the UI text table has 2 lines; the engine needs 75"},
       {"[package]\nui_texts = \"bad.txt\"\n",
        "bad.txt:51: UI text 50 may hold a number (%d) and no other"},
+      {"[package]\nui_texts = \"bad.txt\"\n",
+       "; the lines are listed under \"The UI text lines\" in docs/project-file.md"},
       {"[package\n", "p.toml:1: "},
   };
   for (const auto& c : cases) {

@@ -168,17 +168,23 @@ void CheckPlaceholder(const TProjectTable& table, std::string_view key, const st
                       "\"[folders]\" in docs/project-file.md (a support DLL may add others)");
 }
 
+// Where the author reads what each line is for and which placeholders it holds.
+constexpr char kUITextSection[] =
+    "; the lines are listed under \"The UI text lines\" in "
+    "docs/project-file.md";
+
 void CheckUITexts(const std::string& file, const std::string& table) {
   const std::optional<vantro::TUITextFault> fault =
       vantro::FindUITextFault(vantro::SplitTextLines(table));
   if (!fault) return;
   if (fault->Line < 0)
     throw EProjectError(file + ": the UI text table has " + std::to_string(fault->LineCount) +
-                        " lines; the engine needs " + std::to_string(vantro::UITextCount));
-  throw EProjectError(file + ":" + std::to_string(fault->Line + 1) + ": UI text " +
-                      std::to_string(fault->Line) + " may hold " +
-                      vantro::DescribePlaceholders(fault->Kinds) +
-                      " and no other placeholder (a percent sign itself is written %%)");
+                        " lines; the engine needs " + std::to_string(vantro::UITextCount) +
+                        kUITextSection);
+  throw EProjectError(
+      file + ":" + std::to_string(fault->Line + 1) + ": UI text " + std::to_string(fault->Line) +
+      " may hold " + vantro::DescribePlaceholders(fault->Kinds) +
+      " and no other placeholder (a percent sign itself is written %%)" + kUITextSection);
 }
 
 TProject LoadProject(const std::string& path, const std::string& defaultUninstaller) {
