@@ -5,9 +5,10 @@
 //   driver shoot FILE.png PROGRAM [ARGS...]   start PROGRAM, wait for its window, save the screen,
 //                                             close the window and wait for the program to end
 //   driver show PROGRAM [ARGS...]             start PROGRAM and list the controls of its window
-//   driver install SHOTS SETUP PACKAGE        install with Setup.exe as a user who takes the
+//   driver install SHOTS SETUP [PACKAGE]      install with Setup.exe as a user who takes the
 //                                             defaults: Install, the licence accepted, on to the
-//                                             done page and Done; screenshots SHOTS*.png
+//                                             done page and Done; screenshots SHOTS*.png. Without
+//                                             PACKAGE, SETUP is a SETUP.EXE that starts the engine
 //   driver uninstall SHOTS UNVANTRO ARGS...   start the uninstaller, answer Yes, then OK on its
 //                                             done message; screenshots SHOTS*.png
 //   driver close CLASS [FILE.png]             wait for a window of that class (any program), save
@@ -34,7 +35,7 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: driver screenshot FILE.png | shoot FILE.png PROGRAM [ARGS...] | "
-      "show PROGRAM [ARGS...] | install SHOTS SETUP PACKAGE | uninstall SHOTS UNVANTRO ARGS... | "
+      "show PROGRAM [ARGS...] | install SHOTS SETUP [PACKAGE] | uninstall SHOTS UNVANTRO ARGS... | "
       "close CLASS [FILE.png] | measure SETUP PACKAGE\n",
       stderr);
   return 2;
@@ -73,8 +74,25 @@ bool HasMessageBox(const TProcess& process) {
 
 constexpr milliseconds kRunTimeout{120000};
 
+// The engine that a SETUP.EXE started: its window belongs to that process, not to the stub.
+TProcess EngineOf(const TProcess& stub) {
+  HWND window = nullptr;
+  if (!WaitUntil([&] {
+        window = FindWindowA("TFormSetup", nullptr);
+        return window != nullptr || !stub.Running();
+      }) ||
+      !window)
+    throw EDriverError("the SETUP.EXE showed no setup window");
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  return TProcess::Open(processId);
+}
+
 int Install(const std::string& shots, const std::string& setupPath, const std::string& package) {
-  TProcess setup = TProcess::Start(setupPath, {package});
+  TProcess started = TProcess::Start(
+      setupPath, package.empty() ? std::vector<std::string>{} : std::vector<std::string>{package});
+  TProcess engine = package.empty() ? EngineOf(started) : TProcess();
+  const TProcess& setup = package.empty() ? engine : started;
   const HWND window = setup.WaitForWindow("TFormSetup");
   std::printf("setup: %s\n", WindowText(window).c_str());
   SaveScreenshot(shots + "setup-main.png");
@@ -110,7 +128,8 @@ int Install(const std::string& shots, const std::string& setupPath, const std::s
     SaveScreenshot(shots + "setup-done.png");
     Click(window, vantro::ids::BtnDone);
   }
-  return static_cast<int>(setup.WaitForExit());
+  setup.WaitForExit();
+  return static_cast<int>(started.WaitForExit());
 }
 
 int Uninstall(const std::string& shots, const std::string& program,
@@ -200,8 +219,8 @@ int main(int argc, char** argv) {
       process.Terminate(0);
       return 0;
     }
-    if (argc == 5 && std::strcmp(argv[1], "install") == 0)
-      return Install(argv[2], argv[3], argv[4]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "install") == 0)
+      return Install(argv[2], argv[3], argc == 5 ? argv[4] : "");
     if (argc >= 4 && std::strcmp(argv[1], "uninstall") == 0)
       return Uninstall(argv[2], argv[3], {argv + 4, argv + argc});
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "close") == 0)
