@@ -18,7 +18,8 @@
 
 namespace {
 
-int Usage() {
+// Asked for (--help) the usage goes to stdout and is no error; after a wrong command line it is.
+int Usage(bool asked = false) {
   std::fputs(
       "usage: vantroit build PROJECT.toml [-o OUT] [-j THREADS] [--stub STUB] [--engine ENGINE]\n"
       "         writes SETUP.EXE (the stub, the engine and the package in one file)\n"
@@ -26,8 +27,8 @@ int Usage() {
       "         writes the bare package (PROJECT.pkg)\n"
       "       vantroit inspect PACKAGE\n"
       "       vantroit extract PACKAGE DIR [--force]\n",
-      stderr);
-  return 2;
+      asked ? stdout : stderr);
+  return asked ? 0 : 2;
 }
 
 int Build(int argc, char** argv) {
@@ -112,7 +113,9 @@ int Extract(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return Usage();
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return Usage(true);
+  if (argc < 2) return Usage();
   const std::string command = argv[1];
   try {
     if (command == "build") return Build(argc, argv);
