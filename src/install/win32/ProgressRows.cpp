@@ -75,7 +75,10 @@ void TProgressRows::SetRowPosition(int row, int64_t position) {
   if (GetTickCount64() - LastCaptionShown >= kCaptionInterval) ShowPendingCaptions();
   TRow& at = Rows.at(row);
   ui::TGauge& gauge = *at.Gauge;
-  const int value = static_cast<int>(std::min(position / at.Scale, kGaugeLimit));
+  // The position may pass the maximum (the uninstaller's bytes are not in the selection's
+  // size): a gauge at its end is not sent its end again for every further piece.
+  const int value = static_cast<int>(
+      std::min<int64_t>(std::min(position / at.Scale, kGaugeLimit), gauge.MaxValue()));
   if (value == gauge.Progress()) return;
   // The gauge paints at once whenever its position changes, and the files row moves by every
   // 64 KB written: only a move that shows (one pixel of the bar, or the end) is passed on.
