@@ -1,6 +1,7 @@
 #include "install/SortedTexts.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "shared/AnsiText.h"
 
@@ -41,6 +42,22 @@ void TSortedTexts::RemoveAll(const TSortedTexts& other) {
     kept.push_back(std::move(mine));
   }
   Items = std::move(kept);
+}
+
+void TSortedTexts::RemoveAll(const std::vector<std::string>& texts) {
+  // Texts of the same bytes are equal without a call of the system's slow comparison: an
+  // earlier installation's paths mostly come back so. A text that matched one here is equal to
+  // no other text here (the list holds no two equal texts), so only the texts that matched
+  // none need sorting for the rest.
+  std::unordered_set<std::string_view> mine(Items.begin(), Items.end());
+  std::vector<const std::string*> unmatched;
+  for (const std::string& text : texts)
+    if (!mine.erase(text)) unmatched.push_back(&text);
+  std::erase_if(Items, [&](const std::string& item) { return !mine.count(item); });
+  if (Items.empty() || unmatched.empty()) return;
+  TSortedTexts others;
+  for (const std::string* text : unmatched) others.Add(*text);
+  RemoveAll(others);
 }
 
 }  // namespace vantro

@@ -15,6 +15,8 @@ class TSortedTexts {
   bool Contains(std::string_view text) const;
   // Removes every text that other holds too: both lists are walked together once.
   void RemoveAll(const TSortedTexts& other);
+  // The same for texts in any order, equal spellings allowed.
+  void RemoveAll(const std::vector<std::string>& texts);
 
   const std::vector<std::string>& Lines() const { return Items; }
   size_t Count() const { return Items.size(); }

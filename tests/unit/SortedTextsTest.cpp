@@ -37,5 +37,26 @@ TEST(SortedTextsTest, RemovesEveryTextTheOtherListHolds) {
   }
 }
 
+// The paths a run plans come in its lists' order, with repeats; most are the very bytes of an
+// obsolete path, some differ only in case.
+TEST(SortedTextsTest, RemovesEveryTextOfAnUnsortedList) {
+  struct TCase {
+    TSortedTexts obsolete;
+    std::vector<std::string> planned, left;
+  };
+  const TCase cases[] = {
+      {Of({"C:\\a", "C:\\b", "C:\\c"}), {"C:\\c", "C:\\a", "C:\\b"}, {}},
+      {Of({"C:\\a", "C:\\b", "C:\\c"}), {"C:\\z", "c:\\B", "C:\\a"}, {"C:\\c"}},
+      {Of({"C:\\a", "C:\\b"}), {"C:\\a", "C:\\a", "c:\\A", "C:\\y"}, {"C:\\b"}},
+      {Of({"C:\\b", "C:\\d"}), {"C:\\e", "C:\\a"}, {"C:\\b", "C:\\d"}},
+      {Of({"C:\\a"}), {}, {"C:\\a"}},
+      {Of({}), {"C:\\a"}, {}},
+  };
+  for (TCase c : cases) {
+    c.obsolete.RemoveAll(c.planned);
+    EXPECT_EQ(c.obsolete.Lines(), c.left);
+  }
+}
+
 }  // namespace
 }  // namespace vantro

@@ -160,14 +160,13 @@ void TInstallationRun::BuildLists() {
   uninstaller.LogPath = Model.LogPath;
   AddUninstallerEntries(uninstaller, installedPaths, RunLists);
 
-  // Sorting costs an ANSI comparison (a slow system call) per path, and only the obsolete files
-  // of an earlier installation are ever looked up in the list.
+  // Only the obsolete files of an earlier installation are ever looked up in the list.
   if (!Model.ObsoleteFiles || Model.ObsoleteFiles->Empty()) return;
-  for (const TCopyData& entry : RunLists.CopyList) Planned.Add(entry.DestPath);
+  for (const TCopyData& entry : RunLists.CopyList) Planned.push_back(entry.DestPath);
   for (const TShortcutData& shortcut : RunLists.ShortcutList)
     if (const auto plan = PlanShortcut(ShortcutRequest(shortcut, installedPaths)))
-      Planned.Add(plan->LinkPath);
-  for (const TURLData& url : RunLists.URLList) Planned.Add(url.LinkPath);
+      Planned.push_back(plan->LinkPath);
+  for (const TURLData& url : RunLists.URLList) Planned.push_back(url.LinkPath);
 }
 
 void TInstallationRun::OpenLog() {
@@ -248,14 +247,7 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared)
     // Yes goes on and the path is still logged; No ends the phase here.
     Feedback.ErrorPrompt(error.what());
   }
-  AddInstalled(path);
   Log->AppendPath(path);
-}
-
-void TInstallationRun::AddInstalled(const std::string& path) {
-  // Sorting costs an ANSI comparison (a slow system call) per path, and only the obsolete files
-  // of an earlier installation are ever looked up in the list.
-  if (Model.ObsoleteFiles && !Model.ObsoleteFiles->Empty()) Installed.Add(path);
 }
 
 void TInstallationRun::InstallFile(const TCopyData& entry) {
@@ -318,18 +310,14 @@ void TInstallationRun::ShortcutsPhase() {
     // A target not installed in this run gets no shortcut and no log line.
     if (!target.empty() && Steps) {
       Feedback.SetCaption(row, Feedback.Text(rtShortcutRow, target));
-      if (const auto linkPath = Steps->WriteShortcut(shortcut, installedPaths)) {
-        AddInstalled(*linkPath);
+      if (const auto linkPath = Steps->WriteShortcut(shortcut, installedPaths))
         Log->AppendPath(*linkPath);
-      }
     }
     Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
   }
   for (size_t i = 0; i < urls.size(); ++i) {
-    if (Steps && Steps->WriteInternetShortcut(urls[i], installedPaths)) {
-      AddInstalled(urls[i].LinkPath);
+    if (Steps && Steps->WriteInternetShortcut(urls[i], installedPaths))
       Log->AppendPath(urls[i].LinkPath);
-    }
     Feedback.SetPosition(row, static_cast<int64_t>(shortcuts.size() + i + 1));
   }
 }
@@ -392,9 +380,9 @@ void TInstallationRun::FileTypesPhase() {
 void TInstallationRun::ObsoleteFilesStep() {
   if (!Model.ObsoleteFiles) return;
   TSortedTexts obsolete = *Model.ObsoleteFiles;
-  obsolete.RemoveAll(Installed);
   // A file this release has is no obsolete file, also when the files phase stopped before it:
-  // the earlier copy is better than none.
+  // the earlier copy is better than none. Every path the run installed is among the planned
+  // ones.
   obsolete.RemoveAll(Planned);
   if (obsolete.Empty()) return;
   const int row =

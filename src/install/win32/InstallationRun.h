@@ -103,9 +103,6 @@ class TInstallationRun {
 
   // What the run did, for the caller and for tests.
   const TRunLists& Lists() const { return RunLists; }
-  // The paths installed, as the obsolete-files step compares them: kept only when there are
-  // obsolete files.
-  const TSortedTexts& InstalledFiles() const { return Installed; }
   const std::vector<std::string>& RegisterList() const { return Registered; }
 
  private:
@@ -130,11 +127,10 @@ class TInstallationRun {
   TRunSteps* Steps;
   std::unique_ptr<TExistingFiles> Files;
   TRunLists RunLists;
-  void AddInstalled(const std::string& path);
-  TSortedTexts Installed;
   // Every path the run sets out to write: its files, shortcuts and Internet shortcut files,
-  // also those a stopped files phase never reaches. Kept only when there are obsolete files.
-  TSortedTexts Planned;
+  // also those a stopped files phase never reaches (so also every path it installed), in the
+  // lists' order. Kept only when there are obsolete files.
+  std::vector<std::string> Planned;
   std::vector<std::string> Registered;
   TRegistryLog RegistryLog;
   std::string AppFolder;
