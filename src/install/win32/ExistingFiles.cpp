@@ -59,7 +59,10 @@ TWin32ExistingFiles::TListing& TWin32ExistingFiles::Listing(const std::string& f
       listing.Usable = false;
       break;
     }
-    listing.Names.insert(*plain);
+    TPathFacts facts{TPathFacts::TKind::Folder, 0};
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      facts = {TPathFacts::TKind::File, int64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow};
+    listing.Names[*plain] = facts;
   } while (FindNextFileA(search, &found));
   if (listing.Usable && GetLastError() != ERROR_NO_MORE_FILES) listing.Usable = false;
   FindClose(search);
@@ -73,7 +76,7 @@ void TWin32ExistingFiles::Written(const std::string& path) {
   if (known == Listings.end() || !known->second.Usable) return;
   if (const std::optional<std::string> plain =
           PlainName(std::string_view(path).substr(folder.size())))
-    known->second.Names.insert(*plain);
+    known->second.Names[*plain].reset();
   else
     known->second = {};  // a name only the system matches: it answers for this folder now
 }
@@ -85,7 +88,11 @@ TPathFacts TWin32ExistingFiles::PathFacts(const std::string& path) {
         PlainName(std::string_view(path).substr(folder.size()));
     if (plain) {
       const TListing& listing = Listing(folder);
-      if (listing.Usable && !listing.Names.count(*plain)) return {TPathFacts::TKind::Missing, 0};
+      if (listing.Usable) {
+        const auto listed = listing.Names.find(*plain);
+        if (listed == listing.Names.end()) return {TPathFacts::TKind::Missing, 0};
+        if (listed->second) return *listed->second;
+      }
     }
   }
   WIN32_FILE_ATTRIBUTE_DATA data;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 
 #include "install/FileDecision.h"
@@ -12,11 +12,12 @@ namespace vantro {
 
 class TWin32ExistingFiles final : public TExistingFiles {
  public:
-  // From the attributes, which the system reads without opening the file. A missing file is
-  // told from one listing of its folder, read at the first question about the folder: the
-  // system looks for a missing name under every case, reading the folder each time. Only for a
+  // From one listing of its folder, read at the first question about the folder: the system
+  // looks for a missing name under every case, reading the folder each time, and the listing
+  // gives the size and kind of each file that is there without a question per file. Only for a
   // plain name (printable ASCII, no "~" of a short name, no device name, no trailing dot or
-  // blank) in a folder of plain names; any other goes to the system.
+  // blank) in a folder of plain names, and not for a file the run has written; any other is
+  // asked of the system by its attributes, which it reads without opening the file.
   TPathFacts PathFacts(const std::string& path) override;
   void Written(const std::string& path) override;
   bool FileExists(const std::string& path) override;
@@ -30,7 +31,9 @@ class TWin32ExistingFiles final : public TExistingFiles {
  private:
   struct TListing {
     bool Usable = false;
-    std::set<std::string> Names;  // in upper case
+    // By the name in upper case: the facts the listing gave, none for a file the run has
+    // written since (the system answers for it).
+    std::map<std::string, std::optional<TPathFacts>> Names;
   };
   TListing& Listing(const std::string& folder);
   std::map<std::string, TListing> Listings;  // by the folder part of the paths asked, as given

@@ -165,8 +165,9 @@ TEST(Win32ExistingFilesTest, AFileInUseStillCountsAsThere) {
   EXPECT_TRUE(decision.ExistedBefore);
 }
 
-// A missing file is told from one listing of its folder, which learns the files the run writes;
-// names the listing cannot match as the system does go to the system.
+// A missing file, and the size of one that is there, are told from one listing of its folder,
+// which learns the files the run writes; names the listing cannot match as the system does go
+// to the system.
 TEST(Win32ExistingFilesTest, TellsMissingFilesFromOneListingOfTheirFolder) {
   testing::TTempFolder folder;
   testing::WriteFile(folder.File("a.txt"), "abc");
@@ -183,6 +184,11 @@ TEST(Win32ExistingFilesTest, TellsMissingFilesFromOneListingOfTheirFolder) {
   testing::WriteFile(folder.File("b.txt"), "bb");
   files.Written(folder.File("b.txt"));
   EXPECT_EQ(files.PathFacts(folder.File("B.txt")).Kind, K::File);
+  EXPECT_EQ(files.PathFacts(folder.File("B.txt")).Size, 2);
+  // The listing's size of a file the run has since rewritten is not taken.
+  testing::WriteFile(folder.File("a.txt"), "abcdef");
+  files.Written(folder.File("a.txt"));
+  EXPECT_EQ(files.PathFacts(folder.File("a.txt")).Size, 6);
   // Written after the listing, without a word: names beyond plain ASCII, a short name, a name
   // with a trailing dot are still found, since the system answers for them.
   testing::WriteFile(folder.File("caf\xE9.txt"), "c");
