@@ -2,7 +2,11 @@
 // every benchmark that needs them.
 #pragma once
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -68,6 +72,18 @@ inline void WritePayload(const fs::path& payload) {
       WriteFile(sub / ("file" + std::to_string(f) + ".txt"),
                 Words(4096, uint32_t(d * 100 + f + 1)));
   }
+}
+
+// True when a program of that name is in a folder of PATH, executable.
+inline bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string list = path ? path : "";
+  for (size_t start = 0; start <= list.size();) {
+    const size_t end = std::min(list.find(':', start), list.size());
+    if (access((list.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace vantro::bench

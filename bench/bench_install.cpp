@@ -30,6 +30,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using vantro::bench::OnPath;
 using vantro::bench::WriteFile;
 
 const fs::path kSource = VANTRO_SOURCE_DIR;
@@ -66,17 +67,6 @@ std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string list = path ? path : "";
-  for (size_t start = 0; start <= list.size();) {
-    const size_t end = std::min(list.find(':', start), list.size());
-    if (access((list.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 // A project of one component that installs a folder's files into the program folder and keeps

@@ -25,6 +25,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using vantro::bench::OnPath;
 using vantro::bench::WriteFile;
 using vantro::bench::WritePayload;
 
@@ -64,17 +65,6 @@ TRun Best(int rounds, const std::vector<std::string>& command) {
     best.PeakKb = std::max(best.PeakKb, run.PeakKb);
   }
   return best;
-}
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string list = path ? path : "";
-  for (size_t start = 0; start <= list.size();) {
-    const size_t end = std::min(list.find(':', start), list.size());
-    if (access((list.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 }  // namespace

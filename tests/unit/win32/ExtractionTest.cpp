@@ -7,27 +7,22 @@
 #include "model/Folders.h"
 #include "package/ExtractionRules.h"
 #include "package/win32/Extraction.h"
-#include "package/win32/Win32FileSystem.h"
 #include "package/win32/FileOps.h"
+#include "package/win32/Win32FileSystem.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
+#include "support/ScratchFiles.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantro {
 namespace {
 
+using vantro::test::ReadAll;
+using vantro::test::WriteAll;
+
 using vantroit::TPackageWriter;
 using vantroit::TSupportFileRole;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string ShortPathOf(const std::string& path) {
   char buffer[261];
@@ -155,10 +150,9 @@ TEST_F(ExtractionTest, SupportFilesGoToTheTemporaryFolderUnderUniqueNames) {
   EXPECT_EQ(ReadAll(temp + "setup.ico"), "someone else's");
 
   // At exit every extracted file goes, the last one first; others stay.
-  HANDLE watch = CreateFileA(temp.c_str(), FILE_LIST_DIRECTORY,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
-                             nullptr);
+  HANDLE watch = CreateFileA(
+      temp.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
   ASSERT_NE(watch, INVALID_HANDLE_VALUE);
   TFileHandle watchOwner(watch);
   TFileHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -250,8 +244,10 @@ TEST_F(ExtractionTest, AStoredFileRunsAcrossVolumesAndAMissingOneIsAskedFor) {
   ASSERT_TRUE(MoveFileA((Folder + "SETUP.003").c_str(), (Folder + "hidden.003").c_str()));
   ASSERT_TRUE(MoveFileA((Folder + "SETUP.004").c_str(), (Folder + "hidden.004").c_str()));
   OnPrompt = [this] {
-    if (Prompts.size() == 1) MoveFileA((Folder + "hidden.003").c_str(), (Folder + "SETUP.003").c_str());
-    if (Prompts.size() == 3) MoveFileA((Folder + "hidden.004").c_str(), (Folder + "SETUP.004").c_str());
+    if (Prompts.size() == 1)
+      MoveFileA((Folder + "hidden.003").c_str(), (Folder + "SETUP.003").c_str());
+    if (Prompts.size() == 3)
+      MoveFileA((Folder + "hidden.004").c_str(), (Folder + "SETUP.004").c_str());
   };
   EXPECT_EQ(ExtractStored(0, Folder + "spanned.bin"), Folder + "spanned.bin");
   EXPECT_EQ(ReadAll(Folder + "spanned.bin"), content);

@@ -12,9 +12,12 @@
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
 #include "support/PendingRenames.h"
+#include "support/ScratchFiles.h"
 
 namespace vantro {
 namespace {
+
+using vantro::test::DeleteTree;
 
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -28,25 +31,6 @@ std::string ShortOf(const std::string& path) {
   char buffer[261];
   const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
   return length ? std::string(buffer, length) : path;
-}
-
-// Deletes a folder tree (test scratch only).
-void DeleteTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        DeleteTree(path);
-      else
-        DeleteFileA(path.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
 }
 
 // The delayed file operations the system has queued for the next restart, as source and target

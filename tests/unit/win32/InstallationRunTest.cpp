@@ -14,22 +14,18 @@
 #include "shared/win32/ComObjects.h"
 #include "shared/win32/Handles.h"
 #include "support/DosDate.h"
+#include "support/ScratchFiles.h"
 #include "vantroit/writer/CatalogWriter.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantro {
 namespace {
 
+using vantro::test::DeleteTree;
+using vantro::test::ReadAll;
+using vantro::test::WriteAll;
+
 using vantroit::TFolderDef;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 bool IsFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -132,28 +128,7 @@ class InstallationRunTest : public testing::Test {
 
   std::string ProductName() const { return "Quill " + Name; }
 
-  void Clear() {
-    // Deepest first: the test's folders are at most three levels below the root.
-    for (int pass = 0; pass < 4; ++pass) ClearFolder(Root);
-  }
-  static void ClearFolder(const std::string& folder) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "\\" + name;
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-          ClearFolder(path);
-        else
-          DeleteFileA(path.c_str());
-      } while (FindNextFileA(find, &data));
-      FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
-  }
+  void Clear() { DeleteTree(Root); }
 
   // A stored file of the package with its date; gives its file number.
   uint16_t AddFile(const std::string& name, std::string content, uint32_t date = kDate2024) {

@@ -6,10 +6,13 @@
 
 #include "controls/win32/URLLabel.h"
 #include "package/win32/FileOps.h"
+#include "support/ScratchFiles.h"
 #include "ui/Forms.h"
 
 namespace vantro {
 namespace {
+
+using vantro::test::ReadAll;
 
 class TLinkForm : public ui::TForm {
  public:
@@ -19,11 +22,6 @@ class TLinkForm : public ui::TForm {
   }
   TURLLabel Link{*this};
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(URLLabel, StartsAsAnUnderlinedBlueLinkWithAHandCursor) {
   TLinkForm form;
