@@ -119,18 +119,23 @@ int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
   return done;
 }
 
+void TDecompressionStream::Restart() {
+  if (inflateReset(&ZStream) != Z_OK) RaiseDecompressionError();
+  ZStream.next_in = Buffer;
+  ZStream.avail_in = 0;
+  SourcePos = Source.GetPosition();
+  StreamEnded = false;
+  Produced = 0;
+}
+
 int32_t TDecompressionStream::Write(const void*, int32_t) {
   throw EDecompressionError(InvalidStreamOperation);
 }
 
 int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
   if (offset == 0 && origin == TSeekOrigin::Beginning) {
-    if (inflateReset(&ZStream) != Z_OK) RaiseDecompressionError();
-    ZStream.next_in = Buffer;
-    ZStream.avail_in = 0;
-    SourcePos = Source.Seek(0, TSeekOrigin::Beginning);
-    StreamEnded = false;
-    Produced = 0;
+    Source.Seek(0, TSeekOrigin::Beginning);
+    Restart();
     return 0;
   }
   int64_t skip = -1;

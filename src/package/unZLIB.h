@@ -84,6 +84,10 @@ class TDecompressionStream final : public TCustomZlibStream {
   // anything else raises EDecompressionError "Invalid stream operation". Returns the number of
   // bytes produced so far.
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // Begins the next zlib stream at the source's current position, keeping the inflate state's
+  // memory and the buffer: an installation inflates thousands of small files one after another.
+  // Whatever of the previous stream was still unread is dropped.
+  void Restart();
 
  private:
   // Reads the next input from the source into the buffer; false when the source is dry.

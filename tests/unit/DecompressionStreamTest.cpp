@@ -9,7 +9,8 @@ namespace {
 
 std::string Content() {
   std::string text;
-  for (int i = 0; text.size() < 200000; ++i) text += "row " + std::to_string(i * 7919 % 10007) + "\n";
+  for (int i = 0; text.size() < 200000; ++i)
+    text += "row " + std::to_string(i * 7919 % 10007) + "\n";
   return text;
 }
 
@@ -47,7 +48,8 @@ TEST(DecompressionStream, DeliversTheWholeFileInPiecesOfAnySize) {
     EXPECT_EQ(stream.Read(nullptr, 0), 0);
     EXPECT_EQ(stream.Seek(0, TSeekOrigin::Current), int64_t(content.size()));
   }
-  TStoredFile empty(vantroit::ZlibCompress(""), static_cast<int32_t>(vantroit::ZlibCompress("").size()));
+  TStoredFile empty(vantroit::ZlibCompress(""),
+                    static_cast<int32_t>(vantroit::ZlibCompress("").size()));
   TDecompressionStream stream(empty.source);
   char byte;
   EXPECT_EQ(stream.Read(&byte, 1), 0);
@@ -116,7 +118,8 @@ TEST(DecompressionStream, SeeksForwardByReadingRestartsAtZeroAndRefusesTheRest) 
   ASSERT_EQ(stream.Read(piece, 5), 5);
   EXPECT_EQ(std::string(piece, 5), content.substr(20000, 5));
   for (const auto& [offset, origin] : {std::pair{int64_t(100), TSeekOrigin::Beginning},
-                                       {-1, TSeekOrigin::Current}, {0, TSeekOrigin::End}}) {
+                                       {-1, TSeekOrigin::Current},
+                                       {0, TSeekOrigin::End}}) {
     try {
       stream.Seek(offset, origin);
       ADD_FAILURE();
@@ -128,6 +131,33 @@ TEST(DecompressionStream, SeeksForwardByReadingRestartsAtZeroAndRefusesTheRest) 
   EXPECT_EQ(stream.Seek(0, TSeekOrigin::Beginning), 0);
   EXPECT_EQ(ReadAll(stream, 65536), content);
   EXPECT_THROW(stream.Seek(1, TSeekOrigin::Current), EStreamError);  // nothing left to skip
+}
+
+// The run inflates file after file through one stream: whatever the last one left behind, a
+// damaged stream or one read only in part, the next starts clean.
+TEST(DecompressionStream, ARestartBeginsTheNextStreamWhereTheSourceStands) {
+  const std::string first = Content(), second = "second file\n", third = Content() + "third";
+  const std::string packed = vantroit::ZlibCompress(first);
+  const std::string damaged = packed.substr(0, 100) + char(packed[100] ^ 0x40) + packed.substr(101);
+  const std::string bytes =
+      damaged + vantroit::ZlibCompress(second) + vantroit::ZlibCompress(third);
+  const int64_t secondAt = int64_t(damaged.size());
+  const int64_t thirdAt = secondAt + int64_t(vantroit::ZlibCompress(second).size());
+  TStringStream source(bytes);
+  TDecompressionStream stream(source);
+  EXPECT_THROW(ReadAll(stream, 65536), EDecompressionError);
+
+  source.Seek(secondAt, TSeekOrigin::Beginning);
+  stream.Restart();
+  char piece[4];
+  ASSERT_EQ(stream.Read(piece, 4), 4);
+  EXPECT_EQ(std::string(piece, 4), "seco");
+
+  source.Seek(thirdAt, TSeekOrigin::Beginning);
+  stream.Restart();
+  EXPECT_EQ(stream.Seek(0, TSeekOrigin::Current), 0);
+  EXPECT_EQ(ReadAll(stream, 65536), third);
+  EXPECT_EQ(stream.Seek(0, TSeekOrigin::Current), int64_t(third.size()));
 }
 
 TEST(DecompressionStream, OverThePackageStreamARestartIsRefused) {

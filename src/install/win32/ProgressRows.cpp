@@ -19,6 +19,8 @@ constexpr int64_t kGaugeLimit = std::numeric_limits<int>::max();
 
 }  // namespace
 
+uint64_t TProgressRows::SystemClock() { return GetTickCount64(); }
+
 void TProgressRows::AddRow(const std::string& caption, int64_t maximum) {
   ShowPendingCaptions();
   TRow row;
@@ -55,24 +57,34 @@ void TProgressRows::SetRowCaption(int row, const std::string& caption) {
   TRow& at = Rows.at(row);
   at.PendingCaption = caption;
   at.CaptionPending = true;
-  if (GetTickCount64() - LastCaptionShown >= kCaptionInterval) ShowPendingCaptions();
+  if (Clock() - LastCaptionShown >= kCaptionInterval) ShowPendingCaptions();
+}
+
+bool TProgressRows::CaptionDue(uint64_t now) const {
+  if (now - LastCaptionShown < kCaptionInterval) return false;
+  for (const TRow& row : Rows)
+    if (row.CaptionPending) return true;
+  return false;
 }
 
 void TProgressRows::ShowPendingCaptions() {
+  const uint64_t now = Clock();
   for (TRow& row : Rows)
-    if (row.PendingPosition) MoveGauge(row, *row.PendingPosition, GetTickCount64());
+    if (row.PendingPosition) MoveGauge(row, *row.PendingPosition, now);
   for (TRow& row : Rows) {
     if (!row.CaptionPending) continue;
     row.CaptionPending = false;
     row.Label->SetCaption(row.PendingCaption);
     row.Label->Repaint();
-    LastCaptionShown = GetTickCount64();
+    LastCaptionShown = now;
   }
 }
 
 void TProgressRows::SetRowPosition(int row, int64_t position) {
-  // A caption held back shows while its file is still being written.
-  if (GetTickCount64() - LastCaptionShown >= kCaptionInterval) ShowPendingCaptions();
+  // A caption held back shows while its file is still being written. Only a caption makes this
+  // a time to show what was held back: the gauges keep their own pace.
+  const uint64_t now = Clock();
+  if (CaptionDue(now)) ShowPendingCaptions();
   TRow& at = Rows.at(row);
   ui::TGauge& gauge = *at.Gauge;
   // The position may pass the maximum (the uninstaller's bytes are not in the selection's
@@ -91,7 +103,6 @@ void TProgressRows::SetRowPosition(int row, int64_t position) {
     at.PendingPosition.reset();
     return;
   }
-  const uint64_t now = GetTickCount64();
   if (value < maximum && now - at.GaugeMoved < kGaugeInterval) {
     at.PendingPosition = value;
     return;

@@ -18,8 +18,13 @@ namespace vantro {
 
 class TProgressRows final : public TRunProgress {
  public:
-  // Rows start at top (that of the window's heading label) and grow downwards.
-  TProgressRows(ui::TForm& form, int top) : Form(form), ProgressTop(top) {}
+  // Milliseconds since some fixed moment, as GetTickCount64 counts them.
+  using TClock = uint64_t (*)();
+
+  // Rows start at top (that of the window's heading label) and grow downwards. The clock paces
+  // the captions and gauge moves.
+  TProgressRows(ui::TForm& form, int top, TClock clock = nullptr)
+      : Form(form), ProgressTop(top), Clock(clock ? clock : SystemClock) {}
 
   // Label: left 7, transparent, repainted at once; below it the gauge, the window's client width
   // less 14 wide and one text line + 7 high, in the active caption colour on the window colour.
@@ -52,9 +57,13 @@ class TProgressRows final : public TRunProgress {
     std::optional<int> PendingPosition;  // a move held back
     uint64_t GaugeMoved = 0;             // GetTickCount64 when the gauge last moved
   };
+  static uint64_t SystemClock();
+  // Whether a caption waits and a quarter of a second has passed since captions last showed.
+  bool CaptionDue(uint64_t now) const;
   void MoveGauge(TRow& row, int value, uint64_t now);
   ui::TForm& Form;
   int ProgressTop;
+  TClock Clock;
   uint64_t LastCaptionShown = 0;  // GetTickCount64 when captions were last shown
   std::vector<TRow> Rows;
 };

@@ -74,17 +74,25 @@ void TExtractor::ExtractCompressedFile(const std::string& path) {
   }
 }
 
+TDecompressionStream& TExtractor::StoredStream(int32_t compressedSize) {
+  StoredSource.Position = 0;
+  StoredSource.Remaining = compressedSize;
+  if (Inflater)
+    Inflater->Restart();
+  else
+    Inflater = std::make_unique<TDecompressionStream>(StoredSource);
+  return *Inflater;
+}
+
 std::string TExtractor::ExtractStoredFile(const std::string& target, const std::string& winInitPath,
                                           const TProgressEvent& progress,
                                           std::optional<uint32_t> fileDate, bool targetMissing) {
-  TSetupDataFileStream source(Package);
-  std::unique_ptr<TDecompressionStream> stream;
+  TDecompressionStream* stream = nullptr;
   try {
     const int32_t compressedSize = Package.ReadInt32();
     if (compressedSize < 0)
       throw EPackageError("negative CompressedSize " + std::to_string(compressedSize));
-    source.Remaining = compressedSize;
-    stream = std::make_unique<TDecompressionStream>(source);
+    stream = &StoredStream(compressedSize);
   } catch (const std::exception&) {
     throw Exception(StoredFileReadError(Texts, target, PublisherLine));
   }
@@ -108,10 +116,10 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
     RaiseLastInOutError(actualPath);
   }
 
-  std::vector<char> piece(kPieceSize);
+  Piece.resize(kPieceSize);
   auto readPiece = [&] {
     try {
-      return stream->Read(piece.data(), kPieceSize);
+      return stream->Read(Piece.data(), kPieceSize);
     } catch (const std::exception&) {
       throw Exception(StoredFileReadError(Texts, target, PublisherLine));
     }
@@ -119,7 +127,7 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
   try {
     for (int32_t count = readPiece(); count > 0; count = readPiece()) {
       try {
-        WriteAll(file, actualPath, piece.data(), static_cast<size_t>(count));
+        WriteAll(file, actualPath, Piece.data(), static_cast<size_t>(count));
         if (progress) progress(count);
       } catch (const std::exception&) {
         throw Exception(StoredFileWriteError(Texts, target));

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "package/PackageFile.h"
 #include "package/UITexts.h"
+#include "package/unZLIB.h"
 
 namespace vantro {
 
@@ -20,7 +22,8 @@ using TProgressEvent = std::function<void(int32_t bytes)>;
 class TExtractor {
  public:
   // The package and texts must outlive the extractor.
-  TExtractor(TPackageReader& package, const TUITexts& texts) : Package(package), Texts(texts) {}
+  TExtractor(TPackageReader& package, const TUITexts& texts)
+      : Package(package), Texts(texts), StoredSource(package) {}
 
   // Extracts the next compressed block of the package into TempFolder under the file name part
   // of name (numbered when that name is taken) and gives its file number, its index in the
@@ -64,8 +67,17 @@ class TExtractor {
   std::string PublisherLine;
 
  private:
+  // The stream through which stored files leave the package, made with the first and restarted
+  // for each further one.
+  TDecompressionStream& StoredStream(int32_t compressedSize);
+
   TPackageReader& Package;
   const TUITexts& Texts;
+  // What ExtractStoredFile needs for every file, kept from one file to the next: under Wine a
+  // fresh 64 KB block costs as much as writing a small file's data.
+  TSetupDataFileStream StoredSource;
+  std::unique_ptr<TDecompressionStream> Inflater;
+  std::vector<char> Piece;
 };
 
 }  // namespace vantro

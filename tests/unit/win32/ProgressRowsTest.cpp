@@ -80,5 +80,44 @@ TEST(ProgressRowsTest, TheLatestCaptionShowsAndTheGaugeMovesByWhatItsBarShows) {
   EXPECT_EQ(SendMessageA(rows.Gauge(0).Handle(), PBM_GETPOS, 0, 0), 1000000);
 }
 
+uint64_t FakeNow = 0;
+uint64_t FakeClock() { return FakeNow; }
+
+// Moving a gauge paints it, so it moves at most ten times a second; a caption shown long ago does
+// not make every later piece a time to move it.
+TEST(ProgressRowsTest, AGaugeMovesAtMostTenTimesASecondLongAfterTheLastCaption) {
+  ui::TForm form("TProgressRowsTestForm");
+  form.SetClientSize(511, 302);
+  FakeNow = 1000;
+  TProgressRows rows(form, 70, FakeClock);
+  rows.AddRow("", 1000000);
+  rows.SetRowCaption(0, "Installing C:\\big.bin");
+  FakeNow = 5000;
+  rows.SetRowPosition(0, 100000);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 100000);
+  for (int i = 1; i <= 9; ++i) {
+    FakeNow = 5000 + 10 * i;
+    rows.SetRowPosition(0, 100000 + 10000 * i);
+    EXPECT_EQ(rows.Gauge(0).Progress(), 100000) << i;
+  }
+  FakeNow = 5100;
+  rows.SetRowPosition(0, 200000);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 200000);
+  // A caption that waits shows, with the move held back, once a quarter of a second has passed
+  // since the last one.
+  rows.SetRowCaption(0, "Installing C:\\next.bin");
+  EXPECT_EQ(rows.Label(0).Caption(), "Installing C:\\next.bin");
+  FakeNow = 5120;
+  rows.SetRowCaption(0, "Installing C:\\last.bin");
+  EXPECT_EQ(rows.Label(0).Caption(), "Installing C:\\next.bin");
+  FakeNow = 5130;
+  rows.SetRowPosition(0, 210000);
+  EXPECT_EQ(rows.Gauge(0).Progress(), 200000);
+  FakeNow = 5350;
+  rows.SetRowPosition(0, 220000);
+  EXPECT_EQ(rows.Label(0).Caption(), "Installing C:\\last.bin");
+  EXPECT_GT(rows.Gauge(0).Progress(), 200000);
+}
+
 }  // namespace
 }  // namespace vantro
