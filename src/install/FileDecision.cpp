@@ -33,12 +33,15 @@ bool Identical(TExistingFiles& files, const std::string& path, uint32_t size, ui
     const std::unique_ptr<TByteSource> source = files.OpenRead(path);
     opened = TOpened::Yes;
     if (source->Size() != int64_t(size)) return false;
-    std::vector<char> buffer(kCrcBlock);
+    // On the stack: a fresh block from the heap costs more than reading a small file.
+    char buffer[kCrcBlock];
     uint32_t running = 0;
-    for (;;) {
-      const size_t got = source->ReadSome(buffer.data(), buffer.size());
-      if (got == 0) break;
-      running = UpdateCrc32(buffer.data(), static_cast<uint16_t>(got), running);
+    // The size is known to match: a last read to find the end would only tell that again.
+    for (int64_t left = size; left > 0;) {
+      const size_t got = source->ReadSome(buffer, kCrcBlock);
+      if (got == 0) return false;  // shorter than the system said: no longer the file compared
+      running = UpdateCrc32(buffer, static_cast<uint16_t>(got), running);
+      left -= static_cast<int64_t>(got);
     }
     return running == crc;
   } catch (const EInOutError& error) {

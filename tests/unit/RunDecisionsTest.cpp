@@ -166,7 +166,8 @@ TEST(ExistingIsIdenticalTest, ComparesTheSizeBeforeReadingInBlocks) {
   files.Files["C:\\locked"] = {bytes, 0, std::nullopt, 32};
 
   EXPECT_TRUE(ExistingIsIdentical(files, "C:\\f", 70000, crc));
-  EXPECT_EQ(files.Reads, (std::vector<size_t>{32768, 32768, 32768, 32768}));
+  // The size is known: no read is made only to find the end.
+  EXPECT_EQ(files.Reads, (std::vector<size_t>{32768, 32768, 32768}));
   files.Reads.clear();
   EXPECT_FALSE(ExistingIsIdentical(files, "C:\\f", 69999, crc));
   EXPECT_TRUE(files.Reads.empty()) << "read although the sizes differ";

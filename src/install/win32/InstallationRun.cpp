@@ -8,6 +8,7 @@
 #include "install/win32/SharedDlls.h"
 #include "install/win32/UninstallRegistration.h"
 #include "package/ExtractionRules.h"
+#include "package/win32/FileCloser.h"
 #include "package/win32/FileOps.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
@@ -209,12 +210,21 @@ void TInstallationRun::FilesPhase() {
   // Phase A: files, shortcuts and Internet shortcuts. The counters' key is closed whichever
   // way the phase ends.
   TSharedDlls shared;
+  // Every file written is closed before the phase ends, also when it ends early.
+  TFileCloser closer;
+  struct TCloserInUse {
+    TExtractor& Extraction;
+    ~TCloserInUse() { Extraction.Closer = nullptr; }
+  } inUse{Model.Extraction};
+  Model.Extraction.Closer = &closer;
   try {
     if (!RunLists.CopyList.Empty()) {
       FilesRow = Feedback.AddProgressRow("", SelectionSize());
       FilesPosition = 0;
-      for (const TCopyData& entry : RunLists.CopyList) InstallEntry(entry, shared);
+      for (const TCopyData& entry : RunLists.CopyList) InstallEntry(entry, shared, closer);
     }
+    // The shortcuts' targets are whole files.
+    closer.Drain();
     ShortcutsPhase();
     shared.Close();
     Log->EndSection(TLogSection::Files);
@@ -228,11 +238,15 @@ void TInstallationRun::FilesPhase() {
   }
 }
 
-void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared) {
+void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
+                                    TFileCloser& closer) {
   const std::string& path = entry.DestPath;
   Feedback.SetCaption(FilesRow, Feedback.Text(rtFileRow, path));
   try {
     const TStoredFileFacts facts = FactsOf(entry.FileNumber);
+    // A file already there may be one this run wrote and has not closed yet (the same target
+    // twice): it is looked into only once closed.
+    if (Files->PathFacts(path).Kind != TPathFacts::TKind::Missing) closer.Drain();
     const TCopyDecision decision = DecideCopy(*Files, path, entry.Overwrite, facts);
     if (decision.Skipped()) {
       FilesPosition += facts.Size;

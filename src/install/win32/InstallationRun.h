@@ -110,7 +110,7 @@ class TInstallationRun {
   void BuildLists();
   void OpenLog();
   void FilesPhase();
-  void InstallEntry(const TCopyData& entry, class TSharedDlls& shared);
+  void InstallEntry(const TCopyData& entry, class TSharedDlls& shared, class TFileCloser& closer);
   void InstallFile(const TCopyData& entry);
   void ShortcutsPhase();
   void RegistryPhase();

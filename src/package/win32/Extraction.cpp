@@ -143,6 +143,10 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
   // On the handle that wrote it: opening the file again for its date would cost two more trips
   // to the system per file. A rename keeps the date.
   if (fileDate) SetDosFileTime(file, *fileDate);
+  if (!replacing && Closer) {
+    Closer->Close(std::move(file));
+    return actualPath;
+  }
   file.Reset();
   if (replacing) {
     if (MoveFileExA(actualPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return target;

@@ -13,6 +13,7 @@
 #include "package/PackageFile.h"
 #include "package/UITexts.h"
 #include "package/unZLIB.h"
+#include "package/win32/FileCloser.h"
 
 namespace vantro {
 
@@ -65,6 +66,9 @@ class TExtractor {
   std::vector<std::string> ExtractedPaths;
   // For the stored-file messages, set once the main page has read it.
   std::string PublisherLine;
+  // When set, ExtractStoredFile hands the files it wrote (other than the "vtr" file that replaces
+  // one already there) to it to be closed, instead of closing them itself.
+  TFileCloser* Closer = nullptr;
 
  private:
   // The stream through which stored files leave the package, made with the first and restarted

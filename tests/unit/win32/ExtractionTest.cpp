@@ -7,6 +7,7 @@
 #include "model/Folders.h"
 #include "package/ExtractionRules.h"
 #include "package/win32/Extraction.h"
+#include "package/win32/FileCloser.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/Win32FileSystem.h"
 #include "shared/Exceptions.h"
@@ -232,6 +233,56 @@ TEST_F(ExtractionTest, StoredFilesStreamInPiecesOf64KB) {
   EXPECT_EQ(ExtractStored(1, Folder + "empty.txt"), Folder + "empty.txt");
   EXPECT_TRUE(Exists(Folder + "empty.txt"));
   EXPECT_EQ(ReadAll(Folder + "empty.txt"), "");
+}
+
+// Whether no handle to the file is open any more: only then does it open for us alone.
+bool OpensForUsAlone(const std::string& path) {
+  const TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return bool(file);
+}
+
+// Files written under their own name are closed by the closer; the one that replaces a file
+// already there is closed, and in place, before the extraction returns.
+TEST_F(ExtractionTest, WithACloserTheFilesAreWholeAndClosedOnceItHasDrained) {
+  const std::string big = RandomBytes(300000, 3), small = "small file";
+  Writer.AddStoredFile(big);
+  Writer.AddStoredFile(small);
+  Open();
+  TFileCloser closer;
+  Extractor->Closer = &closer;
+  EXPECT_EQ(ExtractStored(0, Folder + "big.bin"), Folder + "big.bin");
+  EXPECT_EQ(ExtractStored(1, Folder + "small.txt"), Folder + "small.txt");
+  closer.Drain();
+  for (const auto& [name, content] : {std::pair{"big.bin", big}, {"small.txt", small}}) {
+    EXPECT_TRUE(OpensForUsAlone(Folder + name)) << name;
+    EXPECT_EQ(ReadAll(Folder + name), content) << name;
+  }
+  EXPECT_EQ(ExtractStored(0, Folder + "small.txt"), Folder + "small.txt");
+  EXPECT_TRUE(OpensForUsAlone(Folder + "small.txt"));
+  EXPECT_EQ(ReadAll(Folder + "small.txt"), big);
+}
+
+// More files than it keeps waiting, and some still waiting when it goes: every one is closed.
+TEST(FileCloserTest, ClosesEveryFileGivenAlsoWhenItGoes) {
+  const std::string folder = DetermineTempFolder() + "vantro-closer\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::vector<std::string> paths;
+  {
+    TFileCloser closer;
+    for (int i = 0; i < 600; ++i) {
+      paths.push_back(folder + std::to_string(i) + ".txt");
+      TFileHandle file(CreateFileA(paths.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_TRUE(file) << i;
+      closer.Close(std::move(file));
+    }
+  }
+  for (const std::string& path : paths) {
+    EXPECT_TRUE(OpensForUsAlone(path)) << path;
+    DeleteFileA(path.c_str());
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(ExtractionTest, AStoredFileRunsAcrossVolumesAndAMissingOneIsAskedFor) {

@@ -1,0 +1,68 @@
+#include "package/win32/FileCloser.h"
+
+namespace vantro {
+
+TFileCloser::TFileCloser() {
+  InitializeCriticalSection(&Lock);
+  InitializeConditionVariable(&Changed);
+  Thread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+}
+
+TFileCloser::~TFileCloser() {
+  if (Thread) {
+    EnterCriticalSection(&Lock);
+    Ending = true;
+    LeaveCriticalSection(&Lock);
+    WakeAllConditionVariable(&Changed);
+    WaitForSingleObject(Thread.Get(), INFINITE);
+  }
+  DeleteCriticalSection(&Lock);
+}
+
+DWORD WINAPI TFileCloser::ThreadMain(void* closer) {
+  static_cast<TFileCloser*>(closer)->Work();
+  return 0;
+}
+
+void TFileCloser::Work() {
+  std::vector<HANDLE> taken;
+  EnterCriticalSection(&Lock);
+  for (;;) {
+    while (Waiting.empty() && !Ending) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+    if (Waiting.empty()) break;
+    taken.swap(Waiting);
+    InHand = taken.size();
+    LeaveCriticalSection(&Lock);
+    for (const HANDLE file : taken) CloseHandle(file);
+    taken.clear();
+    EnterCriticalSection(&Lock);
+    InHand = 0;
+    WakeAllConditionVariable(&Changed);
+  }
+  LeaveCriticalSection(&Lock);
+}
+
+void TFileCloser::Close(TFileHandle file) {
+  if (!file) return;
+  if (!Thread) {
+    file.Reset();
+    return;
+  }
+  EnterCriticalSection(&Lock);
+  const bool full = Waiting.size() >= kLimit;
+  if (!full) Waiting.push_back(file.Release());
+  LeaveCriticalSection(&Lock);
+  if (full)
+    file.Reset();
+  else
+    WakeAllConditionVariable(&Changed);
+}
+
+void TFileCloser::Drain() {
+  if (!Thread) return;
+  EnterCriticalSection(&Lock);
+  while (!Waiting.empty() || InHand > 0) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+  LeaveCriticalSection(&Lock);
+}
+
+}  // namespace vantro

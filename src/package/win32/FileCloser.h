@@ -1,0 +1,44 @@
+// Written files closed on a thread of their own. Closing a file that was just written is a trip
+// to the system of its own (under Wine a wineserver request, on Windows often a scan of the new
+// file), as long as creating it; with thousands of small files the next one is created and
+// written in the meantime.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "shared/win32/Handles.h"
+
+namespace vantro {
+
+class TFileCloser {
+ public:
+  TFileCloser();
+  // Closes whatever still waits, then ends the thread.
+  ~TFileCloser();
+  TFileCloser(const TFileCloser&) = delete;
+  TFileCloser& operator=(const TFileCloser&) = delete;
+
+  // Takes the file over; it is closed soon. When the thread cannot be started, or many files
+  // already wait, the file is closed here.
+  void Close(TFileHandle file);
+  // Returns once every file given so far is closed: before anything opens one of them again.
+  void Drain();
+
+ private:
+  static DWORD WINAPI ThreadMain(void* closer);
+  void Work();
+
+  // Enough to keep the thread busy while the caller writes; a bound for the handles held open.
+  static constexpr size_t kLimit = 256;
+  CRITICAL_SECTION Lock;
+  CONDITION_VARIABLE Changed;  // files given, files closed, or the end
+  std::vector<HANDLE> Waiting;
+  size_t InHand = 0;  // taken by the thread, not closed yet
+  bool Ending = false;
+  TKernelHandle Thread;
+};
+
+}  // namespace vantro
