@@ -14,7 +14,7 @@ constexpr size_t kCrcBlock = 32768;
 // The system's codes for a file or a folder of its path that is not there.
 bool MeansMissing(int errorCode) { return errorCode == 2 || errorCode == 3; }
 
-enum class TOpened { Yes, Missing, Failed };
+using TOpened = TContentCheck::TOpened;
 
 bool Identical(TExistingFiles& files, const std::string& path, uint32_t size, uint32_t crc,
                TOpened& opened) {
@@ -29,30 +29,42 @@ bool Identical(TExistingFiles& files, const std::string& path, uint32_t size, ui
     opened = TOpened::Yes;
     return false;
   }
+  const TContentCheck check = files.CheckContent(path, size);
+  opened = check.Opened;
+  return check.Crc && *check.Crc == crc;
+}
+
+}  // namespace
+
+TContentCheck TExistingFiles::CheckContent(const std::string& path, uint32_t size) {
+  return ReadContent(*this, path, size);
+}
+
+TContentCheck ReadContent(TExistingFiles& files, const std::string& path, uint32_t size) {
+  TContentCheck check;
   try {
     const std::unique_ptr<TByteSource> source = files.OpenRead(path);
-    opened = TOpened::Yes;
-    if (source->Size() != int64_t(size)) return false;
+    check.Opened = TOpened::Yes;
+    if (source->Size() != int64_t(size)) return check;
     // On the stack: a fresh block from the heap costs more than reading a small file.
     char buffer[kCrcBlock];
     uint32_t running = 0;
     // The size is known to match: a last read to find the end would only tell that again.
     for (int64_t left = size; left > 0;) {
       const size_t got = source->ReadSome(buffer, kCrcBlock);
-      if (got == 0) return false;  // shorter than the system said: no longer the file compared
+      if (got == 0) return check;  // shorter than the system said: no longer the file compared
       running = UpdateCrc32(buffer, static_cast<uint16_t>(got), running);
       left -= static_cast<int64_t>(got);
     }
-    return running == crc;
+    check.Crc = running;
   } catch (const EInOutError& error) {
-    if (opened == TOpened::Failed && MeansMissing(error.ErrorCode)) opened = TOpened::Missing;
-    return false;
+    if (check.Opened == TOpened::Failed && MeansMissing(error.ErrorCode))
+      check.Opened = TOpened::Missing;
   } catch (const Exception&) {
-    return false;
+    // Not readable to its end: not the package's copy.
   }
+  return check;
 }
-
-}  // namespace
 
 bool ExistingIsOlder(TExistingFiles& files, const std::string& path,
                      const TStoredFileFacts& stored) {

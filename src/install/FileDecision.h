@@ -20,6 +20,17 @@ struct TPathFacts {
   int64_t Size = 0;  // of a file
 };
 
+// What reading an existing file for the identity check found.
+struct TContentCheck {
+  enum class TOpened { Yes, Missing, Failed };
+  // Missing when the system said so on opening; Failed when it would not open for any other
+  // reason.
+  TOpened Opened = TOpened::Failed;
+  // The CRC-32 of the whole file, read in blocks of 32,768 bytes; none when it did not open, was
+  // not of the size asked, or could not be read to its end.
+  std::optional<uint32_t> Crc;
+};
+
 class TExistingFiles {
  public:
   virtual ~TExistingFiles() = default;
@@ -38,7 +49,13 @@ class TExistingFiles {
   virtual std::optional<TFileVersion> FileVersion(const std::string& path) = 0;
   // Opens for reading only; raises EInOutError with the system's code.
   virtual std::unique_ptr<TByteSource> OpenRead(const std::string& path) = 0;
+  // The identity check's reading of an existing file: ReadContent, or what gives the same.
+  virtual TContentCheck CheckContent(const std::string& path, uint32_t size);
 };
+
+// Opens the file with files.OpenRead and, when it has this size, reads it for its CRC-32. A
+// failure to open or read is in the result; anything else raised by files passes on.
+TContentCheck ReadContent(TExistingFiles& files, const std::string& path, uint32_t size);
 
 // What the package says about a stored file (its slots of the per-file tables).
 struct TStoredFileFacts {

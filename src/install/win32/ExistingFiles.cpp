@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -34,6 +36,24 @@ std::optional<std::string> PlainName(std::string_view name) {
       base[3] <= '9')
     return std::nullopt;
   return upper;
+}
+
+// A whole path in upper case when every level of it is a plain name below a drive ("C:\..."):
+// two such paths name one file only when they are equal.
+std::optional<std::string> PlainPath(std::string_view path) {
+  if (path.size() < 4 || path[1] != ':' || path[2] != '\\' ||
+      !std::isalpha(static_cast<unsigned char>(path[0])))
+    return std::nullopt;
+  std::string folded(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+  folded += ":";
+  for (size_t at = 3; at <= path.size();) {
+    const size_t end = std::min(path.find('\\', at), path.size());
+    const std::optional<std::string> name = PlainName(path.substr(at, end - at));
+    if (!name) return std::nullopt;
+    folded += "\\" + *name;
+    at = end + 1;
+  }
+  return folded;
 }
 
 }  // namespace
@@ -140,6 +160,48 @@ std::optional<TFileVersion> TWin32ExistingFiles::FileVersion(const std::string& 
 
 std::unique_ptr<TByteSource> TWin32ExistingFiles::OpenRead(const std::string& path) {
   return TWin32FileSystem().OpenRead(path);
+}
+
+TContentCheck TWin32ExistingFiles::CheckContent(const std::string& path, uint32_t size) {
+  if (Ahead) {
+    const auto planned = AheadIndex.find(path);
+    if (planned != AheadIndex.end() && planned->second >= AheadNext &&
+        Ahead->Files()[planned->second].Size == size) {
+      AheadNext = planned->second + 1;
+      return Ahead->Take(planned->second);
+    }
+  }
+  return ReadContent(*this, path, size);
+}
+
+void TWin32ExistingFiles::ReadAhead(const std::vector<TContentReadAhead::TFile>& files) {
+  EndReadAhead();
+  std::unordered_map<std::string, int> uses;
+  for (const TContentReadAhead::TFile& file : files) {
+    const std::optional<std::string> plain = PlainPath(file.Path);
+    if (!plain) return;
+    ++uses[*plain];
+  }
+  std::vector<TContentReadAhead::TFile> compared;
+  for (const TContentReadAhead::TFile& file : files) {
+    if (uses[*PlainPath(file.Path)] != 1) continue;
+    const TPathFacts facts = PathFacts(file.Path);
+    if (facts.Kind == TPathFacts::TKind::File && facts.Size == int64_t(file.Size)) {
+      AheadIndex[file.Path] = compared.size();
+      compared.push_back(file);
+    }
+  }
+  if (compared.empty()) return;
+  AheadNext = 0;
+  Ahead = std::make_unique<TContentReadAhead>(
+      std::move(compared),
+      [this](const std::string& path, uint32_t size) { return ReadContent(*this, path, size); });
+}
+
+void TWin32ExistingFiles::EndReadAhead() {
+  Ahead.reset();
+  AheadIndex.clear();
+  AheadNext = 0;
 }
 
 }  // namespace vantro

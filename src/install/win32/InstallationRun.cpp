@@ -212,19 +212,30 @@ void TInstallationRun::FilesPhase() {
   TSharedDlls shared;
   // Every file written is closed before the phase ends, also when it ends early.
   TFileCloser closer;
-  struct TCloserInUse {
+  // Nor does any file stay open for the identity checks read ahead.
+  struct TPhaseHelpers {
     TExtractor& Extraction;
-    ~TCloserInUse() { Extraction.Closer = nullptr; }
-  } inUse{Model.Extraction};
+    TWin32ExistingFiles& Files;
+    ~TPhaseHelpers() {
+      Extraction.Closer = nullptr;
+      Files.EndReadAhead();
+    }
+  } helpers{Model.Extraction, *Files};
   Model.Extraction.Closer = &closer;
   try {
+    std::vector<TContentReadAhead::TFile> compared;
+    for (const TCopyData& entry : RunLists.CopyList)
+      if (entry.Overwrite <= 1)  // the modes that may compare the file with the package's copy
+        compared.push_back({entry.DestPath, Model.Catalog.FileSizes.at(entry.FileNumber)});
+    Files->ReadAhead(compared);
     if (!RunLists.CopyList.Empty()) {
       FilesRow = Feedback.AddProgressRow("", SelectionSize());
       FilesPosition = 0;
       for (const TCopyData& entry : RunLists.CopyList) InstallEntry(entry, shared, closer);
     }
-    // The shortcuts' targets are whole files.
+    // The shortcuts' targets are whole files, and none is held open any more.
     closer.Drain();
+    Files->EndReadAhead();
     ShortcutsPhase();
     shared.Close();
     Log->EndSection(TLogSection::Files);
@@ -271,7 +282,12 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
   const std::string folder = ExtractFilePath(path);
   if (folder != ForcedFolder) {
     ForcedFolder.clear();  // a folder that failed is tried again for the next file
-    ForceFolders(folder, Model.UITexts);
+    // The nearest folder above that this run has made already.
+    std::string made = folder;
+    do made = ExtractFilePath(made.substr(0, made.size() - 1));
+    while (!made.empty() && !MadeFolders.contains(made));
+    ForceFolders(folder, Model.UITexts, made);
+    MadeFolders.insert(folder);
     ForcedFolder = folder;
   }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "install/FileDecision.h"
@@ -125,7 +126,7 @@ class TInstallationRun {
   TRunModel Model;
   TRunFeedback Feedback;
   TRunSteps* Steps;
-  std::unique_ptr<TExistingFiles> Files;
+  std::unique_ptr<class TWin32ExistingFiles> Files;
   TRunLists RunLists;
   // Every path the run sets out to write: its files, shortcuts and Internet shortcut files,
   // also those a stopped files phase never reaches (so also every path it installed), in the
@@ -141,6 +142,9 @@ class TInstallationRun {
   // The folder the last file went to, made already: a package's files come folder by folder,
   // and making a folder again costs a trip to the system for every level of its path.
   std::string ForcedFolder;
+  // Every folder made for a file so far (as ForceFolders was given it): a new folder below one
+  // of them is made from there.
+  std::unordered_set<std::string> MadeFolders;
 };
 
 }  // namespace vantro

@@ -51,16 +51,19 @@ void TFileCloser::Close(TFileHandle file) {
   EnterCriticalSection(&Lock);
   const bool full = Waiting.size() >= kLimit;
   if (!full) Waiting.push_back(file.Release());
+  // Woken for a batch, not for every file: a wake is a trip to the system as well.
+  const bool wake = Waiting.size() == kBatch;
   LeaveCriticalSection(&Lock);
   if (full)
     file.Reset();
-  else
+  else if (wake)
     WakeAllConditionVariable(&Changed);
 }
 
 void TFileCloser::Drain() {
   if (!Thread) return;
   EnterCriticalSection(&Lock);
+  WakeAllConditionVariable(&Changed);  // for what waits short of a batch
   while (!Waiting.empty() || InHand > 0) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
   LeaveCriticalSection(&Lock);
 }

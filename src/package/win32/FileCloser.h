@@ -21,8 +21,8 @@ class TFileCloser {
   TFileCloser(const TFileCloser&) = delete;
   TFileCloser& operator=(const TFileCloser&) = delete;
 
-  // Takes the file over; it is closed soon. When the thread cannot be started, or many files
-  // already wait, the file is closed here.
+  // Takes the file over; it is closed once a few more have come, or at Drain. When the thread
+  // cannot be started, or many files already wait, the file is closed here.
   void Close(TFileHandle file);
   // Returns once every file given so far is closed: before anything opens one of them again.
   void Drain();
@@ -33,6 +33,7 @@ class TFileCloser {
 
   // Enough to keep the thread busy while the caller writes; a bound for the handles held open.
   static constexpr size_t kLimit = 256;
+  static constexpr size_t kBatch = 16;
   CRITICAL_SECTION Lock;
   CONDITION_VARIABLE Changed;  // files given, files closed, or the end
   std::vector<HANDLE> Waiting;

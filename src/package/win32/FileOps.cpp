@@ -137,7 +137,7 @@ void RemoveEmptyFolders(std::string folder, const std::vector<std::string>& kept
     folder = ExtractFilePath(folder.substr(0, folder.size() - 1));
 }
 
-void ForceFolders(const std::string& path, const TUITexts& texts) {
+void ForceFolders(const std::string& path, const TUITexts& texts, const std::string& existing) {
   try {
     const std::vector<size_t> separators = BackslashPositions(path);
     // The first level is the drive: the part up to the first "\" from the third character on.
@@ -147,9 +147,12 @@ void ForceFolders(const std::string& path, const TUITexts& texts) {
       if (!SetCurrentDirectoryA(path.c_str())) RaiseLastInOutError(path);
       return;
     }
+    const bool below = !existing.empty() && existing.back() == '\\' &&
+                       path.size() > existing.size() && path.starts_with(existing);
     const std::string drive = path.substr(0, *next + 1);
-    if (!SetCurrentDirectoryA(drive.c_str())) RaiseLastInOutError(drive);
-    for (++next; next != separators.end(); ++next) MakeFolderLevel(path.substr(0, *next));
+    if (!below && !SetCurrentDirectoryA(drive.c_str())) RaiseLastInOutError(drive);
+    for (++next; next != separators.end(); ++next)
+      if (!below || *next >= existing.size()) MakeFolderLevel(path.substr(0, *next));
     if (separators.back() != path.size() - 1) MakeFolderLevel(path);
   } catch (const Exception& error) {
     throw Exception(FolderError(texts, path, error.Message()));

@@ -29,8 +29,9 @@ void RemoveEmptyFolders(std::string folder, const std::vector<std::string>& kept
 
 // Makes sure every folder level of path exists, creating the missing ones. The test for an
 // existing folder makes it the current folder. A failure raises Exception with UI text 74
-// (the path) + "  (" + the reason + ")\r\r" + UI text 70.
-void ForceFolders(const std::string& path, const TUITexts& texts);
+// (the path) + "  (" + the reason + ")\r\r" + UI text 70. existing, when given, is a folder
+// (ending in "\") that path lies below and that is known to exist: its levels are not tested.
+void ForceFolders(const std::string& path, const TUITexts& texts, const std::string& existing = {});
 
 // Creates an empty file with a unique name beginning "vtr" in the target's folder and gives its
 // path. Raises EInOutError when no such file can be created.
