@@ -86,8 +86,10 @@ void Build(const fs::path& project, const fs::path& package) {
   Run({VANTROIT_PATH, "build", project.string(), "--package-only", "-o", package.string()});
 }
 
-// The floor's plan: "OFFSET<TAB>PATH" per stored file that the program folder receives, in file
-// number order (the package's order), PATH relative to the program folder with "\".
+// The floor's plan: "OFFSET<TAB>PATH" per stored file that Setup.exe writes, in file number
+// order (the package's order): those of the program folder, PATH relative to it with "\", and
+// the uninstaller (the last file), which Setup.exe writes into the Windows folder, as
+// "UnVantro.exe".
 void WritePlan(const fs::path& package, const fs::path& plan) {
   vantro::TStdioFileSystem files;
   const vantroit::TJson json = vantroit::InspectPackage(package.string(), files);
@@ -104,16 +106,32 @@ void WritePlan(const fs::path& package, const fs::path& plan) {
   for (const auto& component : json["Folders"])
     for (const auto& top : component["Folders"])
       if (top["RawName"] == "%APPFOLDER%") walk(walk, top, "");
+  paths[int(json["Files"].size()) - 1] = "UnVantro.exe";
   std::string text;
   for (const auto& [number, path] : paths)
     text += std::to_string(json["Files"][number]["Offset"].get<int64_t>()) + "\t" + path + "\n";
   WriteFile(plan, text);
 }
 
+// Where the rig keeps the prefixes: in memory where there is room. On a virtual machine's disk
+// the write-back of earlier rounds (and the host's limits on it) made the floor alone take from
+// 7 to 18 seconds in one session, far more than the differences measured; in memory the rounds
+// agree. Both programs write the same bytes, so the disk's share is the same for both anyway.
+fs::path RigFolder() {
+  static const fs::path folder = [] {
+    std::error_code error;
+    const fs::space_info room = fs::space("/dev/shm", error);
+    if (!error && room.available > (uint64_t(4) << 30))
+      return fs::path("/dev/shm") / ("vantro-bench-wine-" + std::to_string(getpid()));
+    return kWin32 / "bench-wine";
+  }();
+  return folder;
+}
+
 // One rig run: a fresh copy of the template prefix, the steps in it; their output lines.
 std::vector<std::vector<std::string>> RunSteps(const std::vector<std::string>& steps) {
   std::string command = Quote((kSource / "tests/wine/rig").string()) + " --dir " +
-                        Quote((kWin32 / "bench-wine").string()) + " --arch win32 run -- " +
+                        Quote(RigFolder().string()) + " --arch win32 run -- " +
                         Quote((kSource / "bench/wine-steps").string());
   for (const std::string& step : steps) command += " " + Quote(step);
   std::istringstream lines(Output(command));
@@ -189,8 +207,9 @@ int main(int argc, char** argv) {
     Build(folder / "bench.toml", package);
     WritePlan(package, plan);
     std::printf(
-        "payload: one 256 MB file and 10,000 files of 4 KB in 100 folders (package %.1f MB)\n",
-        double(fs::file_size(package)) / (1 << 20));
+        "payload: one 256 MB file and 10,000 files of 4 KB in 100 folders (package %.1f MB)\n"
+        "prefixes in %s\n",
+        double(fs::file_size(package)) / (1 << 20), RigFolder().c_str());
     std::fflush(stdout);
 
     std::vector<double> floors, firsts, seconds;
@@ -258,5 +277,6 @@ int main(int argc, char** argv) {
   }
   std::error_code ignored;
   fs::remove_all(folder, ignored);
+  if (RigFolder().string().starts_with("/dev/shm/")) fs::remove_all(RigFolder(), ignored);
   return status;
 }

@@ -176,20 +176,26 @@ TContentCheck TWin32ExistingFiles::CheckContent(const std::string& path, uint32_
 
 void TWin32ExistingFiles::ReadAhead(const std::vector<TContentReadAhead::TFile>& files) {
   EndReadAhead();
+  std::vector<size_t> there;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const TPathFacts facts = PathFacts(files[i].Path);
+    if (facts.Kind == TPathFacts::TKind::File && facts.Size == int64_t(files[i].Size))
+      there.push_back(i);
+  }
+  if (there.empty()) return;  // a first installation compares nothing
   std::unordered_map<std::string, int> uses;
+  std::vector<std::string> plainPaths;
   for (const TContentReadAhead::TFile& file : files) {
-    const std::optional<std::string> plain = PlainPath(file.Path);
+    std::optional<std::string> plain = PlainPath(file.Path);
     if (!plain) return;
     ++uses[*plain];
+    plainPaths.push_back(std::move(*plain));
   }
   std::vector<TContentReadAhead::TFile> compared;
-  for (const TContentReadAhead::TFile& file : files) {
-    if (uses[*PlainPath(file.Path)] != 1) continue;
-    const TPathFacts facts = PathFacts(file.Path);
-    if (facts.Kind == TPathFacts::TKind::File && facts.Size == int64_t(file.Size)) {
-      AheadIndex[file.Path] = compared.size();
-      compared.push_back(file);
-    }
+  for (const size_t i : there) {
+    if (uses[plainPaths[i]] != 1) continue;
+    AheadIndex[files[i].Path] = compared.size();
+    compared.push_back(files[i]);
   }
   if (compared.empty()) return;
   AheadNext = 0;

@@ -3,7 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "package/ExtractionRules.h"
 #include "package/unZLIB.h"
@@ -40,14 +46,109 @@ void WriteAll(const TFileHandle& file, const std::string& path, const void* data
   }
 }
 
-// Sets the last write time from a packed DOS date-time in local time; a failure is not reported.
-void SetDosFileTime(const TFileHandle& file, uint32_t dosDate) {
+// The file time of a packed DOS date-time in local time; none when it names no time.
+std::optional<FILETIME> DosFileTime(uint32_t dosDate) {
   FILETIME local;
   FILETIME utc;
   if (DosDateTimeToFileTime(static_cast<WORD>(dosDate >> 16), static_cast<WORD>(dosDate), &local) &&
       LocalFileTimeToFileTime(&local, &utc))
-    SetFileTime(file.Get(), nullptr, nullptr, &utc);
+    return utc;
+  return std::nullopt;
 }
+
+// The pieces of one stored file inflated on a thread of its own while the caller writes the
+// ones before: for a large file the inflating takes about as long as the writing. Only where
+// reading the package can never ask for a volume, which would be a question from that thread.
+class TInflateAhead {
+ public:
+  using TRead = std::function<int32_t(char* piece)>;  // fills a piece, gives its size
+
+  explicit TInflateAhead(TRead read) : Read(std::move(read)) {
+    InitializeCriticalSection(&Lock);
+    InitializeConditionVariable(&Changed);
+    for (TPiece& piece : Pieces) piece.Bytes.resize(kPieceSize);
+    Thread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+  }
+  ~TInflateAhead() {
+    if (Thread) {
+      EnterCriticalSection(&Lock);
+      Stopping = true;
+      LeaveCriticalSection(&Lock);
+      WakeAllConditionVariable(&Changed);
+      WaitForSingleObject(Thread.Get(), INFINITE);
+    }
+    DeleteCriticalSection(&Lock);
+  }
+  TInflateAhead(const TInflateAhead&) = delete;
+  TInflateAhead& operator=(const TInflateAhead&) = delete;
+
+  bool Started() const { return bool(Thread); }
+  // The next piece (of size 0 at the end of the file); raises what inflating it raised. The
+  // piece stays the caller's until the next call.
+  std::pair<const char*, int32_t> Next() {
+    EnterCriticalSection(&Lock);
+    if (Holding) {
+      Holding = false;
+      Head = (Head + 1) % kPieces;
+      --Filled;
+      WakeAllConditionVariable(&Changed);
+    }
+    while (Filled == 0) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+    TPiece& piece = Pieces[Head];
+    Holding = true;
+    LeaveCriticalSection(&Lock);
+    if (piece.Error) std::rethrow_exception(piece.Error);
+    return {piece.Bytes.data(), piece.Size};
+  }
+
+ private:
+  static constexpr int kPieces = 3;
+  struct TPiece {
+    std::vector<char> Bytes;
+    int32_t Size = 0;
+    std::exception_ptr Error;
+  };
+  static DWORD WINAPI ThreadMain(void* ahead) {
+    static_cast<TInflateAhead*>(ahead)->Work();
+    return 0;
+  }
+  void Work() {
+    EnterCriticalSection(&Lock);
+    for (;;) {
+      // One piece stays with the caller while it writes it.
+      while (!Stopping && Filled == kPieces) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+      if (Stopping) break;
+      TPiece& piece = Pieces[Tail];
+      LeaveCriticalSection(&Lock);
+      bool last = false;
+      try {
+        piece.Size = Read(piece.Bytes.data());
+        last = piece.Size <= 0;
+      } catch (...) {
+        piece.Size = 0;
+        piece.Error = std::current_exception();
+        last = true;
+      }
+      EnterCriticalSection(&Lock);
+      Tail = (Tail + 1) % kPieces;
+      ++Filled;
+      WakeAllConditionVariable(&Changed);
+      if (last) break;
+    }
+    LeaveCriticalSection(&Lock);
+  }
+
+  const TRead Read;
+  CRITICAL_SECTION Lock;
+  CONDITION_VARIABLE Changed;  // a piece inflated, a piece written, or the end
+  TPiece Pieces[kPieces];
+  int Head = 0;    // the caller's next piece
+  int Tail = 0;    // the thread's next piece
+  int Filled = 0;  // inflated and not yet written, with the one the caller holds
+  bool Holding = false;
+  bool Stopping = false;
+  TKernelHandle Thread;
+};
 
 // The message of any error, also of one from outside the engine's own classes.
 std::string ReasonOf(const std::exception& error) { return error.what(); }
@@ -116,37 +217,46 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
     RaiseLastInOutError(actualPath);
   }
 
+  std::optional<TInflateAhead> ahead;
+  if (Package.VolumeSize <= 0 && StoredSource.Remaining > 2 * kPieceSize) {
+    ahead.emplace([stream](char* piece) { return stream->Read(piece, kPieceSize); });
+    if (!ahead->Started()) ahead.reset();
+  }
   Piece.resize(kPieceSize);
-  auto readPiece = [&] {
+  auto readPiece = [&]() -> std::pair<const char*, int32_t> {
     try {
-      return stream->Read(Piece.data(), kPieceSize);
+      if (ahead) return ahead->Next();
+      return {Piece.data(), stream->Read(Piece.data(), kPieceSize)};
     } catch (const std::exception&) {
       throw Exception(StoredFileReadError(Texts, target, PublisherLine));
     }
   };
   try {
-    for (int32_t count = readPiece(); count > 0; count = readPiece()) {
+    for (auto [data, count] = readPiece(); count > 0; std::tie(data, count) = readPiece()) {
       try {
-        WriteAll(file, actualPath, Piece.data(), static_cast<size_t>(count));
+        WriteAll(file, actualPath, data, static_cast<size_t>(count));
         if (progress) progress(count);
       } catch (const std::exception&) {
         throw Exception(StoredFileWriteError(Texts, target));
       }
     }
   } catch (const std::exception&) {
+    ahead.reset();  // the package is read no further for this file
     // A part of the file must not pass for the file, neither under its name nor as the "vtr"
     // file that would replace it at the restart (whose rename then finds nothing to move).
     file.Reset();
     DeleteFileA(actualPath.c_str());
     throw;
   }
+  ahead.reset();
   // On the handle that wrote it: opening the file again for its date would cost two more trips
   // to the system per file. A rename keeps the date.
-  if (fileDate) SetDosFileTime(file, *fileDate);
+  const std::optional<FILETIME> lastWrite = fileDate ? DosFileTime(*fileDate) : std::nullopt;
   if (!replacing && Closer) {
-    Closer->Close(std::move(file));
+    Closer->Close(std::move(file), lastWrite ? &*lastWrite : nullptr);
     return actualPath;
   }
+  if (lastWrite) SetFileTime(file.Get(), nullptr, nullptr, &*lastWrite);
   file.Reset();
   if (replacing) {
     if (MoveFileExA(actualPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return target;

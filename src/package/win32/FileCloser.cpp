@@ -24,8 +24,13 @@ DWORD WINAPI TFileCloser::ThreadMain(void* closer) {
   return 0;
 }
 
+void TFileCloser::Finish(const TWritten& file) {
+  if (file.Dated) SetFileTime(file.File, nullptr, nullptr, &file.LastWrite);
+  CloseHandle(file.File);
+}
+
 void TFileCloser::Work() {
-  std::vector<HANDLE> taken;
+  std::vector<TWritten> taken;
   EnterCriticalSection(&Lock);
   for (;;) {
     while (Waiting.empty() && !Ending) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
@@ -33,7 +38,7 @@ void TFileCloser::Work() {
     taken.swap(Waiting);
     InHand = taken.size();
     LeaveCriticalSection(&Lock);
-    for (const HANDLE file : taken) CloseHandle(file);
+    for (const TWritten& file : taken) Finish(file);
     taken.clear();
     EnterCriticalSection(&Lock);
     InHand = 0;
@@ -42,20 +47,21 @@ void TFileCloser::Work() {
   LeaveCriticalSection(&Lock);
 }
 
-void TFileCloser::Close(TFileHandle file) {
+void TFileCloser::Close(TFileHandle file, const FILETIME* lastWrite) {
   if (!file) return;
+  const TWritten written{file.Release(), lastWrite != nullptr, lastWrite ? *lastWrite : FILETIME{}};
   if (!Thread) {
-    file.Reset();
+    Finish(written);
     return;
   }
   EnterCriticalSection(&Lock);
   const bool full = Waiting.size() >= kLimit;
-  if (!full) Waiting.push_back(file.Release());
+  if (!full) Waiting.push_back(written);
   // Woken for a batch, not for every file: a wake is a trip to the system as well.
   const bool wake = Waiting.size() == kBatch;
   LeaveCriticalSection(&Lock);
   if (full)
-    file.Reset();
+    Finish(written);
   else if (wake)
     WakeAllConditionVariable(&Changed);
 }

@@ -1,7 +1,7 @@
-// Written files closed on a thread of their own. Closing a file that was just written is a trip
-// to the system of its own (under Wine a wineserver request, on Windows often a scan of the new
-// file), as long as creating it; with thousands of small files the next one is created and
-// written in the meantime.
+// Written files finished (their last write time set) and closed on a thread of their own. Closing a
+// file that was just written is a trip to the system of its own (under Wine a wineserver request,
+// on Windows often a scan of the new file), as long as creating it; with thousands of small files
+// the next one is created and written in the meantime.
 #pragma once
 
 #include <windows.h>
@@ -21,14 +21,21 @@ class TFileCloser {
   TFileCloser(const TFileCloser&) = delete;
   TFileCloser& operator=(const TFileCloser&) = delete;
 
-  // Takes the file over; it is closed once a few more have come, or at Drain. When the thread
-  // cannot be started, or many files already wait, the file is closed here.
-  void Close(TFileHandle file);
+  // Takes the file over; it gets lastWrite as its last write time, when given, and is closed,
+  // once a few more have come or at Drain (a failure to set the time is not reported). When the
+  // thread cannot be started, or many files already wait, this is done here.
+  void Close(TFileHandle file, const FILETIME* lastWrite = nullptr);
   // Returns once every file given so far is closed: before anything opens one of them again.
   void Drain();
 
  private:
+  struct TWritten {
+    HANDLE File;
+    bool Dated;
+    FILETIME LastWrite;
+  };
   static DWORD WINAPI ThreadMain(void* closer);
+  static void Finish(const TWritten& file);
   void Work();
 
   // Enough to keep the thread busy while the caller writes; a bound for the handles held open.
@@ -36,7 +43,7 @@ class TFileCloser {
   static constexpr size_t kBatch = 16;
   CRITICAL_SECTION Lock;
   CONDITION_VARIABLE Changed;  // files given, files closed, or the end
-  std::vector<HANDLE> Waiting;
+  std::vector<TWritten> Waiting;
   size_t InHand = 0;  // taken by the thread, not closed yet
   bool Ending = false;
   TKernelHandle Thread;

@@ -360,6 +360,7 @@ TEST_F(ExtractionTest, ATargetInUseIsReplacedThroughTheSystemFoldersWinInitFile)
   EXPECT_EQ(ReadAll(actual), "new library");
 }
 
+// The file is large enough to be inflated ahead of its writing.
 TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   const std::string content = RandomBytes(150000, 3);
   Writer.AddStoredFile(content);
@@ -373,6 +374,7 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(), Folder + "out.bin could not be written.\r\rSetup cannot go on.");
   }
+  EXPECT_FALSE(Exists(Folder + "out.bin")) << "a part of the file was left";
   // A package cut off in the middle of the file: UI text 72 with the file name and publisher.
   Package.ClosePackage();
   std::string bytes = ReadAll(Folder + "SETUP.PKG");
@@ -388,6 +390,7 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
               "out.bin could not be read from the package; ask Bexlow (http://bexlow.example)."
               "\r\rSetup cannot go on.");
   }
+  EXPECT_FALSE(Exists(Folder + "out.bin")) << "a part of the file was left";
   // A target whose folder does not exist cannot be replaced either: the input/output error.
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
   EXPECT_THROW(Extractor->ExtractStoredFile(Folder + "no folder\\out.bin", WinInitPath),
