@@ -57,8 +57,10 @@ std::optional<FILETIME> DosFileTime(uint32_t dosDate) {
 }
 
 // The pieces of one stored file inflated on a thread of its own while the caller writes the
-// ones before: for a large file the inflating takes about as long as the writing. Only where
-// reading the package can never ask for a volume, which would be a question from that thread.
+// ones before: for a large file the inflating takes about as long as the writing. The thread
+// hands over a run of pieces at a time, since every hand-over that wakes the other side is a
+// trip to the system too. Only where reading the package can never ask for a volume, which
+// would be a question from that thread.
 class TInflateAhead {
  public:
   using TRead = std::function<int32_t(char* piece)>;  // fills a piece, gives its size
@@ -66,7 +68,7 @@ class TInflateAhead {
   explicit TInflateAhead(TRead read) : Read(std::move(read)) {
     InitializeCriticalSection(&Lock);
     InitializeConditionVariable(&Changed);
-    for (TPiece& piece : Pieces) piece.Bytes.resize(kPieceSize);
+    for (TRun& run : Runs) run.Bytes.resize(size_t(kPiecesPerRun) * kPieceSize);
     Thread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
   }
   ~TInflateAhead() {
@@ -83,56 +85,77 @@ class TInflateAhead {
   TInflateAhead& operator=(const TInflateAhead&) = delete;
 
   bool Started() const { return bool(Thread); }
-  // The next piece (of size 0 at the end of the file); raises what inflating it raised. The
-  // piece stays the caller's until the next call.
+  // The next piece (of size 0 at the end of the file); raises what inflating it raised, after
+  // the pieces before it. The piece stays the caller's until the next call.
   std::pair<const char*, int32_t> Next() {
-    EnterCriticalSection(&Lock);
-    if (Holding) {
-      Holding = false;
-      Head = (Head + 1) % kPieces;
-      --Filled;
-      WakeAllConditionVariable(&Changed);
+    if (!Current || Current->Taken == Current->Sizes.size()) {
+      if (Current && Current->Error) std::rethrow_exception(Current->Error);
+      EnterCriticalSection(&Lock);
+      if (Current) {
+        Current = nullptr;
+        Head = (Head + 1) % kRuns;
+        --Filled;
+        if (ThreadWaits) WakeAllConditionVariable(&Changed);
+      }
+      while (Filled == 0) {
+        CallerWaits = true;
+        SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+        CallerWaits = false;
+      }
+      Current = &Runs[Head];
+      Current->Taken = 0;
+      LeaveCriticalSection(&Lock);
+      if (Current->Sizes.empty()) std::rethrow_exception(Current->Error);
     }
-    while (Filled == 0) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
-    TPiece& piece = Pieces[Head];
-    Holding = true;
-    LeaveCriticalSection(&Lock);
-    if (piece.Error) std::rethrow_exception(piece.Error);
-    return {piece.Bytes.data(), piece.Size};
+    const size_t at = Current->Taken++;
+    return {Current->Bytes.data() + at * kPieceSize, Current->Sizes[at]};
   }
 
  private:
-  static constexpr int kPieces = 3;
-  struct TPiece {
+  static constexpr int kRuns = 2;
+  static constexpr int kPiecesPerRun = 16;
+  struct TRun {
     std::vector<char> Bytes;
-    int32_t Size = 0;
-    std::exception_ptr Error;
+    std::vector<int32_t> Sizes;  // of the pieces inflated; the last is 0 at the end of the file
+    size_t Taken = 0;            // pieces the caller has had
+    std::exception_ptr Error;    // what inflating the piece after the last one raised
   };
   static DWORD WINAPI ThreadMain(void* ahead) {
     static_cast<TInflateAhead*>(ahead)->Work();
     return 0;
   }
+  // Fills the run; true when the file ends in it (or cannot be read further).
+  bool Fill(TRun& run) {
+    run.Sizes.clear();
+    run.Error = nullptr;
+    try {
+      for (int i = 0; i < kPiecesPerRun; ++i) {
+        const int32_t size = Read(run.Bytes.data() + size_t(i) * kPieceSize);
+        run.Sizes.push_back(size);
+        if (size <= 0) return true;
+      }
+      return false;
+    } catch (...) {
+      run.Error = std::current_exception();
+      return true;
+    }
+  }
   void Work() {
     EnterCriticalSection(&Lock);
     for (;;) {
-      // One piece stays with the caller while it writes it.
-      while (!Stopping && Filled == kPieces) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
-      if (Stopping) break;
-      TPiece& piece = Pieces[Tail];
-      LeaveCriticalSection(&Lock);
-      bool last = false;
-      try {
-        piece.Size = Read(piece.Bytes.data());
-        last = piece.Size <= 0;
-      } catch (...) {
-        piece.Size = 0;
-        piece.Error = std::current_exception();
-        last = true;
+      while (!Stopping && Filled == kRuns) {
+        ThreadWaits = true;
+        SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+        ThreadWaits = false;
       }
+      if (Stopping) break;
+      TRun& run = Runs[Tail];
+      LeaveCriticalSection(&Lock);
+      const bool last = Fill(run);
       EnterCriticalSection(&Lock);
-      Tail = (Tail + 1) % kPieces;
+      Tail = (Tail + 1) % kRuns;
       ++Filled;
-      WakeAllConditionVariable(&Changed);
+      if (CallerWaits) WakeAllConditionVariable(&Changed);
       if (last) break;
     }
     LeaveCriticalSection(&Lock);
@@ -140,12 +163,14 @@ class TInflateAhead {
 
   const TRead Read;
   CRITICAL_SECTION Lock;
-  CONDITION_VARIABLE Changed;  // a piece inflated, a piece written, or the end
-  TPiece Pieces[kPieces];
-  int Head = 0;    // the caller's next piece
-  int Tail = 0;    // the thread's next piece
-  int Filled = 0;  // inflated and not yet written, with the one the caller holds
-  bool Holding = false;
+  CONDITION_VARIABLE Changed;  // a run inflated, a run written, or the end
+  TRun Runs[kRuns];
+  TRun* Current = nullptr;  // the caller's run, among the filled ones
+  int Head = 0;             // the caller's next run
+  int Tail = 0;             // the thread's next run
+  int Filled = 0;           // inflated and not yet written, with the caller's
+  bool CallerWaits = false;
+  bool ThreadWaits = false;
   bool Stopping = false;
   TKernelHandle Thread;
 };
