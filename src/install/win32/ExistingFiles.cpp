@@ -16,25 +16,32 @@ namespace vantro {
 
 namespace {
 
-// A name in upper case when the system matches it as ASCII's upper case does, nothing else
-// than itself: printable ASCII without wildcards, no "~" (a short name stands for another), not
-// ending in a dot or a blank (which the system drops) and no device name.
-std::optional<std::string> PlainName(std::string_view name) {
+// Appends the name in upper case when the system matches it as ASCII's upper case does, nothing
+// else than itself: printable ASCII without wildcards, no "~" (a short name stands for another),
+// not ending in a dot or a blank (which the system drops) and no device name. False otherwise.
+bool AppendPlainName(std::string_view name, std::string& out) {
   if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ')
-    return std::nullopt;
-  std::string upper;
-  upper.reserve(name.size());
+    return false;
+  const size_t start = out.size();
   for (const char c : name) {
-    if (c < 0x20 || c > 0x7E || std::strchr("~*?\"<>|/:\\", c)) return std::nullopt;
-    upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (c < 0x20 || c > 0x7E || std::strchr("~*?\"<>|/:\\", c)) return false;
+    out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  const std::string base = upper.substr(0, upper.find('.'));
+  const std::string_view upper = std::string_view(out).substr(start);
+  const std::string_view base = upper.substr(0, upper.find('.'));
   static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (const char* device : devices)
-    if (base == device) return std::nullopt;
+    if (base == device) return false;
   if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
       base[3] <= '9')
-    return std::nullopt;
+    return false;
+  return true;
+}
+
+std::optional<std::string> PlainName(std::string_view name) {
+  std::string upper;
+  upper.reserve(name.size());
+  if (!AppendPlainName(name, upper)) return std::nullopt;
   return upper;
 }
 
@@ -44,13 +51,14 @@ std::optional<std::string> PlainPath(std::string_view path) {
   if (path.size() < 4 || path[1] != ':' || path[2] != '\\' ||
       !std::isalpha(static_cast<unsigned char>(path[0])))
     return std::nullopt;
-  std::string folded(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
-  folded += ":";
+  std::string folded;
+  folded.reserve(path.size());
+  folded += static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  folded += ':';
   for (size_t at = 3; at <= path.size();) {
     const size_t end = std::min(path.find('\\', at), path.size());
-    const std::optional<std::string> name = PlainName(path.substr(at, end - at));
-    if (!name) return std::nullopt;
-    folded += "\\" + *name;
+    folded += '\\';
+    if (!AppendPlainName(path.substr(at, end - at), folded)) return std::nullopt;
     at = end + 1;
   }
   return folded;
