@@ -11,33 +11,21 @@ TContentReadAhead::TContentReadAhead(std::vector<TFile> files, TRead read, int t
       Reader(std::move(read)),
       Window(std::max<size_t>(window, 1)),
       Slots(Planned.size()) {
-  InitializeCriticalSection(&Lock);
-  InitializeConditionVariable(&Changed);
   for (int i = 0; i < threads && !Planned.empty(); ++i) {
-    TKernelHandle thread(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
-    if (!thread) break;  // fewer threads, or none: Take reads what no thread has begun
+    auto thread = std::make_unique<TWorkerThread>([this] { Work(); });
+    if (!thread->Started()) break;  // fewer threads, or none: Take reads what no thread has begun
     Threads.push_back(std::move(thread));
   }
 }
 
 TContentReadAhead::~TContentReadAhead() {
-  EnterCriticalSection(&Lock);
-  Ending = true;
-  LeaveCriticalSection(&Lock);
-  WakeAllConditionVariable(&Changed);
-  for (const TKernelHandle& thread : Threads) WaitForSingleObject(thread.Get(), INFINITE);
-  DeleteCriticalSection(&Lock);
-}
-
-DWORD WINAPI TContentReadAhead::ThreadMain(void* readAhead) {
-  static_cast<TContentReadAhead*>(readAhead)->Work();
-  return 0;
+  for (const auto& thread : Threads) thread->Stop(Monitor, Ending);
 }
 
 void TContentReadAhead::Read(size_t index) {
   TSlot& slot = Slots[index];
   slot.State = TState::Reading;
-  LeaveCriticalSection(&Lock);
+  Monitor.Leave();
   TContentCheck check;
   std::exception_ptr error;
   try {
@@ -45,39 +33,40 @@ void TContentReadAhead::Read(size_t index) {
   } catch (...) {
     error = std::current_exception();
   }
-  EnterCriticalSection(&Lock);
+  Monitor.Enter();
   slot.Check = std::move(check);
   slot.Error = std::move(error);
   slot.State = TState::Done;
-  WakeAllConditionVariable(&Changed);
+  Monitor.WakeAll();
 }
 
 void TContentReadAhead::Work() {
-  EnterCriticalSection(&Lock);
+  TMonitorLock lock(Monitor);
   for (;;) {
-    while (!Ending && !(Next < Slots.size() && Next < Taken + Window))
-      SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+    while (!Ending && !(Next < Slots.size() && Next < Taken + Window)) Monitor.Wait();
     if (Ending) break;
     const size_t index = Next++;
     if (Slots[index].State == TState::Waiting) Read(index);
   }
-  LeaveCriticalSection(&Lock);
 }
 
 TContentCheck TContentReadAhead::Take(size_t index) {
   TSlot& slot = Slots.at(index);
-  EnterCriticalSection(&Lock);
-  Taken = std::max(Taken, index);
-  Next = std::max(Next, index);
-  WakeAllConditionVariable(&Changed);  // the window moved
-  if (slot.State == TState::Waiting) {
-    if (Next == index) ++Next;
-    Read(index);
+  TContentCheck check;
+  std::exception_ptr error;
+  {
+    TMonitorLock lock(Monitor);
+    Taken = std::max(Taken, index);
+    Next = std::max(Next, index);
+    Monitor.WakeAll();  // the window moved
+    if (slot.State == TState::Waiting) {
+      if (Next == index) ++Next;
+      Read(index);
+    }
+    while (slot.State != TState::Done) Monitor.Wait();
+    check = slot.Check;
+    error = slot.Error;
   }
-  while (slot.State != TState::Done) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
-  const TContentCheck check = slot.Check;
-  const std::exception_ptr error = slot.Error;
-  LeaveCriticalSection(&Lock);
   if (error) std::rethrow_exception(error);
   return check;
 }

@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "install/FileDecision.h"
-#include "shared/win32/Handles.h"
+#include "shared/win32/Monitor.h"
 
 namespace vantro {
 
@@ -46,20 +47,18 @@ class TContentReadAhead {
     TContentCheck Check;
     std::exception_ptr Error;
   };
-  static DWORD WINAPI ThreadMain(void* readAhead);
   void Work();
-  void Read(size_t index);  // with Lock held on entry and on return
+  void Read(size_t index);  // with the lock held on entry and on return
 
   const std::vector<TFile> Planned;
   const TRead Reader;
   const size_t Window;
-  CRITICAL_SECTION Lock;
-  CONDITION_VARIABLE Changed;  // a slot read, the window moved, or the end
+  TMonitor Monitor;  // a slot read, the window moved, or the end
   std::vector<TSlot> Slots;
   size_t Next = 0;   // the next slot a thread begins
   size_t Taken = 0;  // the run's position: the window ends Window slots after it
   bool Ending = false;
-  std::vector<TKernelHandle> Threads;
+  std::vector<std::unique_ptr<TWorkerThread>> Threads;
 };
 
 }  // namespace vantro

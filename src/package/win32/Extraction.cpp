@@ -17,6 +17,7 @@
 #include "shared/Exceptions.h"
 #include "shared/win32/Handles.h"
 #include "shared/win32/LastError.h"
+#include "shared/win32/Monitor.h"
 
 namespace vantro {
 
@@ -66,45 +67,35 @@ class TInflateAhead {
   using TRead = std::function<int32_t(char* piece)>;  // fills a piece, gives its size
 
   explicit TInflateAhead(TRead read) : Read(std::move(read)) {
-    InitializeCriticalSection(&Lock);
-    InitializeConditionVariable(&Changed);
     for (TRun& run : Runs) run.Bytes.resize(size_t(kPiecesPerRun) * kPieceSize);
-    Thread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+    Thread = std::make_unique<TWorkerThread>([this] { Work(); });
   }
-  ~TInflateAhead() {
-    if (Thread) {
-      EnterCriticalSection(&Lock);
-      Stopping = true;
-      LeaveCriticalSection(&Lock);
-      WakeAllConditionVariable(&Changed);
-      WaitForSingleObject(Thread.Get(), INFINITE);
-    }
-    DeleteCriticalSection(&Lock);
-  }
+  ~TInflateAhead() { Thread->Stop(Monitor, Stopping); }
   TInflateAhead(const TInflateAhead&) = delete;
   TInflateAhead& operator=(const TInflateAhead&) = delete;
 
-  bool Started() const { return bool(Thread); }
+  bool Started() const { return Thread->Started(); }
   // The next piece (of size 0 at the end of the file); raises what inflating it raised, after
   // the pieces before it. The piece stays the caller's until the next call.
   std::pair<const char*, int32_t> Next() {
     if (!Current || Current->Taken == Current->Sizes.size()) {
       if (Current && Current->Error) std::rethrow_exception(Current->Error);
-      EnterCriticalSection(&Lock);
-      if (Current) {
-        Current = nullptr;
-        Head = (Head + 1) % kRuns;
-        --Filled;
-        if (ThreadWaits) WakeAllConditionVariable(&Changed);
+      {
+        TMonitorLock lock(Monitor);
+        if (Current) {
+          Current = nullptr;
+          Head = (Head + 1) % kRuns;
+          --Filled;
+          if (ThreadWaits) Monitor.WakeAll();
+        }
+        while (Filled == 0) {
+          CallerWaits = true;
+          Monitor.Wait();
+          CallerWaits = false;
+        }
+        Current = &Runs[Head];
+        Current->Taken = 0;
       }
-      while (Filled == 0) {
-        CallerWaits = true;
-        SleepConditionVariableCS(&Changed, &Lock, INFINITE);
-        CallerWaits = false;
-      }
-      Current = &Runs[Head];
-      Current->Taken = 0;
-      LeaveCriticalSection(&Lock);
       if (Current->Sizes.empty()) std::rethrow_exception(Current->Error);
     }
     const size_t at = Current->Taken++;
@@ -120,10 +111,6 @@ class TInflateAhead {
     size_t Taken = 0;            // pieces the caller has had
     std::exception_ptr Error;    // what inflating the piece after the last one raised
   };
-  static DWORD WINAPI ThreadMain(void* ahead) {
-    static_cast<TInflateAhead*>(ahead)->Work();
-    return 0;
-  }
   // Fills the run; true when the file ends in it (or cannot be read further).
   bool Fill(TRun& run) {
     run.Sizes.clear();
@@ -141,29 +128,27 @@ class TInflateAhead {
     }
   }
   void Work() {
-    EnterCriticalSection(&Lock);
+    TMonitorLock lock(Monitor);
     for (;;) {
       while (!Stopping && Filled == kRuns) {
         ThreadWaits = true;
-        SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+        Monitor.Wait();
         ThreadWaits = false;
       }
       if (Stopping) break;
       TRun& run = Runs[Tail];
-      LeaveCriticalSection(&Lock);
+      Monitor.Leave();
       const bool last = Fill(run);
-      EnterCriticalSection(&Lock);
+      Monitor.Enter();
       Tail = (Tail + 1) % kRuns;
       ++Filled;
-      if (CallerWaits) WakeAllConditionVariable(&Changed);
+      if (CallerWaits) Monitor.WakeAll();
       if (last) break;
     }
-    LeaveCriticalSection(&Lock);
   }
 
   const TRead Read;
-  CRITICAL_SECTION Lock;
-  CONDITION_VARIABLE Changed;  // a run inflated, a run written, or the end
+  TMonitor Monitor;  // a run inflated, a run written, or the end
   TRun Runs[kRuns];
   TRun* Current = nullptr;  // the caller's run, among the filled ones
   int Head = 0;             // the caller's next run
@@ -172,7 +157,7 @@ class TInflateAhead {
   bool CallerWaits = false;
   bool ThreadWaits = false;
   bool Stopping = false;
-  TKernelHandle Thread;
+  std::unique_ptr<TWorkerThread> Thread;  // last: it starts at once
 };
 
 // The message of any error, also of one from outside the engine's own classes.

@@ -3,25 +3,12 @@
 namespace vantro {
 
 TFileCloser::TFileCloser() {
-  InitializeCriticalSection(&Lock);
-  InitializeConditionVariable(&Changed);
-  Thread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+  Thread = std::make_unique<TWorkerThread>([this] { Work(); });
+  if (!Thread->Started()) Thread.reset();
 }
 
 TFileCloser::~TFileCloser() {
-  if (Thread) {
-    EnterCriticalSection(&Lock);
-    Ending = true;
-    LeaveCriticalSection(&Lock);
-    WakeAllConditionVariable(&Changed);
-    WaitForSingleObject(Thread.Get(), INFINITE);
-  }
-  DeleteCriticalSection(&Lock);
-}
-
-DWORD WINAPI TFileCloser::ThreadMain(void* closer) {
-  static_cast<TFileCloser*>(closer)->Work();
-  return 0;
+  if (Thread) Thread->Stop(Monitor, Ending);
 }
 
 void TFileCloser::Finish(const TWritten& file) {
@@ -31,20 +18,19 @@ void TFileCloser::Finish(const TWritten& file) {
 
 void TFileCloser::Work() {
   std::vector<TWritten> taken;
-  EnterCriticalSection(&Lock);
+  TMonitorLock lock(Monitor);
   for (;;) {
-    while (Waiting.empty() && !Ending) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
+    while (Waiting.empty() && !Ending) Monitor.Wait();
     if (Waiting.empty()) break;
     taken.swap(Waiting);
     InHand = taken.size();
-    LeaveCriticalSection(&Lock);
+    Monitor.Leave();
     for (const TWritten& file : taken) Finish(file);
     taken.clear();
-    EnterCriticalSection(&Lock);
+    Monitor.Enter();
     InHand = 0;
-    WakeAllConditionVariable(&Changed);
+    Monitor.WakeAll();
   }
-  LeaveCriticalSection(&Lock);
 }
 
 void TFileCloser::Close(TFileHandle file, const FILETIME* lastWrite) {
@@ -54,24 +40,25 @@ void TFileCloser::Close(TFileHandle file, const FILETIME* lastWrite) {
     Finish(written);
     return;
   }
-  EnterCriticalSection(&Lock);
-  const bool full = Waiting.size() >= kLimit;
-  if (!full) Waiting.push_back(written);
-  // Woken for a batch, not for every file: a wake is a trip to the system as well.
-  const bool wake = Waiting.size() == kBatch;
-  LeaveCriticalSection(&Lock);
+  bool full = false, wake = false;
+  {
+    TMonitorLock lock(Monitor);
+    full = Waiting.size() >= kLimit;
+    if (!full) Waiting.push_back(written);
+    // Woken for a batch, not for every file: a wake is a trip to the system as well.
+    wake = Waiting.size() == kBatch;
+  }
   if (full)
     Finish(written);
   else if (wake)
-    WakeAllConditionVariable(&Changed);
+    Monitor.WakeAll();
 }
 
 void TFileCloser::Drain() {
   if (!Thread) return;
-  EnterCriticalSection(&Lock);
-  WakeAllConditionVariable(&Changed);  // for what waits short of a batch
-  while (!Waiting.empty() || InHand > 0) SleepConditionVariableCS(&Changed, &Lock, INFINITE);
-  LeaveCriticalSection(&Lock);
+  TMonitorLock lock(Monitor);
+  Monitor.WakeAll();  // for what waits short of a batch
+  while (!Waiting.empty() || InHand > 0) Monitor.Wait();
 }
 
 }  // namespace vantro

@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "shared/win32/Handles.h"
+#include "shared/win32/Monitor.h"
 
 namespace vantro {
 
@@ -34,19 +36,17 @@ class TFileCloser {
     bool Dated;
     FILETIME LastWrite;
   };
-  static DWORD WINAPI ThreadMain(void* closer);
   static void Finish(const TWritten& file);
   void Work();
 
   // Enough to keep the thread busy while the caller writes; a bound for the handles held open.
   static constexpr size_t kLimit = 256;
   static constexpr size_t kBatch = 16;
-  CRITICAL_SECTION Lock;
-  CONDITION_VARIABLE Changed;  // files given, files closed, or the end
+  TMonitor Monitor;  // files given, files closed, or the end
   std::vector<TWritten> Waiting;
   size_t InHand = 0;  // taken by the thread, not closed yet
   bool Ending = false;
-  TKernelHandle Thread;
+  std::unique_ptr<TWorkerThread> Thread;
 };
 
 }  // namespace vantro
