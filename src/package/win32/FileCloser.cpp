@@ -57,7 +57,7 @@ void TFileCloser::Close(TFileHandle file, const FILETIME* lastWrite) {
 void TFileCloser::Drain() {
   if (!Thread) return;
   TMonitorLock lock(Monitor);
-  Monitor.WakeAll();  // for what waits short of a batch
+  if (!Waiting.empty()) Monitor.WakeAll();  // for what waits short of a batch
   while (!Waiting.empty() || InHand > 0) Monitor.Wait();
 }
 
