@@ -2,19 +2,17 @@
 // bare zlib inflate loop over the same bytes, and the peak resident memory while a 1 GB stored
 // file streams through. The packages are written on the fly into a temporary folder, which is
 // removed afterwards. Figures go to bench/README.md.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
@@ -40,7 +38,8 @@ void WriteSource(const std::string& path, int64_t size) {
       for (int i = 0; i < 8; ++i) chunk += static_cast<char>('a' + random() % 26);
       chunk += "\r\n";
     }
-    const size_t take = static_cast<size_t>(std::min<int64_t>(size - written, int64_t(chunk.size())));
+    const size_t take =
+        static_cast<size_t>(std::min<int64_t>(size - written, int64_t(chunk.size())));
     std::fwrite(chunk.data(), 1, take, file);
     written += static_cast<int64_t>(take);
   }
@@ -114,9 +113,23 @@ double BestSeconds(int rounds, TRun run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The child of the memory measurement: a fresh process that only streams the file.
-  if (argc == 4 && std::string(argv[1]) == "--stream")
-    return StreamThroughPackage(argv[2], std::stoi(argv[3])) == int64_t(1) << 30 ? 0 : 3;
+  // The child of the memory measurement: a fresh process that only streams the file, then
+  // prints its own peak resident set ("peak KB"). Its own, read from the system: the figures a
+  // parent gets of a forked child also count the parent's heap that the child had before its
+  // exec, and so said more of the parent than of the stream.
+  if (argc == 4 && std::string(argv[1]) == "--stream") {
+    if (StreamThroughPackage(argv[2], std::stoi(argv[3])) != int64_t(1) << 30) return 3;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 4;
+    char line[256];
+    long peak = -1;
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+    std::fclose(status);
+    if (peak < 0) return 4;
+    std::printf("peak %ld\n", peak);
+    return 0;
+  }
 
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vantro-bench-" + std::to_string(getpid()));
@@ -133,7 +146,8 @@ int main(int argc, char** argv) {
     int64_t ours = 0, bare = 0;
     const double bareSeconds =
         BestSeconds(5, [&] { bare = BareInflate(package, info.Offset, info.CompressedSize); });
-    const double ourSeconds = BestSeconds(5, [&] { ours = StreamThroughPackage(package, info.Offset); });
+    const double ourSeconds =
+        BestSeconds(5, [&] { ours = StreamThroughPackage(package, info.Offset); });
     if (ours != size || bare != size) throw std::runtime_error("a stream delivered the wrong size");
     const double mb = double(size) / (1 << 20);
     std::printf("throughput, %.0f MB stored file (compressed %.1f MB), best of 5:\n", mb,
@@ -153,19 +167,18 @@ int main(int argc, char** argv) {
     const vantroit::TStoredFileInfo bigInfo = WritePackage(bigSource, bigPackage, 1);
     std::filesystem::remove(bigSource);
     std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      const std::string offset = std::to_string(bigInfo.Offset);
-      execl("/proc/self/exe", argv[0], "--stream", bigPackage.c_str(), offset.c_str(), nullptr);
-      _exit(4);
-    }
-    int childStatus = 0;
-    rusage usage{};
-    wait4(child, &childStatus, 0, &usage);
-    const double peakMb = double(usage.ru_maxrss) / 1024;  // ru_maxrss is in KB on Linux
+    const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' --stream '" + bigPackage + "' " + std::to_string(bigInfo.Offset);
+    std::FILE* child = popen(command.c_str(), "r");
+    if (!child) throw std::runtime_error("cannot start the streaming child");
+    long peakKb = -1;
+    if (std::fscanf(child, "peak %ld", &peakKb) != 1) peakKb = -1;
+    const int childStatus = pclose(child);
+    const bool childOk = childStatus == 0 && peakKb >= 0;
+    const double peakMb = double(peakKb) / 1024;
     std::printf("peak resident memory streaming a 1 GB stored file: %.1f MB (goal < 16 MB)%s\n",
-                peakMb, WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0 ? "" : "  FAILED");
-    if (peakMb >= 16 || !WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0) status = 1;
+                peakMb, childOk ? "" : "  FAILED");
+    if (peakMb >= 16 || !childOk) status = 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_package_stream: %s\n", error.what());
     status = 1;
