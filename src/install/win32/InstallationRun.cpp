@@ -26,15 +26,11 @@ constexpr char kUninstallerLink[] = "%APPMENU%\\UnVantro.lnk";
 
 // Sets the last write time of the file actually written; a failure is not reported.
 void SetFileDate(const std::string& path, uint32_t dosDate) {
-  FILETIME local;
-  FILETIME utc;
-  if (!DosDateTimeToFileTime(static_cast<WORD>(dosDate >> 16), static_cast<WORD>(dosDate),
-                             &local) ||
-      !LocalFileTimeToFileTime(&local, &utc))
-    return;
+  const std::optional<FILETIME> utc = DosFileTime(dosDate);
+  if (!utc) return;
   TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file) SetFileTime(file.Get(), nullptr, nullptr, &utc);
+  if (file) SetFileTime(file.Get(), nullptr, nullptr, &*utc);
 }
 
 // The folders that were there before any product: an earlier installation's file may be the
@@ -257,13 +253,14 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
     const TStoredFileFacts facts = FactsOf(entry.FileNumber);
     // A file already there may be one this run wrote and has not closed yet (the same target
     // twice): it is looked into only once closed.
-    if (Files->PathFacts(path).Kind != TPathFacts::TKind::Missing) closer.Drain();
+    const bool targetMissing = Files->PathFacts(path).Kind == TPathFacts::TKind::Missing;
+    if (!targetMissing) closer.Drain();
     const TCopyDecision decision = DecideCopy(*Files, path, entry.Overwrite, facts);
     if (decision.Skipped()) {
       FilesPosition += facts.Size;
       Feedback.SetPosition(FilesRow, FilesPosition);
     } else {
-      InstallFile(entry);
+      InstallFile(entry, targetMissing);
     }
     shared.Count(path, entry.Shared, decision.ExistedBefore);
   } catch (const EAbortInstallation&) {
@@ -275,20 +272,19 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
   Log->AppendPath(path);
 }
 
-void TInstallationRun::InstallFile(const TCopyData& entry) {
+void TInstallationRun::InstallFile(const TCopyData& entry, bool targetMissing) {
   const uint16_t n = entry.FileNumber;
   const std::string& path = entry.DestPath;
   const std::string& winInitPath = Model.Folders.System.WinInitPath;
   const std::string folder = ExtractFilePath(path);
-  if (folder != ForcedFolder) {
-    ForcedFolder.clear();  // a folder that failed is tried again for the next file
+  // A folder that failed is not among the made ones: it is tried again for the next file.
+  if (!MadeFolders.contains(folder)) {
     // The nearest folder above that this run has made already.
     std::string made = folder;
     do made = ExtractFilePath(made.substr(0, made.size() - 1));
     while (!made.empty() && !MadeFolders.contains(made));
     ForceFolders(folder, Model.UITexts, made);
     MadeFolders.insert(folder);
-    ForcedFolder = folder;
   }
 
   std::string written = path;
@@ -308,7 +304,6 @@ void TInstallationRun::InstallFile(const TCopyData& entry) {
       Model.Catalog.CompletionFlags |= cfRestart;
     }
   } else {
-    const bool targetMissing = Files->PathFacts(path).Kind == TPathFacts::TKind::Missing;
     Model.Package.SeekPackage(Model.Catalog.FileOffsets[n]);
     written = Model.Extraction.ExtractStoredFile(
         path, winInitPath,

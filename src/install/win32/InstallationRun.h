@@ -112,7 +112,8 @@ class TInstallationRun {
   void OpenLog();
   void FilesPhase();
   void InstallEntry(const TCopyData& entry, class TSharedDlls& shared, class TFileCloser& closer);
-  void InstallFile(const TCopyData& entry);
+  // targetMissing: the directory showed nothing at the target before the decision.
+  void InstallFile(const TCopyData& entry, bool targetMissing);
   void ShortcutsPhase();
   void RegistryPhase();
   void FileTypesPhase();
@@ -139,11 +140,9 @@ class TInstallationRun {
   std::unique_ptr<TInstallLogWriter> Log;
   int FilesRow = -1;
   int64_t FilesPosition = 0;
-  // The folder the last file went to, made already: a package's files come folder by folder,
-  // and making a folder again costs a trip to the system for every level of its path.
-  std::string ForcedFolder;
-  // Every folder made for a file so far (as ForceFolders was given it): a new folder below one
-  // of them is made from there.
+  // Every folder made for a file so far (as ForceFolders was given it): making a folder again
+  // costs a trip to the system for every level of its path, and a new folder below one of them
+  // is made from there.
   std::unordered_set<std::string> MadeFolders;
 };
 

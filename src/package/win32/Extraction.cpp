@@ -47,16 +47,6 @@ void WriteAll(const TFileHandle& file, const std::string& path, const void* data
   }
 }
 
-// The file time of a packed DOS date-time in local time; none when it names no time.
-std::optional<FILETIME> DosFileTime(uint32_t dosDate) {
-  FILETIME local;
-  FILETIME utc;
-  if (DosDateTimeToFileTime(static_cast<WORD>(dosDate >> 16), static_cast<WORD>(dosDate), &local) &&
-      LocalFileTimeToFileTime(&local, &utc))
-    return utc;
-  return std::nullopt;
-}
-
 // The pieces of one stored file inflated on a thread of its own while the caller writes the
 // ones before: for a large file the inflating takes about as long as the writing. The thread
 // hands over a run of pieces at a time, since every hand-over that wakes the other side is a

@@ -112,6 +112,15 @@ bool HoldsKeptFolder(const std::string& folder, const std::vector<std::string>& 
 
 }  // namespace
 
+std::optional<FILETIME> DosFileTime(uint32_t dosDate) {
+  FILETIME local;
+  FILETIME utc;
+  if (DosDateTimeToFileTime(static_cast<WORD>(dosDate >> 16), static_cast<WORD>(dosDate), &local) &&
+      LocalFileTimeToFileTime(&local, &utc))
+    return utc;
+  return std::nullopt;
+}
+
 TMoveFileExA OverrideMoveFileEx(TMoveFileExA replacement) {
   const TMoveFileExA previous = MoveFileExCall;
   MoveFileExCall = replacement ? replacement : MoveFileExA;

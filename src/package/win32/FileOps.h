@@ -6,12 +6,18 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "package/UITexts.h"
 
 namespace vantro {
+
+// The file time (UTC) of a packed DOS date-time in local time, as the package's file table holds
+// them; none when it names no time.
+std::optional<FILETIME> DosFileTime(uint32_t dosDate);
 
 // Deletes the file now; a file in use (the running program's own file, say) is deleted at the
 // next restart instead. Nothing happens when no file is there. After a deletion, its folder and
