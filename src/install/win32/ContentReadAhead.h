@@ -28,7 +28,7 @@ class TContentReadAhead {
   using TRead = std::function<TContentCheck(const std::string& path, uint32_t size)>;
 
   // Starts reading the files in this order, at most window of them ahead of the last one taken.
-  TContentReadAhead(std::vector<TFile> files, TRead read, int threads = 4, size_t window = 64);
+  TContentReadAhead(std::vector<TFile> files, TRead read, int threads = 8, size_t window = 64);
   // Reads no further file and waits for those being read.
   ~TContentReadAhead();
   TContentReadAhead(const TContentReadAhead&) = delete;
