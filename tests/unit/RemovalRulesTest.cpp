@@ -2,7 +2,7 @@
 // up.
 #include <gtest/gtest.h>
 
-#include "uninstall/RemovalRules.h"
+#include "model/RemovalRules.h"
 
 namespace vantro {
 namespace {
@@ -14,7 +14,6 @@ TEST(RemovalRules, FilesSectionLinesNameOneFileByFullPath) {
   } cases[] = {
       {"C:\\Program Files\\Demo\\demo.exe", TRefusal::None},
       {"c:\\x", TRefusal::None},
-      {"\\\\server\\share\\demo\\a.dll", TRefusal::None},
       {"C:\\Program Files\\Demo\\readme..txt", TRefusal::None},
       {"", TRefusal::NotAbsolute},
       {"demo.exe", TRefusal::NotAbsolute},
@@ -24,13 +23,32 @@ TEST(RemovalRules, FilesSectionLinesNameOneFileByFullPath) {
       {"1:\\demo.exe", TRefusal::NotAbsolute},
       {"C:\\Demo\\\\demo.exe", TRefusal::NotAbsolute},
       {"C:\\Demo/../Windows\\win.ini", TRefusal::NotAbsolute},
-      {"C:\\Demo\\demo.exe:stream", TRefusal::NotAbsolute},
-      {"\\\\server", TRefusal::NotAbsolute},
-      {"\\\\\\share\\a", TRefusal::NotAbsolute},
+      // Every spelling but the one the system gives back: devices, network paths, streams,
+      // trailing dots and blanks (which the system drops), control characters. Short names are
+      // the file system's to expand.
+      {"C:\\PROGRA~1\\Demo\\demo.exe", TRefusal::None},
+      {"C:\\Demo\\CONSOLE.txt", TRefusal::None},
+      {"C:\\Demo\\demo.exe:stream", TRefusal::Stream},
+      {"C:\\Demo\\demo.exe::$DATA", TRefusal::Stream},
+      {"\\\\server", TRefusal::DevicePath},
+      {"\\\\\\share\\a", TRefusal::DevicePath},
+      {"\\\\server\\share\\demo\\a.dll", TRefusal::DevicePath},
+      {"\\\\.\\C:\\Windows\\Start Menu\\Programs\\StartUp\\a.lnk", TRefusal::DevicePath},
+      {"\\\\?\\C:\\Windows\\system32\\a.dll", TRefusal::DevicePath},
+      {"//?/C:/Windows/system32/a.dll", TRefusal::DevicePath},
+      {"C:\\Demo\\CON", TRefusal::DevicePath},
+      {"C:\\Demo\\nul.txt", TRefusal::DevicePath},
+      {"C:\\Demo\\Com1 .log", TRefusal::DevicePath},
+      {"C:\\Demo\\LPT9", TRefusal::DevicePath},
+      {"C:\\Windows\\system32.\\a.dll", TRefusal::NotCanonical},
+      {"C:\\Windows\\system32\\a.dll.", TRefusal::NotCanonical},
+      {"C:\\Windows\\system32 \\a.dll", TRefusal::NotCanonical},
+      {"C:\\Demo\\a.dll ", TRefusal::NotCanonical},
+      {"C:\\Demo\\a\tb.dll", TRefusal::NotCanonical},
       {"C:\\", TRefusal::Folder},
       {"C:\\Program Files\\Demo\\", TRefusal::Folder},
-      {"\\\\server\\share", TRefusal::Folder},
-      {"\\\\server\\share\\", TRefusal::Folder},
+      {"\\\\server\\share", TRefusal::DevicePath},
+      {"\\\\server\\share\\", TRefusal::DevicePath},
       {"C:\\Demo\\*.*", TRefusal::Wildcard},
       {"C:\\Demo\\file?.dll", TRefusal::Wildcard},
       {"C:\\Demo\\..\\Windows\\win.ini", TRefusal::DotComponent},
@@ -70,6 +88,38 @@ TEST(RemovalRules, RegistryLinesNeverReachAHiveLevelKey) {
       {"HKEY_LOCAL_MACHINE\\Software\\Classes\t*", TRefusal::SystemKey},
       {"HKEY_LOCAL_MACHINE\\SOFTWARE\\BEXLOW\\VANTROIT\t*", TRefusal::SystemKey},
       {"HKEY_CURRENT_USER\\Software\\Bexlow\\VantroIT\t*", TRefusal::None},
+      // The containers other programs' entries live in, and their parents; a product's own key
+      // below one still goes.
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{1B2C3D4E-0000-4000-8000-000000000001}\t*",
+       TRefusal::None},
+      {"HKEY_CURRENT_USER\\Software\\Classes\\clsid\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\Interface\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\TypeLib\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\AppID\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\.dmo\t*", TRefusal::None},
+      {"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Classes\\CLSID\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Maker\t*", TRefusal::None},
+      {"HKEY_LOCAL_MACHINE\\Software\\Policies\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Policies\\Maker\t*", TRefusal::None},
+      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\t*",
+       TRefusal::SystemKey},
+      {"HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Main\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\t*",
+       TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\demo.exe\t*",
+       TRefusal::None},
+      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other\\Sub\t*",
+       TRefusal::None},
+      {"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\t*",
+       TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\DemoService\t*", TRefusal::None},
+      // A value line names one value, wherever it is.
+      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\tDemo",
+       TRefusal::None},
   };
   for (const auto& c : cases) EXPECT_EQ(RefuseRegistryLine(c.line).Refusal, c.refusal) << c.line;
 
@@ -95,7 +145,10 @@ TEST(RemovalRules, EmptiedKeysAreRemovedUpToTheFirstLevelAndNeverASystemKey) {
       {"HKEY_CURRENT_USER", "Software\\Bexlow", true},
       {"HKEY_CURRENT_USER", "Software\\Bexlow\\VantroIT", true},
       {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo", true},
-      {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstaller", true},
+      {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstaller", false},
+      {"HKEY_LOCAL_MACHINE", "Software\\Classes\\CLSID\\{1B2C3D4E-0000-4000-8000-000000000001}", true},
+      {"HKEY_LOCAL_MACHINE", "Software\\Classes\\CLSID", false},
+      {"HKEY_LOCAL_MACHINE", "SYSTEM\\CurrentControlSet", false},
       {"HKEY_LOCAL_MACHINE", "Software", false},
       {"HKEY_CURRENT_USER", "", false},
       {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false},
@@ -108,12 +161,19 @@ TEST(RemovalRules, EmptiedKeysAreRemovedUpToTheFirstLevelAndNeverASystemKey) {
     EXPECT_EQ(MayRemoveEmptyKey(k.root, k.key), k.mayGo) << k.root << "\\" << k.key;
 }
 
+TEST(RemovalRules, AFileLiesInsideAFolderOnlyBelowIt) {
+  EXPECT_TRUE(IsInsideFolder("C:\\Games\\X\\a.dll", "C:\\Games\\X"));
+  EXPECT_TRUE(IsInsideFolder("c:\\games\\x\\Sub\\a.dll", "C:\\Games\\X\\"));
+  EXPECT_FALSE(IsInsideFolder("C:\\Games\\X", "C:\\Games\\X"));
+  EXPECT_FALSE(IsInsideFolder("C:\\Games\\Xtra\\a.dll", "C:\\Games\\X"));
+  EXPECT_FALSE(IsInsideFolder("C:\\a.dll", ""));
+}
+
 TEST(RemovalRules, EmptiedFoldersStopBelowTheFoldersThatWereThere) {
   EXPECT_EQ(ParentFolders("C:\\Program Files\\Demo\\Docs\\a.txt"),
             (std::vector<std::string>{"C:\\Program Files\\Demo\\Docs", "C:\\Program Files\\Demo",
                                       "C:\\Program Files"}));
-  EXPECT_EQ(ParentFolders("\\\\srv\\share\\Demo\\a.txt"),
-            (std::vector<std::string>{"\\\\srv\\share\\Demo"}));
+  EXPECT_TRUE(ParentFolders("\\\\srv\\share\\Demo\\a.txt").empty());
   EXPECT_TRUE(ParentFolders("C:\\a.txt").empty());
 
   const std::vector<std::string> kept = {"C:\\Program Files\\",
@@ -156,6 +216,9 @@ TEST(RemovalRules, AFileTypeValueIsRestoredOnlyWhileItHoldsWhatTheInstallationSe
   EXPECT_EQ(RestoreValue("Changed since", "Demo file", "Text Document"), TRestore::Leave);
   EXPECT_EQ(RestoreValue(std::nullopt, "Demo file", "Text Document"), TRestore::Leave);
   EXPECT_EQ(RestoreValue("Same", "Same", "Same"), TRestore::Leave);
+  // A record that shows the value unchanged never writes its "before" text, whatever it says.
+  EXPECT_EQ(RestoreValue("\"other.exe\" \"%1\"", "\"other.exe\" \"%1\"", "\"other.exe\" \"%1\""),
+            TRestore::Leave);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "uninstall/RemovalRules.h"
+#include "model/RemovalRules.h"
 
 namespace vantro {
 

@@ -11,7 +11,7 @@
 #include "shared/AnsiText.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
-#include "uninstall/RemovalRules.h"
+#include "model/RemovalRules.h"
 
 namespace vantro {
 

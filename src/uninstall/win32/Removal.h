@@ -2,7 +2,7 @@
 // something already gone: the file types put back, the registry lines removed, the files
 // removed (shared ones only by their last user), the uninstall registration removed, then the log
 // and, last, the running uninstaller's own file at the restart. What the log lists is all that is
-// touched, and the rules of uninstall/RemovalRules.h bound even that.
+// touched, and the rules of model/RemovalRules.h bound even that.
 #pragma once
 
 #include <functional>

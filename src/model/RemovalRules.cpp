@@ -1,4 +1,4 @@
-#include "uninstall/RemovalRules.h"
+#include "model/RemovalRules.h"
 
 #include <algorithm>
 
@@ -8,18 +8,38 @@ namespace vantro {
 
 namespace {
 
-// Keys that hold other programs' entries, under both roots or under HKEY_LOCAL_MACHINE alone.
+// Keys that hold other programs' entries. A container itself and its parents never go; a key
+// below it is a product's own. A tree is the system's through and through: nothing inside it
+// goes but what lies below one of the containers within it.
+enum class TKeyKind { Container, Tree };
 struct TSystemKey {
   bool MachineOnly;
+  TKeyKind Kind;
   std::string_view Key;
 };
 constexpr TSystemKey kSystemKeys[] = {
-    {false, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-    {false, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"},
-    {false, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths"},
+    {false, TKeyKind::Tree, "Software\\Microsoft"},
+    {false, TKeyKind::Tree, "Software\\Wow6432Node\\Microsoft"},
+    {true, TKeyKind::Tree, "SYSTEM"},
+    {false, TKeyKind::Container, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    {false, TKeyKind::Container, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths"},
+    {false, TKeyKind::Container, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
+    {false, TKeyKind::Container, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
+    {false, TKeyKind::Container, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"},
+    {false, TKeyKind::Container,
+     "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    {true, TKeyKind::Container, "SYSTEM\\CurrentControlSet\\Services"},
     // The builder's key is the machine's: a user's key of the same publisher is a package's own.
-    {true, "Software\\Bexlow\\VantroIT"},
-    {false, "Software\\Classes"},
+    {true, TKeyKind::Container, "Software\\Bexlow\\VantroIT"},
+    {false, TKeyKind::Container, "Software\\Classes\\CLSID"},
+    {false, TKeyKind::Container, "Software\\Classes\\Interface"},
+    {false, TKeyKind::Container, "Software\\Classes\\TypeLib"},
+    {false, TKeyKind::Container, "Software\\Classes\\AppID"},
+    {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\CLSID"},
+    {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\Interface"},
+    {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\TypeLib"},
+    {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\AppID"},
+    {false, TKeyKind::Container, "Software\\Policies"},
 };
 
 // a equals b or is one of b's parents, comparing names without regard to case.
@@ -29,24 +49,34 @@ bool SameOrParentOf(std::string_view a, std::string_view b) {
   return a.size() == b.size() || b[a.size()] == '\\';
 }
 
+// a lies strictly below b.
+bool Below(std::string_view a, std::string_view b) {
+  return a.size() > b.size() && SameOrParentOf(b, a);
+}
+
 size_t Depth(std::string_view subKey) {
   return subKey.empty() ? 0 : size_t(std::count(subKey.begin(), subKey.end(), '\\')) + 1;
 }
 
-// Length of "X:" or "\\server\share", the part of a path no removal may go above; 0 when the
-// path is neither.
+// Length of "X:", the part of a path no removal may go above; 0 when the path does not begin
+// with a drive letter, a colon and "\\".
 size_t RootLength(std::string_view path) {
   if (path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
     return 2;
-  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-    const size_t server = path.find('\\', 2);
-    if (server == std::string_view::npos || server == 2) return 0;
-    const size_t share = path.find('\\', server + 1);
-    if (share == server + 1) return 0;
-    return share == std::string_view::npos ? path.size() : share;
-  }
   return 0;
+}
+
+// The names the system takes for devices in every folder, with or without an extension.
+bool IsDeviceName(std::string_view name) {
+  const std::string base = AnsiUpperCase(name.substr(0, name.find('.')));
+  // Blanks before the extension are dropped by the system as well ("NUL .txt").
+  std::string_view stem = base;
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"})
+    if (stem == device) return true;
+  return stem.size() == 4 && (stem.substr(0, 3) == "COM" || stem.substr(0, 3) == "LPT") &&
+         stem[3] >= '0' && stem[3] <= '9';
 }
 
 }  // namespace
@@ -75,20 +105,36 @@ const char* RefusalText(TRefusal refusal) {
       return "a key directly under a root";
     case TRefusal::SystemKey:
       return "a key the system keeps other entries in";
+    case TRefusal::DevicePath:
+      return "a device or network path";
+    case TRefusal::Stream:
+      return "a stream of a file";
+    case TRefusal::NotCanonical:
+      return "a name the system spells otherwise";
+    case TRefusal::OutsideFolders:
+      return "outside the installation's folders, or reached through a link";
+    case TRefusal::NotAuthentic:
+      return "the log was changed since the installation wrote it";
   }
   return "";
 }
 
 TRefusal RefuseFilePath(std::string_view path) {
+  if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))
+    return TRefusal::DevicePath;
   const size_t root = RootLength(path);
-  if (root == 0 || root >= path.size() - 1)
-    return root == 0 ? TRefusal::NotAbsolute : TRefusal::Folder;
+  if (root == 0) return TRefusal::NotAbsolute;
+  if (root >= path.size() - 1) return TRefusal::Folder;
   if (path.find_first_of("*?") != std::string_view::npos) return TRefusal::Wildcard;
-  // "/" is a separator to the system as well, ":" would name a stream, the others no file.
-  if (path.find_first_of("/:<>|\"", root) != std::string_view::npos) return TRefusal::NotAbsolute;
+  if (path.find(':', root) != std::string_view::npos) return TRefusal::Stream;
+  // "/" is a separator to the system as well, the others no file name holds.
+  if (path.find_first_of("/<>|\"", root) != std::string_view::npos) return TRefusal::NotAbsolute;
+  if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+    return TRefusal::NotCanonical;
   if (path.back() == '\\') return TRefusal::Folder;
   // Every component after the root: "." and ".." lead elsewhere, an empty one ("a\\b") is not a
-  // plain path either.
+  // plain path either, and the system drops trailing dots and blanks, so that such a name is
+  // another file's second spelling.
   size_t start = root + 1;
   while (start <= path.size()) {
     size_t end = path.find('\\', start);
@@ -96,9 +142,16 @@ TRefusal RefuseFilePath(std::string_view path) {
     const std::string_view part = path.substr(start, end - start);
     if (part.empty()) return TRefusal::NotAbsolute;
     if (part.find_first_not_of('.') == std::string_view::npos) return TRefusal::DotComponent;
+    if (part.back() == '.' || part.back() == ' ') return TRefusal::NotCanonical;
+    if (IsDeviceName(part)) return TRefusal::DevicePath;
     start = end + 1;
   }
   return TRefusal::None;
+}
+
+bool IsInsideFolder(std::string_view path, std::string_view folder) {
+  while (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+  return !folder.empty() && Below(path, folder);
 }
 
 TRegistryTarget RefuseRegistryLine(std::string_view line) {
@@ -129,9 +182,19 @@ TRegistryTarget RefuseRegistryLine(std::string_view line) {
 bool MayRemoveEmptyKey(std::string_view root, std::string_view subKey) {
   if (Depth(subKey) < 2) return false;
   const bool machine = AnsiSameText(root, "HKEY_LOCAL_MACHINE");
-  return std::none_of(std::begin(kSystemKeys), std::end(kSystemKeys), [&](const TSystemKey& kept) {
-    return (machine || !kept.MachineOnly) && SameOrParentOf(subKey, kept.Key);
-  });
+  bool inTree = false, belowContainer = false;
+  for (const TSystemKey& kept : kSystemKeys) {
+    if (kept.MachineOnly && !machine) continue;
+    if (SameOrParentOf(subKey, kept.Key)) return false;
+    if (!Below(subKey, kept.Key)) continue;
+    (kept.Kind == TKeyKind::Tree ? inTree : belowContainer) = true;
+  }
+  // Software\Classes holds a class key per name: every key below it is a product's own but for
+  // the containers above.
+  if (SameOrParentOf(subKey, "Software\\Classes") ||
+      SameOrParentOf(subKey, "Software\\Wow6432Node\\Classes"))
+    return false;
+  return !inTree || belowContainer;
 }
 
 std::vector<std::string> ParentKeys(std::string_view subKey) {
@@ -176,8 +239,8 @@ TSharedRelease ReleaseSharedFile(std::optional<uint32_t> count) {
 
 TRestore RestoreValue(const std::optional<std::string>& current, std::string_view setByInstall,
                       std::string_view before) {
+  if (setByInstall == before) return TRestore::Leave;
   if (!current || *current != setByInstall) return TRestore::Leave;
-  if (*current == before) return TRestore::Leave;
   return before.empty() ? TRestore::Delete : TRestore::SetBefore;
 }
 
