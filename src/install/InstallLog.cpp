@@ -76,6 +76,7 @@ TUninstallRegistration UninstallRegistration(std::string_view productName,
       RegistryLine(root + kBuilderKey, productName),
       RegistryLine(root + registration.UninstallKey, "DisplayName"),
       RegistryLine(root + registration.UninstallKey, "UninstallString"),
+      RegistryLine(root + kLogDigestKey, productName),
   };
   return registration;
 }

@@ -107,13 +107,13 @@ using TRegistryLog = TSortedTexts;
 // value name ("(Default)" for the default value) or "*" for the key as a whole.
 std::string RegistryLine(std::string_view keyPath, std::string_view valuePart);
 
-// The uninstall registration: the value under the builder's key that names the log, and the
-// uninstall key's "DisplayName" and "UninstallString", with the three registry lines that record
-// them.
+// The uninstall registration: the value under the builder's key that names the log, the
+// uninstall key's "DisplayName" and "UninstallString", and the log's digest (kLogDigestKey), with
+// the four registry lines that record them.
 struct TUninstallRegistration {
   std::string UninstallKey;     // under HKEY_LOCAL_MACHINE
   std::string UninstallString;  // the uninstaller's path, a blank, the log path in double quotes
-  std::array<std::string, 3> RegistryLines;
+  std::array<std::string, 4> RegistryLines;
 };
 TUninstallRegistration UninstallRegistration(std::string_view productName,
                                              std::string_view uninstallerPath,

@@ -1,8 +1,10 @@
 #include "model/EarlierInstallation.h"
 
+#include "model/RemovalRules.h"
 #include "package/PackageFormat.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
+#include "shared/Sha256.h"
 #include "shared/VantroTypes.h"
 
 namespace vantro {
@@ -78,17 +80,22 @@ void TakeFileType(const TLogFileType& record, TCatalog& catalog, TRunState& stat
   }
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// The nine folders the system defines: a log may not move them, whoever defines a name.
+bool IsSystemFolderName(std::string_view name) {
+  for (const char* system : {"%PROGRAMFILES%", "%COMMONFILES%", "%STARTMENU%", "%PROGRAMSMENU%",
+                             "%DESKTOP%", "%SENDTO%", "%STARTUP%", "%WINDOWS%", "%SYSTEM%"})
+    if (name == system) return true;
+  return false;
+}
 
 }  // namespace
 
 bool IsObsoleteFileCandidate(std::string_view path) {
-  if (path.find_first_of("*?") != std::string_view::npos) return false;
-  // A path relative to the current folder names no one file of the earlier installation.
-  const bool onDrive =
-      path.size() > 3 && IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\';
-  const bool onShare = path.size() > 2 && path[0] == '\\' && path[1] == '\\';
-  return (onDrive || onShare) && path.back() != '\\';
+  return RefuseFilePath(path) == TRefusal::None;
+}
+
+bool IsAuthenticText(std::string_view text, const std::optional<std::string>& recordedDigest) {
+  return recordedDigest && AnsiSameText(*recordedDigest, Sha256Hex(text));
 }
 
 TPreviousInstallHead TakeEarlierHead(const TInstallLogData& log, int32_t releaseDate,
@@ -133,14 +140,12 @@ TPreviousInstallHead TakeEarlierHead(const TInstallLogData& log, int32_t release
 void TakeEarlierRecords(const TInstallLogData& log, const TEarlierInstallationSystem& system,
                         TEarlierInstallationModel& model) {
   // Folders, as many as were read whole.
+  // Only the application's folders: a name this package does not define would otherwise take
+  // precedence over a system folder of that name, and a system folder's path is the machine's.
   for (const TLogFolder& listed : log.Head.Folders) {
     const std::string name = AnsiUpperCase(listed.Name);
     TSpecialFolder* folder = model.SpecialFolders.Find(name);
-    if (!folder) {
-      TSpecialFolder added;
-      added.Caption = listed.Caption;
-      folder = &model.SpecialFolders.Add(name, std::move(added));
-    }
+    if (!folder || IsSystemFolderName(name)) continue;
     // The reader took a leading "*" off: a path line of "*" alone was not empty.
     if (listed.Path.empty() && !listed.Shared) continue;
     if (listed.Shared) folder->Shared = true;
@@ -183,9 +188,11 @@ TPreviousInstallHead ReadEarlierInstallation(const TEarlierInstallationSystem& s
   const std::optional<std::string> value = system.LogPathValue(std::string(model.ProductName));
   if (!value) return {};
   if (!system.FileExists(*value)) return {};
-  model.RunState.LogPath = *value;
-  const TInstallLogData log = ReadInstallLog(system.ReadLog(*value));
+  const std::string text = system.ReadLog(*value);
+  const TInstallLogData log = ReadInstallLog(text);
   TPreviousInstallHead head = TakeEarlierHead(log, model.ReleaseDate, model.Texts);
+  if (!IsAuthenticText(text, system.LogDigestValue(std::string(model.ProductName)))) return head;
+  model.RunState.LogPath = *value;
   TakeEarlierRecords(log, system, model);
   return head;
 }

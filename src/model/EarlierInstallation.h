@@ -36,6 +36,9 @@ class TEarlierInstallationSystem {
   // The log's whole text, or as much as could be read before a read failed. A log that cannot
   // be opened raises EInOutError naming its path.
   virtual std::string ReadLog(const std::string& path) const = 0;
+  // The digest (SHA-256, hexadecimal) recorded for the product's log where only administrators
+  // write (kLogDigestKey); none when there is none.
+  virtual std::optional<std::string> LogDigestValue(const std::string& productName) const = 0;
 };
 
 // How this package's release date compares with the earlier installation's.
@@ -73,17 +76,26 @@ struct TEarlierInstallationModel {
 // RunState.ObsoleteFiles and RunState.RegistryLog as far as the log gets, and gives what the
 // main page shows (empty when there is no earlier installation or its head is unusable). A log
 // that exists but cannot be opened raises EInOutError naming it.
+//
+// The log lies where users may write: only a log whose text has the digest the run recorded
+// (IsAuthenticText) is carried forward. Any other gives the main page its lines and nothing
+// else: no folders, selections, obsolete files, registry lines or file types, and no LogPath, so
+// that the run neither removes nor overwrites it.
 TPreviousInstallHead ReadEarlierInstallation(const TEarlierInstallationSystem& system,
                                              TEarlierInstallationModel model);
 
-// The two stages over a log already read, for the caller above and the tests.
+// Whether text is the log whose digest was recorded (hexadecimal, any case).
+bool IsAuthenticText(std::string_view text, const std::optional<std::string>& recordedDigest);
+
+// The two stages over a log already read, for the caller above and the tests. Folders are
+// taken only for entries the package or its support DLL defined, never for the system's nine.
 TPreviousInstallHead TakeEarlierHead(const TInstallLogData& log, int32_t releaseDate,
                                      const TUITexts& texts);
 void TakeEarlierRecords(const TInstallLogData& log, const TEarlierInstallationSystem& system,
                         TEarlierInstallationModel& model);
 
-// A files-section line that may be removed as obsolete: a full path (drive and root, or a
-// network share) without wildcards, naming an existing file. Anything else is left alone.
+// A files-section line that may be removed as obsolete: what the uninstaller would remove
+// (RefuseFilePath, model/RemovalRules.h). Anything else is left alone.
 bool IsObsoleteFileCandidate(std::string_view path);
 
 }  // namespace vantro

@@ -11,6 +11,10 @@ namespace vantro {
 // The builder's key under HKEY_LOCAL_MACHINE: the value "Setup" tests the user's rights, and a
 // value named after each product holds the path of its installation log.
 inline constexpr char kBuilderKey[] = "Software\\Bexlow\\VantroIT";
+// Below it, a value named after each product holds the SHA-256 of its installation log as the
+// run (or a partial uninstall) last closed it: the log lies where users may write, this key
+// where only administrators may.
+inline constexpr char kLogDigestKey[] = "Software\\Bexlow\\VantroIT\\Log Digests";
 
 // Removes one trailing "\" from a path, if it has one. Folder paths held in the model carry none.
 std::string StripBackslash(std::string_view path);

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "model/EarlierInstallation.h"
+#include "model/RemovalRules.h"
 #include "package/PackageFormat.h"
+#include "shared/Sha256.h"
 
 namespace {
 
@@ -22,6 +24,10 @@ class TEverythingExists final : public TEarlierInstallationSystem {
   std::optional<std::string> LogPathValue(const std::string&) const override { return "C:\\L"; }
   bool FileExists(const std::string&) const override { return true; }
   std::string ReadLog(const std::string&) const override { return Text; }
+  // The log is taken as authentic, so that every record reaches the checks.
+  std::optional<std::string> LogDigestValue(const std::string&) const override {
+    return Sha256Hex(Text);
+  }
   std::string Text;
 };
 
@@ -73,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (!state.ObsoleteFiles) Check(!state.RegistryLog);
   if (state.ObsoleteFiles)
     for (const std::string& path : state.ObsoleteFiles->Lines())
-      Check(IsObsoleteFileCandidate(path) && path.find_first_of("*?") == std::string::npos);
+      Check(RefuseFilePath(path) == TRefusal::None && path.find_first_of("*?") == std::string::npos &&
+            path.find("\\..") == std::string::npos && path.find(':', 2) == std::string::npos);
+  // Only the package's own folder, never a name the log brings.
+  Check(folders.Count() == 1);
   for (const TEarlierFileType& earlier : state.EarlierFileTypes) {
     Check(LineBreaks(earlier.EarlierLines) == 4);
     for (const TEarlierFileTypeAction& verb : earlier.Actions)

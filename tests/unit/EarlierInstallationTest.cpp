@@ -8,6 +8,7 @@
 #include "package/PackageFormat.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
+#include "shared/Sha256.h"
 
 namespace vantro {
 namespace {
@@ -20,6 +21,7 @@ class TFakeSystem final : public TEarlierInstallationSystem {
   std::map<std::string, std::string> Values;  // product name to log path
   std::set<std::string> Files;
   std::map<std::string, std::string> Logs;  // path to text; a file without one cannot be opened
+  std::map<std::string, std::string> Digests;  // product name to the digest recorded
   mutable std::vector<std::string> Asked;   // paths FileExists was asked about
 
   std::optional<std::string> LogPathValue(const std::string& productName) const override {
@@ -34,6 +36,11 @@ class TFakeSystem final : public TEarlierInstallationSystem {
   std::string ReadLog(const std::string& path) const override {
     const auto found = Logs.find(path);
     if (found == Logs.end()) throw EInOutError("File access denied (" + path + ")", 5, path);
+    return found->second;
+  }
+  std::optional<std::string> LogDigestValue(const std::string& productName) const override {
+    const auto found = Digests.find(productName);
+    if (found == Digests.end()) return std::nullopt;
     return found->second;
   }
 };
@@ -99,7 +106,8 @@ TLogHead EarlierHead() {
   head.Folders = {{"%appfolder%", "Old caption", "D:\\Tools\\", false},
                   {"%APPMENU%", "Menu", "D:\\Menu", false},
                   {"%DOCS%", "Docs", "", false},
-                  {"%DATA%", "Data folder", "E:\\Data", true}};
+                  {"%DATA%", "Data folder", "E:\\Data", true},
+                  {"%SYSTEM%", "System", "C:\\Users\\Public", false}};
   head.Components = {
       {"core", false, false}, {"Docs", true, false}, {"Extra", false, true},
       {"Gone", true, true},   {"twin", true, false},
@@ -139,6 +147,7 @@ TFakeSystem EarlierMachine() {
       "D:\\TOOLS\\KEPT.EXE",          "D:\\Tools\\*.exe",          "kept.exe",
       "D:\\Tools\\..\\Other\\up.txt", "D:\\Tools\\sub\\"};
   system.Logs["D:\\Tools\\Vantro.log"] = EarlierLog();
+  system.Digests["Tools"] = Sha256Hex(EarlierLog());
   return system;
 }
 
@@ -150,19 +159,16 @@ TEST(EarlierInstallationTest, CarriesAWholeLogForward) {
   EXPECT_EQ(head.Labels, (std::vector<std::string>{"Found Bexlow Tools 1.0", "t54", "t55", "t56"}));
 
   // Folders: the package's caption stays, a trailing backslash goes, a path without "*" keeps
-  // the shared mark, an empty path keeps the package's folder, a folder only the log knows is
-  // appended.
-  ASSERT_EQ(fixture.Folders.Count(), 4u);
+  // the shared mark, an empty path keeps the package's folder; a folder only the log knows is
+  // not taken, nor a system folder's path.
+  ASSERT_EQ(fixture.Folders.Count(), 3u);
   EXPECT_EQ(fixture.Folders.Folder(0).Caption, "Program folder");
   EXPECT_EQ(fixture.Folders.Folder(0).Path, "D:\\Tools");
   EXPECT_FALSE(fixture.Folders.Folder(0).Shared);
   EXPECT_EQ(fixture.Folders.Folder(1).Path, "D:\\Menu");
   EXPECT_TRUE(fixture.Folders.Folder(1).Shared);
   EXPECT_EQ(fixture.Folders.Folder(2).Path, "C:\\Docs");
-  EXPECT_EQ(fixture.Folders.Name(3), "%DATA%");
-  EXPECT_EQ(fixture.Folders.Folder(3).Caption, "Data folder");
-  EXPECT_EQ(fixture.Folders.Folder(3).Path, "E:\\Data");
-  EXPECT_TRUE(fixture.Folders.Folder(3).Shared);
+  EXPECT_EQ(fixture.Folders.Find("%SYSTEM%"), nullptr);
 
   // Components: a fixed one keeps its selection, "R" alone selects nothing, the last of two
   // equal names is the one updated, an unknown name is ignored.
@@ -174,11 +180,11 @@ TEST(EarlierInstallationTest, CarriesAWholeLogForward) {
   EXPECT_TRUE(c[4]->Selected);
   EXPECT_EQ(fixture.State.InstalledBefore, (std::vector<uint8_t>{0, 1, 1, 0, 1}));
 
-  // Files that exist, once each, named by a full path without wildcards; never a folder.
+  // Files that exist, once each, that the uninstaller would remove: a full path without
+  // wildcards or "..", never a folder.
   ASSERT_TRUE(fixture.State.ObsoleteFiles);
   EXPECT_EQ(fixture.State.ObsoleteFiles->Lines(),
-            (std::vector<std::string>{"C:\\Windows\\UnVantro.exe", "D:\\Tools\\..\\Other\\up.txt",
-                                      "D:\\Tools\\kept.exe"}));
+            (std::vector<std::string>{"C:\\Windows\\UnVantro.exe", "D:\\Tools\\kept.exe"}));
   for (const std::string& asked : system.Asked) {
     EXPECT_EQ(asked.find('*'), std::string::npos) << asked;
     EXPECT_NE(asked, "kept.exe");
@@ -331,6 +337,7 @@ TEST(EarlierInstallationTest, EndsEachStageQuietlyAndKeepsWhatItDid) {
     system.Values["Tools"] = "D:\\Vantro.log";
     system.Files = {"D:\\Vantro.log", "D:\\a.exe", "D:\\b.exe", "???", "%%"};
     system.Logs["D:\\Vantro.log"] = c.text;
+    system.Digests["Tools"] = Sha256Hex(c.text);
     const TPreviousInstallHead head = ReadEarlierInstallation(system, fixture.Model());
     EXPECT_EQ(head.Labels.size(), c.labels) << c.name;
     EXPECT_EQ(fixture.Folders.Folder(0).Path, c.appFolder) << c.name;
@@ -360,7 +367,9 @@ TEST(EarlierInstallationTest, TakesALogCutAnywhereAsFarAsItGoes) {
   ReadEarlierInstallation(system, whole.Model());
   for (size_t length = 0; length <= log.size(); ++length) {
     TModelFixture fixture;
+    // An aborted run records the digest of the log it closed early, so a cut log is authentic.
     system.Logs["D:\\Tools\\Vantro.log"] = log.substr(0, length);
+    system.Digests["Tools"] = Sha256Hex(log.substr(0, length));
     ReadEarlierInstallation(system, fixture.Model());
     if (fixture.State.ObsoleteFiles) {
       for (const std::string& path : fixture.State.ObsoleteFiles->Lines())
@@ -383,6 +392,39 @@ TEST(EarlierInstallationTest, TakesALogCutAnywhereAsFarAsItGoes) {
       ASSERT_TRUE(path == whole.Folders.Folder(i).Path || path == untouched.Folders.Folder(i).Path)
           << length;
     }
+  }
+}
+
+TEST(EarlierInstallationTest, ALogWithoutItsRecordedDigestGivesTheMainPageItsLinesAndNothingElse) {
+  const std::string edited = [] {
+    std::string text = EarlierLog();
+    const size_t at = text.find("D:\\Tools\\gone.dll");
+    return text.replace(at, 18, "C:\\Windows\\w.dll");
+  }();
+  const struct {
+    const char* what;
+    std::optional<std::string> digest;
+    std::string text;
+  } cases[] = {
+      {"no digest", std::nullopt, EarlierLog()},
+      {"one line changed", Sha256Hex(EarlierLog()), edited},
+      {"another product's digest", Sha256Hex("other"), EarlierLog()},
+  };
+  for (const auto& c : cases) {
+    TModelFixture fixture;
+    TFakeSystem system = EarlierMachine();
+    system.Digests.clear();
+    if (c.digest) system.Digests["Tools"] = *c.digest;
+    system.Logs["D:\\Tools\\Vantro.log"] = c.text;
+    const TPreviousInstallHead head = ReadEarlierInstallation(system, fixture.Model());
+    EXPECT_EQ(head.Labels.size(), 4u) << c.what;
+    EXPECT_EQ(fixture.State.LogPath, "") << c.what;
+    EXPECT_EQ(fixture.Folders.Folder(0).Path, "C:\\Program Files\\Tools") << c.what;
+    EXPECT_FALSE(fixture.Catalog.Components[1]->Selected) << c.what;
+    EXPECT_FALSE(fixture.State.ObsoleteFiles) << c.what;
+    EXPECT_FALSE(fixture.State.RegistryLog) << c.what;
+    EXPECT_TRUE(fixture.State.EarlierFileTypes.empty()) << c.what;
+    EXPECT_FALSE(fixture.Type(0).Register) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "install/Shortcuts.h"
 #include "install/win32/ExistingFiles.h"
 #include "install/win32/LogFile.h"
+#include "model/win32/LogDigest.h"
 #include "install/win32/SharedDlls.h"
 #include "install/win32/UninstallRegistration.h"
 #include "package/ExtractionRules.h"
@@ -71,7 +72,7 @@ TRunOutcome TInstallationRun::Execute() {
     // The log is closed as far as written and the rows go before the box is shown.
     if (Log) {
       try {
-        Log->Close();
+        CloseLog();
       } catch (const std::exception&) {
         // The failure that stopped the run is the one to tell.
       }
@@ -106,7 +107,7 @@ void TInstallationRun::Run() {
   FileTypesPhase();
   ObsoleteFilesStep();
   SelfRegistrationStep();
-  Log->Close();
+  CloseLog();
   Log.reset();
   Feedback.DestroyRows();
 }
@@ -421,6 +422,12 @@ void TInstallationRun::ObsoleteFilesStep() {
     if (shared.Release(path)) DeleteAtRestart(path, Model.Folders.System.WinInitPath, kept);
     Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
   }
+}
+
+void TInstallationRun::CloseLog() {
+  Log->Close();
+  // An aborted run's log is recorded too: what it lists was done, and the uninstaller undoes it.
+  WriteLogDigest(Model.Identity.ProductName, LogSink->Digest());
 }
 
 void TInstallationRun::SelfRegistrationStep() {

@@ -30,6 +30,7 @@
 #include "install/RunLists.h"
 #include "install/RunProgress.h"
 #include "install/SortedTexts.h"
+#include "install/win32/LogFile.h"
 #include "model/Catalog.h"
 #include "model/Folders.h"
 #include "model/RunState.h"
@@ -119,6 +120,9 @@ class TInstallationRun {
   void FileTypesPhase();
   void ObsoleteFilesStep();
   void SelfRegistrationStep();
+  // Closes the log and records its digest where only administrators write, so that the
+  // uninstaller and a later update can tell it is the one this run wrote.
+  void CloseLog();
   const std::string& FileNameOf(uint16_t fileNumber) const;
   TStoredFileFacts FactsOf(uint16_t fileNumber) const;
   uint16_t UninstallerNumber() const;
@@ -136,7 +140,7 @@ class TInstallationRun {
   std::vector<std::string> Registered;
   TRegistryLog RegistryLog;
   std::string AppFolder;
-  std::unique_ptr<TLogSink> LogSink;
+  std::unique_ptr<TLogFile> LogSink;
   std::unique_ptr<TInstallLogWriter> Log;
   int FilesRow = -1;
   int64_t FilesPosition = 0;

@@ -9,8 +9,9 @@
 
 namespace vantro {
 
-TLogFile::TLogFile(const std::string& path) : FilePath(path) {
-  File.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+TLogFile::TLogFile(const std::string& path, TCreate create) : FilePath(path) {
+  File.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         create == TCreate::New ? CREATE_NEW : CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!File) Raise();
 }
@@ -26,6 +27,7 @@ void TLogFile::Write(std::string_view bytes) {
     const DWORD piece = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!WriteFile(File.Get(), bytes.data(), piece, &written, nullptr)) Raise();
+    Sha.Update(bytes.substr(0, written));
     if (written == 0)
       throw EInOutError(
           EInOutError::MessageOf(static_cast<int>(TInOutCode::DiskFull)) + " (" + FilePath + ")",
@@ -37,6 +39,7 @@ void TLogFile::Write(std::string_view bytes) {
 void TLogFile::Close() {
   if (!File) return;
   if (!CloseHandle(File.Release())) Raise();
+  DigestHex = Sha.FinalHex();
 }
 
 std::string ReadLogText(const std::string& path) {

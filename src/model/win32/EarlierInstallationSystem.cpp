@@ -1,5 +1,6 @@
 #include "model/win32/EarlierInstallationSystem.h"
 
+#include "model/win32/LogDigest.h"
 #include "package/win32/Win32FileSystem.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
@@ -43,6 +44,11 @@ std::string TWin32EarlierInstallationSystem::ReadLog(const std::string& path) co
     // The stages end where the text ends.
   }
   return text;
+}
+
+std::optional<std::string> TWin32EarlierInstallationSystem::LogDigestValue(
+    const std::string& productName) const {
+  return ReadLogDigest(productName);
 }
 
 }  // namespace vantro

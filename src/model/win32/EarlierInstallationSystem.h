@@ -13,6 +13,7 @@ class TWin32EarlierInstallationSystem final : public TEarlierInstallationSystem 
   // A failure to open raises EInOutError with the system's code and the path in its message; a
   // failure while reading keeps the text read before it.
   std::string ReadLog(const std::string& path) const override;
+  std::optional<std::string> LogDigestValue(const std::string& productName) const override;
 };
 
 }  // namespace vantro

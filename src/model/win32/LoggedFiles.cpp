@@ -1,0 +1,158 @@
+#include "model/win32/LoggedFiles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "shared/AnsiText.h"
+#include "shared/VantroTypes.h"
+#include "shared/win32/Handles.h"
+
+namespace vantro {
+
+namespace {
+
+std::optional<std::string> FullPath(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    char* namePart = nullptr;
+    const DWORD n = GetFullPathNameA(path.c_str(), DWORD(full.size()), full.data(), &namePart);
+    if (n == 0) return std::nullopt;
+    if (n < full.size()) {
+      full.resize(n);
+      return full;
+    }
+    full.resize(n + 1);
+  }
+}
+
+// The long form of an existing path; none when it does not exist or cannot be expanded.
+std::optional<std::string> LongName(const std::string& path) {
+  std::string longer(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetLongPathNameA(path.c_str(), longer.data(), DWORD(longer.size()));
+    if (n == 0) return std::nullopt;
+    if (n < longer.size()) {
+      longer.resize(n);
+      return longer;
+    }
+    longer.resize(n + 1);
+  }
+}
+
+// Short names expanded in the longest part of path that exists; the rest as it is (a name that
+// does not exist has no short name to expand).
+std::string ExpandShortNames(const std::string& path) {
+  std::string head = path, tail;
+  while (head.size() > 3) {
+    if (const auto expanded = LongName(head)) return *expanded + tail;
+    const size_t cut = head.rfind('\\');
+    if (cut == std::string::npos || cut < 2) break;
+    tail = head.substr(cut) + tail;
+    head.resize(cut);
+  }
+  return path;
+}
+
+// The path the system says the handle lies at, without "\\?\"; none for a network path or
+// when it cannot tell.
+std::optional<std::string> FinalPath(HANDLE handle) {
+  std::string final(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleA(handle, final.data(), DWORD(final.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return std::nullopt;
+    if (n < final.size()) {
+      final.resize(n);
+      break;
+    }
+    final.resize(n + 1);
+  }
+  if (final.compare(0, 4, "\\\\?\\") == 0) final.erase(0, 4);
+  if (final.size() < 3 || final[1] != ':') return std::nullopt;
+  return final;
+}
+
+TFileHandle OpenForDeletion(const std::string& path) {
+  return TFileHandle(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+bool MarkForDeletion(HANDLE handle) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != FALSE;
+}
+
+}  // namespace
+
+TCanonicalPath CanonicalFilePath(const std::string& path) {
+  TCanonicalPath canonical;
+  canonical.Refusal = RefuseFilePath(path);
+  if (canonical.Refusal != TRefusal::None) return canonical;
+  const std::optional<std::string> full = FullPath(path);
+  if (!full || !AnsiSameText(*full, path)) {
+    canonical.Refusal = TRefusal::NotCanonical;
+    return canonical;
+  }
+  std::string expanded = ExpandShortNames(*full);
+  // An expansion must still be a plain path: a short name never hides a device or a stream.
+  if (RefuseFilePath(expanded) != TRefusal::None) {
+    canonical.Refusal = TRefusal::NotCanonical;
+    return canonical;
+  }
+  canonical.Path = std::move(expanded);
+  return canonical;
+}
+
+std::string CanonicalFolder(const std::string& folder) {
+  const std::string stripped = StripBackslash(folder);
+  // A drive's root is a folder of its own, but no file lies "inside" nothing.
+  if (stripped.size() == 2 && stripped[1] == ':') return stripped;
+  const TCanonicalPath canonical = CanonicalFilePath(stripped);
+  return canonical.Refusal == TRefusal::None ? canonical.Path : std::string();
+}
+
+bool TRemovalPlaces::Allows(const std::string& path) const {
+  return std::any_of(Folders.begin(), Folders.end(),
+                     [&](const std::string& folder) { return IsInsideFolder(path, folder); }) ||
+         std::any_of(Files.begin(), Files.end(),
+                     [&](const std::string& file) { return AnsiSameText(path, file); });
+}
+
+TDeleteOutcome DeleteLoggedFile(const std::string& canonicalPath, const TRemovalPlaces& places) {
+  if (!places.Allows(canonicalPath)) return TDeleteOutcome::Outside;
+  const TFileHandle file = OpenForDeletion(canonicalPath);
+  if (!file) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return TDeleteOutcome::Missing;
+    }
+    return TDeleteOutcome::InUse;
+  }
+  BY_HANDLE_FILE_INFORMATION facts = {};
+  if (!GetFileInformationByHandle(file.Get(), &facts)) return TDeleteOutcome::InUse;
+  const bool link = facts.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+  if ((facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link) return TDeleteOutcome::Folder;
+  // The handle, not the text: a junction or link in place of a folder on the way has taken it
+  // elsewhere.
+  const std::optional<std::string> final = FinalPath(file.Get());
+  if (!final || !AnsiSameText(*final, canonicalPath) || !places.Allows(*final))
+    return TDeleteOutcome::Outside;
+  if (MarkForDeletion(file.Get())) return TDeleteOutcome::Deleted;
+  if (facts.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TDeleteOutcome::ReadOnly;
+  return TDeleteOutcome::InUse;
+}
+
+bool RemoveEmptyFolder(const std::string& canonicalFolder) {
+  const TFileHandle folder = OpenForDeletion(canonicalFolder);
+  if (!folder) return false;
+  const std::optional<std::string> final = FinalPath(folder.Get());
+  if (!final || !AnsiSameText(StripBackslash(*final), canonicalFolder)) return false;
+  return MarkForDeletion(folder.Get());
+}
+
+}  // namespace vantro

@@ -1,0 +1,53 @@
+// The file system's side of what an uninstall or an update removes. A path from a log is made
+// canonical before it is compared or deleted (the pure rules of model/RemovalRules.h, a full path
+// that round-trips, short names expanded), and a file is deleted through a handle that did not
+// follow a link, once the system has said where that handle really lies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/RemovalRules.h"
+
+namespace vantro {
+
+// A path in the one spelling the system gives it, or why it has none.
+struct TCanonicalPath {
+  TRefusal Refusal = TRefusal::None;
+  std::string Path;  // set when Refusal is None
+};
+
+// RefuseFilePath's rules, then GetFullPathNameA must give the same text back (without regard to
+// case), and the short names of the part that exists are expanded to long ones.
+TCanonicalPath CanonicalFilePath(const std::string& path);
+// The same for a folder (one trailing "\" is dropped first); empty when it has no canonical
+// spelling.
+std::string CanonicalFolder(const std::string& folder);
+
+// Where files may be deleted from: inside one of Folders, or one of Files exactly. Both hold
+// canonical paths.
+struct TRemovalPlaces {
+  std::vector<std::string> Folders;
+  std::vector<std::string> Files;
+  bool Allows(const std::string& path) const;
+};
+
+enum class TDeleteOutcome {
+  Deleted,   // gone now (a link is removed itself, never its target)
+  Missing,   // there was nothing of that name
+  Outside,   // the handle lies elsewhere than the path says (a link on the way), or not in places
+  Folder,    // a folder, not a file
+  ReadOnly,  // the read-only attribute keeps it
+  InUse,     // the system refused: open without sharing, or a running program
+};
+
+// Deletes the file at canonicalPath: opened without following a link at its end
+// (FILE_FLAG_OPEN_REPARSE_POINT), the handle's final path checked against places, and deleted
+// through that handle, so that a link put in place of a folder on the way leads nowhere.
+TDeleteOutcome DeleteLoggedFile(const std::string& canonicalPath, const TRemovalPlaces& places);
+
+// Removes an empty folder through a handle whose final path is the folder's own (a link there
+// is removed itself). False when it is not empty, is elsewhere, or cannot be removed.
+bool RemoveEmptyFolder(const std::string& canonicalFolder);
+
+}  // namespace vantro
