@@ -22,6 +22,7 @@ enum class TUninstallExit : int {
   LogUnreadable = 11,   // the log is missing or cannot be read
   NotALog = 12,         // its first lines are not those of an installation log of ours
   UnknownFormat = 13,   // an installation log of a format number we do not know
+  NotAuthentic = 14,    // not the log the installation wrote: changed since, or no digest
 };
 
 struct TUninstallCommand {
@@ -62,5 +63,8 @@ inline constexpr char kUsageMessage[] =
     "This program removes an installed product. It is started with the path of the product's "
     "installation log:\r\rUnVantro.exe [/S] \"installation log\"";
 inline constexpr char kLogUnreadableMessage[] = "The installation log \"%s\" could not be read.";
+inline constexpr char kLogNotAuthenticMessage[] =
+    "The installation log \"%s\" is not the one the installation wrote: it was changed since, or "
+    "no record of it was kept. Nothing was removed.";
 
 }  // namespace vantro

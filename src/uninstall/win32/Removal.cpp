@@ -7,8 +7,12 @@
 #include <set>
 
 #include "install/InstallLog.h"
+#include "install/win32/LogFile.h"
 #include "install/win32/SharedDlls.h"
+#include "model/win32/LogDigest.h"
+#include "model/win32/LoggedFiles.h"
 #include "shared/AnsiText.h"
+#include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
 #include "model/RemovalRules.h"
@@ -129,23 +133,47 @@ std::string LongPath(const std::string& path) {
   return result;
 }
 
+// The shell's folders of these names (as "Desktop" or "Common Programs") from the keys the shell
+// keeps them in, for the user and the machine, expanded.
+std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names);
+// The folders setups make their own folders in: the program files and common files folders,
+// the start menu and its programs folder.
+std::vector<std::string> ProgramFolders();
+
 class TRemoval {
  public:
   TRemoval(const TInstallLogData& log, const std::string& logPath, const std::string& ownPath,
            const std::function<void(size_t)>& step)
       : Log(log),
-        LogPath(LongPath(logPath)),
-        OwnPath(LongPath(ownPath)),
+        LogPath(Canonical(logPath)),
+        OwnPath(Canonical(ownPath)),
         Step(step),
-        Registration(UninstallRegistration(log.Head.ProductName, "", LogPath)) {}
+        Registration(UninstallRegistration(log.Head.ProductName, "", LogPath)) {
+    // Files go only from the installation's own folders, the shell's shortcut folders, and the
+    // uninstaller's and the log's own files; a shared file counted by the run may lie anywhere.
+    for (const TLogFolder& folder : Log.Head.Folders)
+      if (std::string path = CanonicalFolder(folder.Path); !path.empty())
+        Places.Folders.push_back(std::move(path));
+    HeadFolders = Places.Folders;
+    for (const std::string& folder : ShellFolderValues(
+             {"Desktop", "Common Desktop", "Start Menu", "Common Start Menu", "Programs",
+              "Common Programs", "Startup", "Common Startup", "SendTo"}))
+      if (std::string path = CanonicalFolder(folder); !path.empty())
+        Places.Folders.push_back(std::move(path));
+    char windows[MAX_PATH] = {};
+    if (GetWindowsDirectoryA(windows, MAX_PATH))
+      Places.Files.push_back(Canonical(StripBackslash(windows) + "\\" + kUninstallerName));
+    Places.Files.push_back(OwnPath);
+    Places.Files.push_back(LogPath);
+  }
 
   TRemovalReport Run() {
     for (const TLogFileType& type : Log.FileTypes) {
-      RestoreFileType(type);
+      if (!RestoreFileType(type)) LeftTypes.push_back(&type);
       Advance();
     }
     for (const std::string& line : Log.RegistryLines) {
-      RemoveRegistryLine(line);
+      if (!RemoveRegistryLine(line)) LeftLines.Add(line);
       Advance();
     }
     {
@@ -154,17 +182,33 @@ class TRemoval {
       TRegistryKey shared =
           OpenKey(HKEY_LOCAL_MACHINE, kSharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE);
       if (!shared) shared = OpenKey(HKEY_LOCAL_MACHINE, kSharedDllsKey, KEY_QUERY_VALUE);
+      std::vector<std::string> ownLines;
       for (const std::string& path : Log.Files) {
-        RemoveFile(shared.Get(), path);
+        // The uninstaller's own file goes last, and only with everything else: a user who must
+        // run it again needs it, and its count must not be lowered twice.
+        const TCanonicalPath canonical = CanonicalFilePath(path);
+        if (canonical.Refusal == TRefusal::None && AnsiSameText(canonical.Path, OwnPath))
+          ownLines.push_back(path);
+        else if (!RemoveFile(shared.Get(), path))
+          LeftFiles.push_back(path);
         Advance();
       }
+      if (Report.Left.empty()) {
+        for (const std::string& path : ownLines) RemoveFile(shared.Get(), path);
+      } else {
+        LeftFiles.insert(LeftFiles.begin(), ownLines.begin(), ownLines.end());
+      }
     }
-    RemoveRegistration();
-    Advance();
-    if (!DeleteFileA(LogPath.c_str()) &&
-        GetFileAttributesA(LogPath.c_str()) != INVALID_FILE_ATTRIBUTES)
-      Report.Left.push_back(LogPath + " (the log could not be removed)");
-    Emptied.insert(ExtractFilePath(LogPath));
+    if (Report.Left.empty()) {
+      RemoveRegistration();
+      Advance();
+      RemoveLog();
+    } else {
+      // Something stays: the log is rewritten with exactly that, and the registration stays,
+      // so that the uninstaller can be run again once the cause is gone.
+      Advance();
+      KeepWhatIsLeft();
+    }
     Advance();
     RemoveEmptiedFolders();
     if (OwnFileGoes)
@@ -175,47 +219,56 @@ class TRemoval {
   }
 
  private:
+  static std::string Canonical(const std::string& path) {
+    const TCanonicalPath canonical = CanonicalFilePath(path);
+    return canonical.Refusal == TRefusal::None ? canonical.Path : path;
+  }
+
   void Advance() {
     ++Done;
     if (Step) Step(Done);
   }
 
-  // One value a record says the installation changed.
-  void Restore(const std::string& subKey, const std::string& set, const std::string& before) {
+  // One value a record says the installation changed; false when it stays changed.
+  bool Restore(const std::string& subKey, const std::string& set, const std::string& before) {
     const std::optional<std::string> current = ReadString(HKEY_CLASSES_ROOT, subKey, "");
     switch (RestoreValue(current, set, before)) {
       case TRestore::Leave:
-        return;
+        return true;
       case TRestore::SetBefore:
-        if (!SetString(HKEY_CLASSES_ROOT, subKey, "", before))
-          Report.Left.push_back("HKEY_CLASSES_ROOT\\" + subKey + " (could not be restored)");
-        return;
+        if (SetString(HKEY_CLASSES_ROOT, subKey, "", before)) return true;
+        Report.Left.push_back("HKEY_CLASSES_ROOT\\" + subKey + " (could not be restored)");
+        return false;
       case TRestore::Delete:
-        if (!DeleteValue(HKEY_CLASSES_ROOT, subKey, ""))
-          Report.Left.push_back("HKEY_CLASSES_ROOT\\" + subKey + " (could not be removed)");
-        return;
+        if (DeleteValue(HKEY_CLASSES_ROOT, subKey, "")) return true;
+        Report.Left.push_back("HKEY_CLASSES_ROOT\\" + subKey + " (could not be removed)");
+        return false;
     }
+    return true;
   }
 
-  void RestoreFileType(const TLogFileType& type) {
+  // False when something of the record stays to be done.
+  bool RestoreFileType(const TLogFileType& type) {
     const std::string& extension = type.Extension;
     if (extension.size() < 2 || extension[0] != '.' ||
         extension.find_first_of("\\*?") != std::string::npos) {
       Report.Left.push_back("file type " + extension + " (not an extension)");
-      return;
+      return false;
     }
     const std::optional<std::string> className = ReadString(HKEY_CLASSES_ROOT, extension, "");
-    if (!className || className->empty() || className->find('\\') != std::string::npos) return;
+    if (!className || className->empty() || className->find('\\') != std::string::npos)
+      return true;
     const std::string& classKey = *className;
-    if (type.HeadLines >= 3) Restore(classKey, type.Description, type.PriorDescription);
+    bool done = true;
+    if (type.HeadLines >= 3) done &= Restore(classKey, type.Description, type.PriorDescription);
     if (type.HeadLines >= 5 && type.Icon != type.PriorIcon) {
-      Restore(classKey + "\\DefaultIcon", type.Icon, type.PriorIcon);
+      done &= Restore(classKey + "\\DefaultIcon", type.Icon, type.PriorIcon);
       PruneKeys(HKEY_CLASSES_ROOT, {classKey + "\\DefaultIcon"}, MayRemoveClassKey);
     }
     for (const TLogVerb& verb : type.Verbs) {
       const std::string verbKey = classKey + "\\shell\\" + verb.Verb;
       if (verb.Verb.empty() || verb.Verb.find('\\') != std::string::npos) continue;
-      Restore(verbKey + "\\command", verb.Command, verb.PriorCommand);
+      done &= Restore(verbKey + "\\command", verb.Command, verb.PriorCommand);
       PruneKeys(HKEY_CLASSES_ROOT, {verbKey + "\\command", verbKey, classKey + "\\shell"},
                 MayRemoveClassKey);
     }
@@ -237,6 +290,7 @@ class TRemoval {
         RegDeleteKeyA(HKEY_CLASSES_ROOT, extension.c_str());
       }
     }
+    return done;
   }
 
   bool IsRegistrationLine(const std::string& line) const {
@@ -244,14 +298,18 @@ class TRemoval {
                        [&](const std::string& own) { return AnsiSameText(own, line); });
   }
 
-  void RemoveRegistryLine(const std::string& line) {
+  // False when the line stays: refused, or its value or key could not be removed.
+  bool RemoveRegistryLine(const std::string& line) {
     // The uninstall registration goes after the files, so that it never names an uninstaller
-    // whose installation is half gone.
-    if (IsRegistrationLine(line)) return;
+    // whose installation is half gone; a log rewritten for what is left keeps its lines.
+    if (IsRegistrationLine(line)) {
+      RegistrationLines.Add(line);
+      return true;
+    }
     const TRegistryTarget target = RefuseRegistryLine(line);
     if (target.Refusal != TRefusal::None) {
       Report.Left.push_back(line + " (" + RefusalText(target.Refusal) + ")");
-      return;
+      return false;
     }
     const HKEY root = RootKey(target.Parts.Root);
     const std::string& subKey = target.Parts.SubKey;
@@ -261,17 +319,18 @@ class TRemoval {
         RegDeleteKeyA(root, subKey.c_str());
         if (KeyExists(root, subKey)) {
           Report.Left.push_back(line + " (could not be removed)");
-          return;
+          return false;
         }
       }
       PruneKeys(root, target.Parts.Root, ParentKeys(subKey));
-      return;
+      return true;
     }
     if (!DeleteValue(root, subKey, ValueName(target.Parts.ValuePart))) {
       Report.Left.push_back(line + " (could not be removed)");
-      return;
+      return false;
     }
     PruneKeys(root, target.Parts.Root, KeyAndParents(subKey));
+    return true;
   }
 
   static std::optional<uint32_t> ReadCount(HKEY shared, const std::string& path) {
@@ -284,51 +343,54 @@ class TRemoval {
     return value;
   }
 
-  void RemoveFile(HKEY shared, const std::string& path) {
-    TRefusal refusal = RefuseFilePath(path);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (refusal == TRefusal::None && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      refusal = TRefusal::Folder;
-    if (refusal != TRefusal::None) {
-      Report.Left.push_back(path + " (" + RefusalText(refusal) + ")");
-      return;
-    }
-    const TSharedRelease release = ReleaseSharedFile(ReadCount(shared, path));
-    if (release.NewCount) {
-      const DWORD count = *release.NewCount;
-      if (RegSetValueExA(shared, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
-                         sizeof count) != ERROR_SUCCESS)
-        Report.Left.push_back(path + " (its use count could not be lowered)");
-      return;
-    }
-    bool gone = true;
-    if (AnsiSameText(LongPath(path), OwnPath)) {
-      OwnFileGoes = true;
-    } else if (attributes != INVALID_FILE_ATTRIBUTES) {
-      gone = DeleteNowOrAtRestart(path, attributes);
-    }
-    if (!gone) return;
-    if (release.DeleteCount && RegDeleteValueA(shared, path.c_str()) != ERROR_SUCCESS)
-      Report.Left.push_back(path + " (its use count could not be removed)");
-    Emptied.insert(ExtractFilePath(path));
+  bool Leave(const std::string& path, const char* reason) {
+    Report.Left.push_back(path + " (" + reason + ")");
+    return false;
   }
 
-  bool DeleteNowOrAtRestart(const std::string& path, DWORD attributes) {
-    if (DeleteFileA(path.c_str())) return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-    // A read-only file is the user's to unprotect; everything else that refuses is in use.
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-      Report.Left.push_back(path + " (read-only)");
-      return false;
-    }
-    if (MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
-      Report.AtRestart.push_back(path);
+  // False when the file stays, for the log of what is left.
+  bool RemoveFile(HKEY shared, const std::string& line) {
+    const TCanonicalPath canonical = CanonicalFilePath(line);
+    if (canonical.Refusal != TRefusal::None) return Leave(line, RefusalText(canonical.Refusal));
+    const std::string& path = canonical.Path;
+    // The run counted the file under the path it wrote, the one spelling of it.
+    const std::optional<uint32_t> count = ReadCount(shared, path);
+    const TSharedRelease release = ReleaseSharedFile(count);
+    if (release.NewCount) {
+      const DWORD lowered = *release.NewCount;
+      if (RegSetValueExA(shared, path.c_str(), 0, REG_DWORD,
+                         reinterpret_cast<const BYTE*>(&lowered), sizeof lowered) != ERROR_SUCCESS)
+        return Leave(line, "its use count could not be lowered");
       return true;
     }
-    Report.Left.push_back(path + " (could not be removed)");
-    return false;
+    if (AnsiSameText(path, OwnPath)) {
+      OwnFileGoes = true;
+    } else {
+      TRemovalPlaces places = Places;
+      // A shared file's count is the machine's record that the installation placed it there.
+      if (count) places.Files.push_back(path);
+      switch (DeleteLoggedFile(path, places)) {
+        case TDeleteOutcome::Deleted:
+        case TDeleteOutcome::Missing:
+          break;
+        case TDeleteOutcome::Outside:
+          return Leave(line, RefusalText(TRefusal::OutsideFolders));
+        case TDeleteOutcome::Folder:
+          return Leave(line, RefusalText(TRefusal::Folder));
+        case TDeleteOutcome::ReadOnly:
+          return Leave(line, "read-only");
+        case TDeleteOutcome::InUse:
+          // The file was checked where it lies; the system removes it at the restart.
+          if (!MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+            return Leave(line, "could not be removed");
+          Report.AtRestart.push_back(line);
+          break;
+      }
+    }
+    if (release.DeleteCount && RegDeleteValueA(shared, path.c_str()) != ERROR_SUCCESS)
+      return Leave(line, "its use count could not be removed");
+    Emptied.insert(ExtractFilePath(path));
+    return true;
   }
 
   // A registration value is removed only while it still belongs to this log: a later
@@ -337,15 +399,18 @@ class TRemoval {
     const std::string builderValue = Log.Head.ProductName;
     if (!builderValue.empty()) {
       if (const auto data = ReadString(HKEY_LOCAL_MACHINE, kBuilderKey, builderValue);
-          data && AnsiSameText(LongPath(*data), LogPath) &&
-          !DeleteValue(HKEY_LOCAL_MACHINE, kBuilderKey, builderValue))
-        Report.Left.push_back(Registration.RegistryLines[0] + " (could not be removed)");
+          data && AnsiSameText(Canonical(*data), LogPath)) {
+        if (!DeleteValue(HKEY_LOCAL_MACHINE, kBuilderKey, builderValue))
+          Report.Left.push_back(Registration.RegistryLines[0] + " (could not be removed)");
+        if (!DeleteLogDigest(builderValue))
+          Report.Left.push_back(Registration.RegistryLines[3] + " (could not be removed)");
+      }
       const std::string& key = Registration.UninstallKey;
       const auto command = ReadString(HKEY_LOCAL_MACHINE, key, "UninstallString");
       const std::string quoted = "\"" + LogPath + "\"";
       if (command && command->size() >= quoted.size() &&
           AnsiSameText(
-              LongPath(command->substr(command->size() - quoted.size() + 1, quoted.size() - 2)),
+              Canonical(command->substr(command->size() - quoted.size() + 1, quoted.size() - 2)),
               LogPath)) {
         for (const char* name : {"DisplayName", "UninstallString"})
           if (!DeleteValue(HKEY_LOCAL_MACHINE, key, name))
@@ -356,8 +421,73 @@ class TRemoval {
     }
   }
 
+  void RemoveLog() {
+    switch (DeleteLoggedFile(LogPath, Places)) {
+      case TDeleteOutcome::Deleted:
+      case TDeleteOutcome::Missing:
+        break;
+      default:
+        Report.Left.push_back(LogPath + " (the log could not be removed)");
+        break;
+    }
+    Emptied.insert(ExtractFilePath(LogPath));
+  }
+
+  // The log of what is left, in place of the old one, and its digest.
+  void KeepWhatIsLeft() {
+    try {
+      const TDeleteOutcome old = DeleteLoggedFile(LogPath, Places);
+      if (old != TDeleteOutcome::Deleted && old != TDeleteOutcome::Missing)
+        throw EInOutError("The old log could not be replaced (" + LogPath + ")", 5, LogPath);
+      // A new file of that name: never one that someone put there meanwhile.
+      TLogFile file(LogPath, TLogFile::TCreate::New);
+      TInstallLogWriter writer(file);
+      writer.WriteHead(Log.Head);
+      for (const std::string& path : LeftFiles) writer.AppendPath(path);
+      // The ".gid" line of a help file follows its path by itself.
+      TRegistryLog lines = LeftLines;
+      for (const std::string& line : RegistrationLines.Lines()) lines.Add(line);
+      writer.WriteRegistrySection(lines);
+      for (const TLogFileType* type : LeftTypes) {
+        for (const std::string* line : {&type->Extension, &type->PriorDescription,
+                                        &type->Description, &type->PriorIcon, &type->Icon})
+          writer.WriteFileTypeLine(*line);
+        for (const TLogVerb& verb : type->Verbs)
+          for (const std::string* line : {&verb.Verb, &verb.PriorCommand, &verb.Command})
+            writer.WriteFileTypeLine(*line);
+        writer.EndFileTypeRecord();
+      }
+      writer.Close();
+      if (!WriteLogDigest(Log.Head.ProductName, file.Digest()))
+        Report.Left.push_back(Registration.RegistryLines[3] + " (could not be written)");
+      Report.LogKept = true;
+    } catch (const Exception& error) {
+      Report.Left.push_back(LogPath + " (the log of what is left could not be written: " +
+                            error.what() + ")");
+    }
+  }
+
+  // Whether an emptied folder may go: one of the installation's folders or inside one, or a
+  // folder above them that setups make within the system's program folders (a publisher's
+  // folder in the program files folder or the program menu). Any other folder above them may
+  // have been there before the installation.
+  bool MayRemoveEmptied(const std::string& folder, const std::vector<std::string>& kept,
+                        const std::vector<std::string>& programFolders) const {
+    if (!MayRemoveFolder(folder, kept)) return false;
+    const auto atOrInside = [&](const std::string& f) {
+      return AnsiSameText(folder, f) || IsInsideFolder(folder, f);
+    };
+    return std::any_of(HeadFolders.begin(), HeadFolders.end(), atOrInside) ||
+           std::any_of(programFolders.begin(), programFolders.end(),
+                       [&](const std::string& f) { return IsInsideFolder(folder, f); });
+  }
+
   void RemoveEmptiedFolders() {
     const std::vector<std::string> kept = SystemFolders();
+    std::vector<std::string> programFolders;
+    for (const std::string& folder : ProgramFolders())
+      if (std::string path = CanonicalFolder(folder); !path.empty())
+        programFolders.push_back(std::move(path));
     // Deepest first, so that a parent is tried once its children are gone.
     std::vector<std::string> folders(Emptied.begin(), Emptied.end());
     std::sort(folders.begin(), folders.end(),
@@ -366,12 +496,12 @@ class TRemoval {
       // The parents of a name inside the folder: the folder itself, then its parents.
       const std::vector<std::string> chain = ParentFolders(StripBackslash(folder) + "\\x");
       for (const std::string& f : chain) {
-        if (!MayRemoveFolder(f, kept)) break;
-        if (RemoveDirectoryA(f.c_str())) continue;
+        if (!MayRemoveEmptied(f, kept, programFolders)) break;
+        if (!IsEmptyFolder(f)) break;
+        if (RemoveEmptyFolder(f)) continue;
         // An emptied folder that something holds open (a window showing it, a program's working
-        // folder) goes at the restart, as a file in use does; a folder with something left in it
-        // stays.
-        if (IsEmptyFolder(f) && MoveFileExA(f.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+        // folder) goes at the restart, as a file in use does.
+        if (MoveFileExA(f.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
           Report.AtRestart.push_back(f);
         break;
       }
@@ -383,8 +513,15 @@ class TRemoval {
   const std::string OwnPath;
   const std::function<void(size_t)>& Step;
   const TUninstallRegistration Registration;
+  TRemovalPlaces Places;
+  std::vector<std::string> HeadFolders;
   TRemovalReport Report;
   std::set<std::string> Emptied;
+  // What stays, for the log of what is left.
+  std::vector<std::string> LeftFiles;
+  TRegistryLog LeftLines;
+  TRegistryLog RegistrationLines;
+  std::vector<const TLogFileType*> LeftTypes;
   bool OwnFileGoes = false;
   size_t Done = 0;
 };
@@ -394,7 +531,13 @@ void AddFolder(std::vector<std::string>& folders, std::string path) {
   folders.push_back(StripBackslash(LongPath(path)));
 }
 
-void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* subKey) {
+constexpr const char* kShellFolderKeys[] = {
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
+
+// Every folder the key names, or those of the names given.
+void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* subKey,
+                     const std::vector<const char*>* names = nullptr) {
   const TRegistryKey key = OpenKey(root, subKey, KEY_READ);
   if (!key) return;
   for (DWORD index = 0;; ++index) {
@@ -406,11 +549,33 @@ void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* s
         RegEnumValueA(key.Get(), index, name, &nameSize, nullptr, &type, data, &dataSize);
     if (result == ERROR_NO_MORE_ITEMS) break;
     if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
+    if (names && std::none_of(names->begin(), names->end(),
+                              [&](const char* wanted) { return AnsiSameText(name, wanted); }))
+      continue;
     data[std::min<DWORD>(dataSize, sizeof data - 1)] = 0;
     char expanded[MAX_PATH * 2] = {};
     if (ExpandEnvironmentStringsA(reinterpret_cast<const char*>(data), expanded, sizeof expanded))
       AddFolder(folders, expanded);
   }
+}
+
+std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names) {
+  std::vector<std::string> folders;
+  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+    for (const char* key : kShellFolderKeys) AddShellFolders(folders, root, key, &names);
+  return folders;
+}
+
+const char kCurrentVersion[] = "Software\\Microsoft\\Windows\\CurrentVersion";
+
+std::vector<std::string> ProgramFolders() {
+  std::vector<std::string> folders =
+      ShellFolderValues({"Start Menu", "Common Start Menu", "Programs", "Common Programs"});
+  for (const char* name :
+       {"ProgramFilesDir", "CommonFilesDir", "ProgramFilesDir (x86)", "CommonFilesDir (x86)"})
+    if (const auto value = ReadString(HKEY_LOCAL_MACHINE, kCurrentVersion, name))
+      AddFolder(folders, *value);
+  return folders;
 }
 
 }  // namespace
@@ -436,16 +601,12 @@ std::vector<std::string> SystemFolders() {
         "ProgramFiles(x86)", "CommonProgramFiles", "APPDATA", "LOCALAPPDATA"})
     if (const DWORD n = GetEnvironmentVariableA(variable, path, MAX_PATH); n > 0 && n < MAX_PATH)
       AddFolder(folders, path);
-  const char kCurrentVersion[] = "Software\\Microsoft\\Windows\\CurrentVersion";
   for (const char* name :
        {"ProgramFilesDir", "CommonFilesDir", "ProgramFilesDir (x86)", "CommonFilesDir (x86)"})
     if (const auto value = ReadString(HKEY_LOCAL_MACHINE, kCurrentVersion, name))
       AddFolder(folders, *value);
   for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-    for (const char* key : {"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                            "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell "
-                            "Folders"})
-      AddShellFolders(folders, root, key);
+    for (const char* key : kShellFolderKeys) AddShellFolders(folders, root, key);
   return folders;
 }
 

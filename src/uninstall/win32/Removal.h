@@ -17,6 +17,9 @@ struct TRemovalReport {
   std::vector<std::string> Left;       // what was left in place, each with its reason
   std::vector<std::string> AtRestart;  // files that go at the next restart
   bool OwnFileAtRestart = false;       // the uninstaller's own file goes at the restart
+  // Something was left: the log was rewritten with exactly that (and its digest recorded), and
+  // the registration stays, so that the uninstaller can be run again.
+  bool LogKept = false;
   bool AllRemoved() const { return Left.empty() && AtRestart.empty(); }
 };
 
@@ -24,7 +27,11 @@ struct TRemovalReport {
 size_t RemovalSteps(const TInstallLogData& log);
 
 // Removes what the log lists. logPath is the log the data was read from; ownPath the running
-// uninstaller's file (removed at the restart when the log lists it and its count reaches zero).
+// uninstaller's file (removed at the restart when the log lists it, its count reaches zero and
+// nothing else is left). The caller has checked that the log is authentic (its recorded
+// digest); even so, a file goes only from the installation's folders (the log's head), the
+// shell's shortcut folders, or as the uninstaller's or the log's own file or a file the run
+// counted as shared, by its canonical path and never through a link.
 // step is called after each step with the number done so far. Reports every failure in the
 // result and raises nothing but a lack of memory.
 TRemovalReport RemoveInstallation(const TInstallLogData& log, const std::string& logPath,

@@ -8,6 +8,7 @@
 
 #include "install/InstallLogReader.h"
 #include "install/win32/LogFile.h"
+#include "model/win32/LogDigest.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
 #include "shared/win32/SystemAnsiRules.h"
@@ -44,6 +45,11 @@ int Uninstall() {
   if (const vantro::TLogCheck check = vantro::CheckInstallLog(log, command.LogPath);
       !check.Message.empty())
     return Fail(silent, check.Exit, check.Message);
+  // The log lies where users may write; the digest the run recorded lies where only
+  // administrators may. A log that does not match is not acted on at all.
+  if (!vantro::IsAuthenticLog(log.Head.ProductName, text))
+    return Fail(silent, TUninstallExit::NotAuthentic,
+                vantro::Format(vantro::kLogNotAuthenticMessage, {command.LogPath}));
 
   if (command.Silent) return int(vantro::RemoveSilently(log, command.LogPath));
   vantro::ui::Application.SetTitle(

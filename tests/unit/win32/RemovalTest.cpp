@@ -15,7 +15,10 @@
 #include "install/win32/UninstallRegistration.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
+#include "model/win32/LogDigest.h"
+#include "shared/Sha256.h"
 #include "support/PrefixSnapshot.h"
+#include "support/UnixLink.h"
 #include "uninstall/win32/Removal.h"
 
 namespace vantro {
@@ -61,8 +64,10 @@ bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-TLogHead Head(const std::string& product) {
+// The head of a product's log whose application folder is appFolder.
+TLogHead Head(const std::string& product, const std::string& appFolder) {
   TLogHead head;
+  head.Folders = {{"%APPFOLDER%", "Program folder", appFolder, false}};
   head.ProductTitle = "Bexlow " + product + " 1.0";
   head.ReleaseDate = 46000;
   head.PublisherName = "Bexlow";
@@ -135,15 +140,7 @@ TEST(Removal, UndoesAnInstallationAndLeavesThePrefixAsItWas) {
         "HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Demo\\Cache\t*",
         "HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Gone\tNever written"})
     registry.Add(line);
-  // Lines no log of ours holds, each refused.
-  const std::vector<std::string> refused = {
-      "HKEY_CURRENT_USER\\Software\t*", "HKEY_LOCAL_MACHINE\t*", "HKEY_CLASSES_ROOT\\vtxtclass\t*"};
-  for (const std::string& line : refused) registry.Add(line);
-  std::vector<std::string> logFiles = files;
-  for (const std::string& line : {base + "\\Common", std::string("C:\\windows\\*.*"),
-                                  std::string("win.ini"), app + "\\..\\Common\\shared.dll"})
-    logFiles.push_back(line);
-  WriteLog(logPath, Head("VantroRemovalDemo"), logFiles, registry,
+  WriteLog(logPath, Head("VantroRemovalDemo", app), files, registry,
            {".vtxt",
             "Old text",
             "Demo text",
@@ -169,7 +166,8 @@ TEST(Removal, UndoesAnInstallationAndLeavesThePrefixAsItWas) {
                         "UninstallString"));
 
   const TRemovalReport report = RemoveFromLog(logPath);
-  EXPECT_EQ(report.Left.size(), refused.size() + 4) << ::testing::PrintToString(report.Left);
+  EXPECT_TRUE(report.Left.empty()) << ::testing::PrintToString(report.Left);
+  EXPECT_FALSE(report.LogKept);
   EXPECT_TRUE(report.AtRestart.empty());
   EXPECT_FALSE(report.OwnFileAtRestart);
   EXPECT_EQ(Difference(before, Snapshot()), "");
@@ -185,8 +183,8 @@ TEST(Removal, AFileInUseGoesAtTheRestartAndTheUninstallerLastOfAll) {
   testing::WriteFile(own, "x");
   // Two products share the uninstaller; the first one's removal leaves it for the second.
   SetCount(own, 2);
-  WriteLog(log1, Head("VantroRemovalOne"), {own, busy}, {}, {});
-  WriteLog(log2, Head("VantroRemovalTwo"), {own}, {}, {});
+  WriteLog(log1, Head("VantroRemovalOne", base), {own, busy}, {}, {});
+  WriteLog(log2, Head("VantroRemovalTwo", base), {own}, {}, {});
   {
     TFileHandle open(CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, 0, nullptr));
@@ -216,7 +214,7 @@ TEST(Removal, ALogCutOffRemovesWhatItListsAndNothingElse) {
   const std::string logPath = base + "\\Vantro.log";
   TRegistryLog registry;
   registry.Add("HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Cut\tValue");
-  WriteLog(logPath, Head("VantroRemovalCut"), {a, b, c}, registry, {});
+  WriteLog(logPath, Head("VantroRemovalCut", base), {a, b, c}, registry, {});
   // Cut inside the line of the third file: the second is the last one listed whole.
   std::string text = ReadLogText(logPath);
   text.resize(text.find(c) + 5);
@@ -229,6 +227,99 @@ TEST(Removal, ALogCutOffRemovesWhatItListsAndNothingElse) {
   EXPECT_TRUE(Exists(c)) << "a line the cut went through is not taken";
   EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Cut", "Value"), "x");
   RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VantroTestMaker");
+}
+
+// Something left in place keeps the installation's record: the log is rewritten with exactly
+// what is left (and its digest recorded), the registration stays, and a second run goes on from
+// there.
+TEST(Removal, WhatIsLeftStaysInTheLogAndTheRegistrationForTheNextRun) {
+  testing::TTempFolder folder;
+  const std::string app = folder.Path.string() + "\\App";
+  std::filesystem::create_directories(app);
+  const std::string gone = app + "\\gone.txt", protectedFile = app + "\\read-only.txt";
+  testing::WriteFile(gone, "x");
+  testing::WriteFile(protectedFile, "x");
+  SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_READONLY);
+  SetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Left", "Value", "x");
+  const std::string product = "VantroRemovalLeft", logPath = app + "\\Vantro.log";
+  TRegistryLog registry;
+  RegisterUninstall(product, "Bexlow Left 1.0", "C:\\windows\\UnVantro.exe", logPath, registry);
+  const TRegistryLog registration = registry;
+  const std::string refusedKey = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\t*";
+  registry.Add(refusedKey);
+  registry.Add("HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Left\tValue");
+  const std::vector<std::string> refusedFiles = {"C:\\windows\\*.*", app + "\\..\\up.txt"};
+  std::vector<std::string> files = {gone, protectedFile};
+  files.insert(files.end(), refusedFiles.begin(), refusedFiles.end());
+  WriteLog(logPath, Head(product, app), files, registry, {});
+
+  const TRemovalReport first = RemoveFromLog(logPath);
+  EXPECT_TRUE(first.LogKept);
+  EXPECT_EQ(first.Left.size(), 4u) << ::testing::PrintToString(first.Left);
+  EXPECT_FALSE(Exists(gone));
+  EXPECT_TRUE(Exists(protectedFile));
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Left", "Value"), std::nullopt);
+  const TInstallLogData kept = ReadInstallLog(ReadLogText(logPath));
+  EXPECT_EQ(kept.Head, Head(product, app));
+  std::vector<std::string> keptFiles = {protectedFile};
+  keptFiles.insert(keptFiles.end(), refusedFiles.begin(), refusedFiles.end());
+  EXPECT_EQ(kept.Files, keptFiles);
+  TRegistryLog keptLines = registration;
+  keptLines.Add(refusedKey);
+  EXPECT_EQ(kept.RegistryLines, keptLines.Lines());
+  EXPECT_EQ(ReadLogDigest(product), Sha256Hex(ReadLogText(logPath)));
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kBuilderKey, product), logPath);
+  EXPECT_TRUE(GetString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + product, "UninstallString"));
+
+  // The user unprotects the file and runs the uninstaller again: only the refused lines stay.
+  SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const TRemovalReport second = RemoveFromLog(logPath);
+  EXPECT_EQ(second.Left.size(), 3u) << ::testing::PrintToString(second.Left);
+  EXPECT_FALSE(Exists(protectedFile));
+  EXPECT_EQ(ReadInstallLog(ReadLogText(logPath)).Files, refusedFiles);
+  EXPECT_EQ(ReadLogDigest(product), Sha256Hex(ReadLogText(logPath)));
+
+  // What is left of the record is the test's to clear.
+  RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kBuilderKey, product.c_str());
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + product).c_str());
+  DeleteLogDigest(product);
+  RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VantroTestMaker");
+}
+
+// Whatever spelling the log uses, a file goes only from the installation's folders, by its
+// one canonical path, and never through a link put in place of one of its folders.
+TEST(Removal, AFileGoesOnlyFromTheInstallationsFoldersAndNeverThroughALink) {
+  testing::TTempFolder folder;
+  const std::string base = folder.Path.string();
+  const std::string app = base + "\\App", victims = base + "\\Victims";
+  std::filesystem::create_directories(app + "\\Real");
+  std::filesystem::create_directories(victims);
+  const std::string victim = victims + "\\victim.txt";
+  const std::string inside = app + "\\a long file name.txt";
+  testing::WriteFile(victim, "x");
+  testing::WriteFile(inside, "x");
+  char shortVictim[MAX_PATH] = {}, shortInside[MAX_PATH] = {};
+  ASSERT_NE(GetShortPathNameA(victim.c_str(), shortVictim, MAX_PATH), 0u);
+  ASSERT_NE(GetShortPathNameA(inside.c_str(), shortInside, MAX_PATH), 0u);
+  ASSERT_NE(std::string(shortInside), inside);
+  // A link in place of the application's subfolder Linked, leading to the victims' folder.
+  ASSERT_TRUE(testsupport::MakeUnixLink(app + "\\Linked", victims));
+  ASSERT_TRUE(Exists(app + "\\Linked\\victim.txt"));
+  const std::string logPath = app + "\\Vantro.log";
+  WriteLog(logPath, Head("VantroRemovalSpellings", app),
+           {shortInside, std::string(shortVictim), app + "\\Linked\\victim.txt",
+            app + "\\..\\Victims\\victim.txt", "\\\\.\\" + victim, "\\\\?\\" + victim, victim + ".",
+            victim + " ", victim + "::$DATA"},
+           {}, {});
+
+  const TRemovalReport report = RemoveFromLog(logPath);
+  EXPECT_FALSE(Exists(inside)) << "a short name inside the folder is the file's other spelling";
+  EXPECT_TRUE(Exists(victim));
+  EXPECT_EQ(report.Left.size(), 8u) << ::testing::PrintToString(report.Left);
+  EXPECT_TRUE(report.LogKept);
+  DeleteLogDigest("VantroRemovalSpellings");
+  // The link itself, not the target's files.
+  RemoveDirectoryA((app + "\\Linked").c_str());
 }
 
 }  // namespace
