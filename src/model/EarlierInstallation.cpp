@@ -143,6 +143,7 @@ void TakeEarlierRecords(const TInstallLogData& log, const TEarlierInstallationSy
   // Only the application's folders: a name this package does not define would otherwise take
   // precedence over a system folder of that name, and a system folder's path is the machine's.
   for (const TLogFolder& listed : log.Head.Folders) {
+    if (!listed.Path.empty()) model.RunState.EarlierFolders.push_back(StripBackslash(listed.Path));
     const std::string name = AnsiUpperCase(listed.Name);
     TSpecialFolder* folder = model.SpecialFolders.Find(name);
     if (!folder || IsSystemFolderName(name)) continue;

@@ -16,6 +16,7 @@ void TRunState::Reset(const TCatalog& catalog) {
   EarlierFileTypes.clear();
   LogPath.clear();
   ObsoleteFiles.reset();
+  EarlierFolders.clear();
   RegistryLog.reset();
   InstalledPaths.assign(catalog.FileCount(), std::string());
 }

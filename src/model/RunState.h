@@ -52,6 +52,9 @@ class TRunState {
   // log did not reach that section.
   std::optional<TSortedTexts> ObsoleteFiles;
   std::optional<TSortedTexts> RegistryLog;
+  // The folders the earlier log's head names, as written: its obsolete files go only from
+  // there (and from the shell's shortcut folders, or as files the run counted as shared).
+  std::vector<std::string> EarlierFolders;
   // Per file number: the destination path once the run has placed the file; empty while it is
   // not installed.
   std::vector<std::string> InstalledPaths;

@@ -6,6 +6,7 @@
 #include "install/win32/ExistingFiles.h"
 #include "install/win32/LogFile.h"
 #include "model/win32/LogDigest.h"
+#include "model/win32/LoggedFiles.h"
 #include "install/win32/SharedDlls.h"
 #include "install/win32/UninstallRegistration.h"
 #include "package/ExtractionRules.h"
@@ -414,12 +415,28 @@ void TInstallationRun::ObsoleteFilesStep() {
   const int row =
       Feedback.AddProgressRow(Feedback.Text(rtObsoleteRow), static_cast<int64_t>(obsolete.Count()));
   const std::vector<std::string> kept = KeptFolders(Model.Folders.System);
+  // The uninstaller's rules: the earlier installation's own folders and the shortcut folders,
+  // canonical paths, no link followed.
+  TRemovalPlaces places;
+  places.Folders = ShortcutFolders();
+  for (const std::string& folder : Model.RunState.EarlierFolders)
+    if (std::string path = CanonicalFolder(folder); !path.empty())
+      places.Folders.push_back(std::move(path));
   // A file that other installations count as theirs too is theirs still: only this product's
   // use of it ends.
   TSharedDlls shared;
   for (size_t i = 0; i < obsolete.Count(); ++i) {
-    const std::string& path = obsolete.Lines()[i];
-    if (shared.Release(path)) DeleteAtRestart(path, Model.Folders.System.WinInitPath, kept);
+    const TCanonicalPath path = CanonicalFilePath(obsolete.Lines()[i]);
+    if (path.Refusal == TRefusal::None) {
+      const bool counted = shared.Read(path.Path).has_value();
+      if (shared.Release(path.Path)) {
+        TRemovalPlaces where = places;
+        // The count is the machine's record that the installation placed the file there.
+        if (counted) where.Files.push_back(path.Path);
+        if (RemoveLoggedFile(path.Path, where).Result == TLoggedFileRemoval::TResult::Gone)
+          RemoveEmptyFolders(ExtractFilePath(path.Path), kept);
+      }
+    }
     Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
   }
 }

@@ -155,4 +155,66 @@ bool RemoveEmptyFolder(const std::string& canonicalFolder) {
   return MarkForDeletion(folder.Get());
 }
 
+TLoggedFileRemoval RemoveLoggedFile(const std::string& canonicalPath,
+                                    const TRemovalPlaces& places) {
+  using TResult = TLoggedFileRemoval::TResult;
+  switch (DeleteLoggedFile(canonicalPath, places)) {
+    case TDeleteOutcome::Deleted:
+    case TDeleteOutcome::Missing:
+      return {TResult::Gone};
+    case TDeleteOutcome::Outside:
+      return {TResult::Left, RefusalText(TRefusal::OutsideFolders)};
+    case TDeleteOutcome::Folder:
+      return {TResult::Left, RefusalText(TRefusal::Folder)};
+    case TDeleteOutcome::ReadOnly:
+      return {TResult::Left, "read-only"};
+    case TDeleteOutcome::InUse:
+      break;
+  }
+  // The file was checked where it lies; the system removes it at the restart.
+  if (MoveFileExA(canonicalPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+    return {TResult::AtRestart};
+  return {TResult::Left, "could not be removed"};
+}
+
+namespace {
+
+constexpr const char* kShellFolderKeys[] = {
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
+
+}  // namespace
+
+std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names) {
+  std::vector<std::string> folders;
+  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+    for (const char* subKey : kShellFolderKeys) {
+      TRegistryKey key;
+      if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+        continue;
+      for (const char* name : names) {
+        char data[MAX_PATH * 2] = {};
+        DWORD type = 0, size = sizeof data - 1;
+        if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                             &size) != ERROR_SUCCESS ||
+            (type != REG_SZ && type != REG_EXPAND_SZ))
+          continue;
+        char expanded[MAX_PATH * 2] = {};
+        const DWORD n = ExpandEnvironmentStringsA(data, expanded, sizeof expanded);
+        if (n > 0 && n <= sizeof expanded && expanded[0]) folders.emplace_back(expanded);
+      }
+    }
+  return folders;
+}
+
+std::vector<std::string> ShortcutFolders() {
+  std::vector<std::string> folders;
+  for (const std::string& folder :
+       ShellFolderValues({"Desktop", "Common Desktop", "Start Menu", "Common Start Menu",
+                          "Programs", "Common Programs", "Startup", "Common Startup", "SendTo"}))
+    if (std::string path = CanonicalFolder(folder); !path.empty())
+      folders.push_back(std::move(path));
+  return folders;
+}
+
 }  // namespace vantro

@@ -50,4 +50,20 @@ TDeleteOutcome DeleteLoggedFile(const std::string& canonicalPath, const TRemoval
 // is removed itself). False when it is not empty, is elsewhere, or cannot be removed.
 bool RemoveEmptyFolder(const std::string& canonicalFolder);
 
+// One line of a log's files section removed the one way the uninstaller and an update remove
+// it, once its canonical path is known and its shared count settled: DeleteLoggedFile, and a
+// file in use scheduled for deletion at the next restart (after the same checks).
+struct TLoggedFileRemoval {
+  enum class TResult { Gone, AtRestart, Left } Result = TResult::Gone;
+  const char* Reason = "";  // why it was left
+};
+TLoggedFileRemoval RemoveLoggedFile(const std::string& canonicalPath,
+                                    const TRemovalPlaces& places);
+
+// The shell's folders that shortcuts go to (desktop, start menu, programs, startup, send to; the
+// user's and the machine's), from the keys the shell keeps them in, canonical.
+std::vector<std::string> ShortcutFolders();
+// The shell's folders of these names (as "Desktop" or "Common Programs"), expanded, as given.
+std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names);
+
 }  // namespace vantro

@@ -133,9 +133,6 @@ std::string LongPath(const std::string& path) {
   return result;
 }
 
-// The shell's folders of these names (as "Desktop" or "Common Programs") from the keys the shell
-// keeps them in, for the user and the machine, expanded.
-std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names);
 // The folders setups make their own folders in: the program files and common files folders,
 // the start menu and its programs folder.
 std::vector<std::string> ProgramFolders();
@@ -155,11 +152,7 @@ class TRemoval {
       if (std::string path = CanonicalFolder(folder.Path); !path.empty())
         Places.Folders.push_back(std::move(path));
     HeadFolders = Places.Folders;
-    for (const std::string& folder : ShellFolderValues(
-             {"Desktop", "Common Desktop", "Start Menu", "Common Start Menu", "Programs",
-              "Common Programs", "Startup", "Common Startup", "SendTo"}))
-      if (std::string path = CanonicalFolder(folder); !path.empty())
-        Places.Folders.push_back(std::move(path));
+    for (std::string& folder : ShortcutFolders()) Places.Folders.push_back(std::move(folder));
     char windows[MAX_PATH] = {};
     if (GetWindowsDirectoryA(windows, MAX_PATH))
       Places.Files.push_back(Canonical(StripBackslash(windows) + "\\" + kUninstallerName));
@@ -369,23 +362,9 @@ class TRemoval {
       TRemovalPlaces places = Places;
       // A shared file's count is the machine's record that the installation placed it there.
       if (count) places.Files.push_back(path);
-      switch (DeleteLoggedFile(path, places)) {
-        case TDeleteOutcome::Deleted:
-        case TDeleteOutcome::Missing:
-          break;
-        case TDeleteOutcome::Outside:
-          return Leave(line, RefusalText(TRefusal::OutsideFolders));
-        case TDeleteOutcome::Folder:
-          return Leave(line, RefusalText(TRefusal::Folder));
-        case TDeleteOutcome::ReadOnly:
-          return Leave(line, "read-only");
-        case TDeleteOutcome::InUse:
-          // The file was checked where it lies; the system removes it at the restart.
-          if (!MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
-            return Leave(line, "could not be removed");
-          Report.AtRestart.push_back(line);
-          break;
-      }
+      const TLoggedFileRemoval removal = RemoveLoggedFile(path, places);
+      if (removal.Result == TLoggedFileRemoval::TResult::Left) return Leave(line, removal.Reason);
+      if (removal.Result == TLoggedFileRemoval::TResult::AtRestart) Report.AtRestart.push_back(line);
     }
     if (release.DeleteCount && RegDeleteValueA(shared, path.c_str()) != ERROR_SUCCESS)
       return Leave(line, "its use count could not be removed");
@@ -535,9 +514,7 @@ constexpr const char* kShellFolderKeys[] = {
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
 
-// Every folder the key names, or those of the names given.
-void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* subKey,
-                     const std::vector<const char*>* names = nullptr) {
+void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* subKey) {
   const TRegistryKey key = OpenKey(root, subKey, KEY_READ);
   if (!key) return;
   for (DWORD index = 0;; ++index) {
@@ -549,21 +526,11 @@ void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* s
         RegEnumValueA(key.Get(), index, name, &nameSize, nullptr, &type, data, &dataSize);
     if (result == ERROR_NO_MORE_ITEMS) break;
     if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
-    if (names && std::none_of(names->begin(), names->end(),
-                              [&](const char* wanted) { return AnsiSameText(name, wanted); }))
-      continue;
     data[std::min<DWORD>(dataSize, sizeof data - 1)] = 0;
     char expanded[MAX_PATH * 2] = {};
     if (ExpandEnvironmentStringsA(reinterpret_cast<const char*>(data), expanded, sizeof expanded))
       AddFolder(folders, expanded);
   }
-}
-
-std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names) {
-  std::vector<std::string> folders;
-  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-    for (const char* key : kShellFolderKeys) AddShellFolders(folders, root, key, &names);
-  return folders;
 }
 
 const char kCurrentVersion[] = "Software\\Microsoft\\Windows\\CurrentVersion";

@@ -233,7 +233,7 @@ std::string StringValue(const std::string& keyPath, const char* name) {
   return std::string(data, size - 1);
 }
 
-TEST(RegisterUninstallTest, WritesTheThreeValuesAndLogsThem) {
+TEST(RegisterUninstallTest, WritesTheThreeValuesAndLogsThemWithTheDigestLine) {
   TRegistryLog log;
   log.Add("HKEY_CURRENT_USER\\Software\\Tools\t*");
   RegisterUninstall("Tools 100%", "Bexlow Tools 100% 2.0", "C:\\windows\\UnVantro.exe",
@@ -248,6 +248,7 @@ TEST(RegisterUninstallTest, WritesTheThreeValuesAndLogsThem) {
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                              "HKEY_CURRENT_USER\\Software\\Tools\t*",
                              "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tTools 100%",
+                             "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tTools 100%",
                              "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
                              "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString"}));
 }

@@ -8,9 +8,11 @@
 
 #include "install/win32/InstallationRun.h"
 #include "install/win32/RunSteps.h"
+#include "model/win32/LogDigest.h"
 #include "package/HeaderBlocks.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/Win32FileSystem.h"
+#include "shared/Sha256.h"
 #include "shared/win32/ComObjects.h"
 #include "shared/win32/Handles.h"
 #include "support/DosDate.h"
@@ -340,12 +342,15 @@ TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSe
       appFolder + "\\Tool.dll",
       "%%%",
       "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + ProductName(),
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\t" + ProductName(),
       "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
       "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString",
       "%%%",
       "%%%",
   };
   EXPECT_EQ(lines, expected);
+  // The log's digest, where only administrators write, is that of the log as it was closed.
+  EXPECT_EQ(ReadLogDigest(ProductName()), Sha256Hex(ReadAll(LogPath)));
 
   EXPECT_EQ(StringValue("Software\\Bexlow\\VantroIT", ProductName()), LogPath);
   EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), title);
@@ -643,6 +648,7 @@ TEST_F(InstallationRunTest, ThePhasesWriteShortcutsRegistryValuesAndTheirLogLine
       Root + "\\App\\Readme.txt\r\n" + menu + "Read me.lnk\r\n" + menu + "Uninstall " + title +
       ".lnk\r\n" + Root + "\\App\\Home.url\r\n%%%\r\n" + "HKEY_CURRENT_USER\\" + key +
       "\tPath\r\n" + "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + ProductName() + "\r\n" +
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\t" + ProductName() + "\r\n" +
       "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName\r\n" + "HKEY_LOCAL_MACHINE\\" +
       uninstallKey + "\tUninstallString\r\n%%%\r\n%%%\r\n";
   EXPECT_TRUE(log.ends_with(tail)) << log;
