@@ -124,7 +124,8 @@ std::vector<std::string> UninstallLines() {
   const std::string key =
       "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
       "Uninstall\\Quill";
-  return {"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill", key + "\tDisplayName",
+  return {"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
+          "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill", key + "\tDisplayName",
           key + "\tUninstallString"};
 }
 
@@ -457,6 +458,7 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
     CreateDirectoryA(kApp.c_str(), nullptr);
     std::ofstream(kLog, std::ios::binary) << sink.Text;
     SetStringValue(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", "Quill", kLog);
+    RecordLogDigest("Quill", kLog);
   }
 
   enum : uint16_t { kProgram, kIcon, kExtras };

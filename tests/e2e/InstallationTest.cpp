@@ -213,6 +213,7 @@ std::string ExpectedLog(const TLogCase& c, const std::vector<std::string>& actua
     const std::string key =
         "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + c.Product;
     lines.push_back("HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + c.Product);
+    lines.push_back("HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\t" + c.Product);
     lines.push_back(key + "\tDisplayName");
     lines.push_back(key + "\tUninstallString");
   } else {
@@ -355,6 +356,7 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
            {"HKEY_CURRENT_USER\\Software\\Ink Works\tCount",
             "HKEY_CURRENT_USER\\Software\\Ink Works\tPath",
             "HKEY_LOCAL_MACHINE\\SOFTWARE\\BEXLOW\\VANTROIT\tINK",
+            "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tInk",
             "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ink\t"
             "DisplayName",
             "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ink\t"
@@ -425,7 +427,10 @@ TEST_F(InstallationTest,
       "Quill",
       "1.0"};
   earlier.insert(earlier.end(), texts.begin() + 59, texts.begin() + 65);
-  earlier.insert(earlier.end(), {"", "1", "%APPFOLDER%", "Program folder", "", "1", "Quill", "S",
+  // The application folder's path line is empty, so that this package's folder holds; the
+  // earlier files lie in a folder of the earlier package's own, which goes with them.
+  earlier.insert(earlier.end(), {"", "2", "%APPFOLDER%", "Program folder", "", "%OLDFOLDER%",
+                                 "Old folder", "C:\\Old Quill", "1", "Quill", "S",
                                  oldFolder + "Quill.exe", oldFolder + "Gone.txt", app + "Quill.exe",
                                  "%%%", "HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
                                  "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
@@ -436,6 +441,7 @@ TEST_F(InstallationTest,
   WriteWithFolders(app + "Quill.exe", "the old program");
   const std::string oldLog = oldFolder + "Vantro.log";
   SetStringValue(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", "Quill", oldLog);
+  RecordLogDigest("Quill", oldLog);
 
   vantroit::TPackageWriter writer = Writer(QuillCatalog(vantro::cfKeepPage), "Quill", kAppFolder);
   Install(writer);
@@ -449,6 +455,7 @@ TEST_F(InstallationTest,
                         app + "Docs\\Notes.txt"};
   expected.RegistryLines = {"HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
                             "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
+                            "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill",
                             uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString"};
   const std::string log = ReadWholeFile(app + "Vantro.log");
   EXPECT_EQ(log, ExpectedLog(expected, SplitLines(log)));

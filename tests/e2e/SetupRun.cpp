@@ -6,6 +6,8 @@
 
 #include "E2E.h"
 #include "app/ControlIds.h"
+#include "shared/Sha256.h"
+#include "shared/VantroTypes.h"
 #include "support/PendingRenames.h"
 
 namespace vantro::e2e {
@@ -345,6 +347,10 @@ void SetStringValue(HKEY root, const std::string& keyPath, const std::string& na
                                      static_cast<DWORD>(data.size() + 1));
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) throw EDriverError("cannot set " + keyPath + "\\" + name);
+}
+
+void RecordLogDigest(const std::string& product, const std::string& logPath) {
+  SetStringValue(HKEY_LOCAL_MACHINE, kLogDigestKey, product, Sha256Hex(ReadWholeFile(logPath)));
 }
 
 std::string ShortPath(const std::string& path) {

@@ -82,6 +82,10 @@ std::string StringValue(HKEY root, const std::string& keyPath, const std::string
 void SetStringValue(HKEY root, const std::string& keyPath, const std::string& name,
                     const std::string& data);
 
+// Records the digest of the log file as the product's run would have recorded it on closing the
+// log: a test that writes an earlier installation's log by hand stands for a run that wrote it.
+void RecordLogDigest(const std::string& product, const std::string& logPath);
+
 // The short form of a path ("C:\PROGRA~1\..."); the path itself when it has none.
 std::string ShortPath(const std::string& path);
 // True when the system has a deletion or rename of this file waiting for the next restart.

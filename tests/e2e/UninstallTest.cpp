@@ -10,7 +10,11 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "install/InstallLog.h"
+#include "install/InstallLogReader.h"
+#include "shared/Sha256.h"
+#include "shared/VantroTypes.h"
 #include "support/PrefixSnapshot.h"
+#include "support/UnixLink.h"
 #include "uninstall/UninstallCommand.h"
 #include "uninstall/UninstallIds.h"
 
@@ -20,7 +24,19 @@ using vantro::TUninstallExit;
 namespace {
 
 const char kApp[] = "C:\\Program Files\\Quill Demo";
-const char kMenu[] = "C:\\users\\Public\\Start Menu\\Programs\\Quill Demo";
+// The machine's program menu, as the shell names it.
+const std::string kMenu = [] {
+  char data[MAX_PATH] = {};
+  DWORD size = sizeof data - 1;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                    KEY_READ, &key) == ERROR_SUCCESS) {
+    RegQueryValueExA(key, "Common Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+  }
+  return std::string(data) + "\\Quill Demo";
+}();
 const char kShared[] = "C:\\Program Files\\Common Files\\Bexlow\\shared.dll";
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
@@ -76,8 +92,8 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
                                           app + "\\bin\\quill.exe",
                                           app + "\\docs\\guide.txt",
                                           kShared,
-                                          std::string(kMenu) + "\\" + product + ".lnk",
-                                          std::string(kMenu) + "\\Site.url"};
+                                          kMenu + "\\" + product + ".lnk",
+                                          kMenu + "\\Site.url"};
   for (size_t i = 1; i < files.size(); ++i) WriteWithFolders(files[i], product);
   CountUse(kShared);
   const std::string settings = "Software\\Bexlow Demo\\" + product + "\\Settings";
@@ -96,6 +112,8 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
   head.PublisherName = "Bexlow";
   head.ProductName = product;
   head.ProductVersion = "1.0";
+  head.Folders = {{"%APPFOLDER%", "Program folder", app, false},
+                  {"%APPMENU%", "Program menu", kMenu, false}};
   head.UninstallerTexts = {"Uninstall %s",
                            "Do you want to remove this product from your computer?",
                            "Removing the product...",
@@ -132,6 +150,8 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
   }
   log.Close();
   WriteWithFolders(logPath, sink.Text);
+  // The run records the log's digest where only administrators write.
+  SetStringValue(HKEY_LOCAL_MACHINE, vantro::kLogDigestKey, product, vantro::Sha256Hex(sink.Text));
   return {logPath, own};
 }
 
@@ -232,6 +252,11 @@ TEST(Uninstall, SilentlyAFileInUseGoesAtTheRestartAndARefusedLineStays) {
   }
   EXPECT_TRUE(FileExists(WindowsFile("win.ini")));
   EXPECT_TRUE(FileExists(busy)) << "in use: not removed now";
+  // The refused lines stay in the log, and the registration with them.
+  EXPECT_EQ(vantro::ReadInstallLog(ReadWholeFile(quill.Log)).Files,
+            (std::vector<std::string>{quill.Uninstaller, "C:\\windows\\*.*", "C:\\windows\\system32\\",
+                                      "..\\..\\windows\\win.ini"}));
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Quill"), quill.Log);
   EXPECT_TRUE(GoesAtRestart(busy));
   RestartSystem();
   EXPECT_FALSE(FileExists(busy));
@@ -243,6 +268,94 @@ TEST(Uninstall, SilentlyAFileInUseGoesAtTheRestartAndARefusedLineStays) {
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   EXPECT_EQ(RunSilently(ink.Log), DWORD(TUninstallExit::AtRestart));
   CloseHandle(open);
+}
+
+// Something that cannot go yet keeps the installation's record: the log holds exactly what is
+// left, the registration stays, and once the cause is gone a second run finishes the job.
+TEST(Uninstall, APartialUninstallKeepsALogOfWhatIsLeftAndRunsAgainToCompletion) {
+  MachineBefore();
+  const auto before = vantro::testing::Snapshot();
+  const TInstalled quill = Install("Quill");
+  const std::string guide = std::string(kApp) + "\\Quill\\docs\\guide.txt";
+  SetFileAttributesA(guide.c_str(), FILE_ATTRIBUTE_READONLY);
+
+  EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Left));
+  EXPECT_TRUE(FileExists(guide));
+  EXPECT_FALSE(FileExists(std::string(kApp) + "\\Quill\\bin\\quill.exe"));
+  const vantro::TInstallLogData left = vantro::ReadInstallLog(ReadWholeFile(quill.Log));
+  EXPECT_EQ(left.Files, (std::vector<std::string>{quill.Uninstaller, guide}));
+  EXPECT_EQ(left.RegistryLines.size(), 4u) << "the registration's lines alone";
+  EXPECT_TRUE(left.FileTypes.empty());
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Quill"), quill.Log);
+  EXPECT_NE(GetString(HKEY_LOCAL_MACHINE, std::string(vantro::kUninstallKey) + "Quill",
+                      "UninstallString"),
+            "");
+  EXPECT_FALSE(GoesAtRestart(quill.Uninstaller)) << "it is needed for the next run";
+
+  SetFileAttributesA(guide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Removed));
+  EXPECT_TRUE(GoesAtRestart(quill.Uninstaller));
+  RestartSystem();
+  EXPECT_EQ(vantro::testing::Difference(before, vantro::testing::Snapshot()), "");
+}
+
+// The log lies where users may write: one changed or added line and it is no longer the log the
+// installation wrote, and nothing at all is removed.
+TEST(Uninstall, AnEditedLogRemovesNothingAndSaysWhy) {
+  const TInstalled quill = Install("Quill");
+  const std::string authentic = ReadWholeFile(quill.Log);
+  const std::string victim = WindowsFile("system32\\victim.dll");
+  WriteWithFolders(victim, "x");
+  std::string changed = authentic;
+  const std::string guide = std::string(kApp) + "\\Quill\\docs\\guide.txt";
+  changed.replace(changed.find(guide), guide.size(), victim);
+  std::string added = authentic;
+  added.insert(added.find("%%%\r\n"), victim + "\r\n");
+  for (const std::string& text : {changed, added}) {
+    WriteWithFolders(quill.Log, text);
+    const auto installed = vantro::testing::Snapshot();
+    EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::NotAuthentic));
+    EXPECT_EQ(vantro::testing::Difference(installed, vantro::testing::Snapshot()), "");
+    EXPECT_TRUE(FileExists(victim));
+  }
+  const auto installed = vantro::testing::Snapshot();
+  TProcess uninstaller = StartUninstaller({quill.Log});
+  const TMessageBox box = uninstaller.WaitForMessageBox();
+  EXPECT_NE(box.Text.find("is not the one the installation wrote"), std::string::npos) << box.Text;
+  EXPECT_NE(box.Text.find("Nothing was removed"), std::string::npos) << box.Text;
+  EXPECT_TRUE(box.ErrorIcon);
+  Press(box, IDOK);
+  EXPECT_EQ(uninstaller.WaitForExit(), DWORD(TUninstallExit::NotAuthentic));
+  EXPECT_EQ(vantro::testing::Difference(installed, vantro::testing::Snapshot()), "");
+
+  // Without its recorded digest even the authentic text is not acted on.
+  WriteWithFolders(quill.Log, authentic);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, vantro::kLogDigestKey, 0, KEY_SET_VALUE, &key),
+            ERROR_SUCCESS);
+  RegDeleteValueA(key, "Quill");
+  RegCloseKey(key);
+  EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::NotAuthentic));
+  EXPECT_TRUE(FileExists(guide));
+}
+
+// A link put in place of one of the installation's folders leads nowhere: the files behind it
+// stay, and the uninstall says what it left.
+TEST(Uninstall, ALinkInPlaceOfALoggedFolderLeavesItsTargetsFilesInPlace) {
+  const TInstalled quill = Install("Quill");
+  const std::string docs = std::string(kApp) + "\\Quill\\docs";
+  const std::string elsewhere = "C:\\Precious";
+  WriteWithFolders(elsewhere + "\\guide.txt", "precious");
+  DeleteFileA((docs + "\\guide.txt").c_str());
+  ASSERT_TRUE(RemoveDirectoryA(docs.c_str()));
+  ASSERT_TRUE(vantro::testsupport::MakeUnixLink(docs, elsewhere));
+  ASSERT_TRUE(FileExists(docs + "\\guide.txt"));
+
+  EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Left));
+  EXPECT_EQ(ReadWholeFile(elsewhere + "\\guide.txt"), "precious");
+  EXPECT_FALSE(FileExists(std::string(kApp) + "\\Quill\\bin\\quill.exe"));
+  EXPECT_EQ(vantro::ReadInstallLog(ReadWholeFile(quill.Log)).Files,
+            (std::vector<std::string>{quill.Uninstaller, docs + "\\guide.txt"}));
 }
 
 TEST(Uninstall, AWrongStartRemovesNothing) {

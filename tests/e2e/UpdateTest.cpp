@@ -291,7 +291,7 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
 
 // Release 1's log stands for a user who chose another program folder (the folder page's change
 // is written into the log's path line, with a trailing backslash) and for a folder only the
-// earlier installation knew. The components' defaults change between the releases: the earlier
+// earlier installation knew, which is not carried forward. The components' defaults change between the releases: the earlier
 // choices of optional ones win, a fixed one keeps its package selection, and one that was only
 // pulled in by another ("R" alone) is not selected.
 TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
@@ -313,9 +313,12 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
   app[2] = "C:\\Quill Moved\\";
   const auto count = app - 1;
   const int folders = std::stoi(*count);
-  *count = std::to_string(folders + 1);
-  log.insert(count + 1 + 3 * folders, {"%Data%", "Data folder", "*C:\\Quill Data"});
+  *count = std::to_string(folders + 2);
+  // Release 1's files lie in the folder the log's last line names, which is its own.
+  log.insert(count + 1 + 3 * folders,
+             {"%Data%", "Data folder", "*C:\\Quill Data", "%OLDAPP%", "Old folder", kApp});
   WriteLines(kLog, log);
+  RecordLogDigest("Quill", kLog);
 
   const TRelease second{"2.0",
                         46377,
@@ -348,7 +351,8 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
   EXPECT_EQ(BuilderValue(), moved + "Vantro.log");
   const std::vector<std::string> newLog = SplitLines(ReadWholeFile(moved + "Vantro.log"));
   EXPECT_TRUE(HoldsBlock(newLog, {"%APPFOLDER%", SampleUITextLines()[31], "C:\\Quill Moved"}));
-  EXPECT_TRUE(HoldsBlock(newLog, {"%DATA%", "Data folder", "*C:\\Quill Data"}));
+  // A folder only the earlier log names is not this package's: it is not carried forward.
+  EXPECT_FALSE(HoldsBlock(newLog, {"%DATA%", "Data folder", "*C:\\Quill Data"}));
   EXPECT_TRUE(HoldsBlock(newLog, {"6", "Quill", "S", "Spell", "", "Core", "S", "Help", "S",
                                   "Extras", "", "Fonts", "S"}));
 }
@@ -385,6 +389,7 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   ASSERT_NE(files, log.end());
   log.insert(files + 1, kept);
   WriteLines(kLog, log);
+  RecordLogDigest("Quill", kLog);
   const std::string shared = std::string(kCommon) + "\\Shared.dll";
   const std::string uninstaller = WindowsFile("UnVantro.exe");
   const std::optional<DWORD> sharedCount = SharedCount(shared);
@@ -529,6 +534,43 @@ TEST_F(UpdateTest, AFileTypeKeepsTheValuesFromBeforeTheFirstRelease) {
   EXPECT_EQ(ClassValue("qoldfile"), "(none)");
 }
 
+// Release 1's log was changed after its run wrote it: a line of a file it never installed is
+// added. Release 2 shows what is installed on the main page, but takes nothing from the log:
+// no obsolete file goes, the changed line's file least of all, no choice or folder is carried
+// forward, and the old log is left as it is beside the new one.
+TEST_F(UpdateTest, AnEarlierLogChangedSinceItsRunIsShownButNothingIsTakenFromIt) {
+  ASSERT_NO_FATAL_FAILURE(Install({"1.0",
+                                   46376,
+                                   {{Optional("Quill", true), {"Quill.exe", "Old.dll"}},
+                                    {Optional("Extras", true), {"Extras.dat"}}},
+                                   {}}));
+  const std::string victim = WindowsFile("system32\\victim.dll");
+  WriteWithFolders(victim, "someone else's");
+  std::string log = ReadWholeFile(kLog);
+  log.insert(log.find("%%%\r\n"), victim + "\r\n");
+  WriteWithFolders(kLog, log);
+
+  ASSERT_NO_FATAL_FAILURE(Install(
+      {"2.0",
+       46377,
+       {{Optional("Quill", true), {"Quill.exe"}}, {Optional("Extras", false), {"Extras.dat"}}},
+       {}},
+      [](HWND window) {
+        // The main page still says what is installed.
+        const std::vector<TControl> labels = RunTimeLabels(window);
+        ASSERT_GE(labels.size(), 3u);
+        EXPECT_EQ(labels[labels.size() - 3].Text,
+                  vantro::Format(SampleUITextLines()[51], {"Bexlow Quill 1.0"}));
+      }));
+  EXPECT_EQ(ReadWholeFile(victim), "someone else's");
+  EXPECT_EQ(ReadWholeFile(AppFile("Old.dll")), "Old.dll of 1.0");
+  EXPECT_FALSE(FileExists(AppFile("Extras.dat")) &&
+               ReadWholeFile(AppFile("Extras.dat")) == "Extras.dat of 2.0")
+      << "the earlier choice of Extras is not carried forward";
+  EXPECT_EQ(ReadWholeFile(kLog), log);
+  EXPECT_EQ(BuilderValue(), AppFile("Vantro2.log"));
+}
+
 // Release 1's log ends in the middle of a files line. The update goes on with what was read:
 // the component choices, the files listed whole before the cut line. Nothing else is removed,
 // neither what the lines before the cut name that is no file of the installation.
@@ -552,6 +594,8 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
   const size_t cut = log.find(AppFile("B.dll"));
   ASSERT_NE(cut, std::string::npos);
   std::ofstream(kLog, std::ios::binary) << log.substr(0, cut + AppFile("B").size());
+  // As a run records the log it closed, however far it got.
+  RecordLogDigest("Quill", kLog);
 
   WorkingFolder = kApp;
   ASSERT_NO_FATAL_FAILURE(Install(
@@ -575,7 +619,7 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
       newLog,
       {"Extras", "S", WindowsFile("UnVantro.exe"), AppFile("Quill.exe"), AppFile("Extras.dat"),
        "%%%", "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
-       uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString", "%%%", "%%%"}));
+       "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill", uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString", "%%%", "%%%"}));
 }
 
 // Release 2's first file cannot be written (a folder has its name) and the user stops the
