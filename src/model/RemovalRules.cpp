@@ -120,7 +120,8 @@ const char* RefusalText(TRefusal refusal) {
 }
 
 TRefusal RefuseFilePath(std::string_view path) {
-  if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))
+  if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+      (path[1] == '\\' || path[1] == '/'))
     return TRefusal::DevicePath;
   const size_t root = RootLength(path);
   if (root == 0) return TRefusal::NotAbsolute;
@@ -129,7 +130,8 @@ TRefusal RefuseFilePath(std::string_view path) {
   if (path.find(':', root) != std::string_view::npos) return TRefusal::Stream;
   // "/" is a separator to the system as well, the others no file name holds.
   if (path.find_first_of("/<>|\"", root) != std::string_view::npos) return TRefusal::NotAbsolute;
-  if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+  if (std::any_of(path.begin(), path.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < ' '; }))
     return TRefusal::NotCanonical;
   if (path.back() == '\\') return TRefusal::Folder;
   // Every component after the root: "." and ".." lead elsewhere, an empty one ("a\\b") is not a

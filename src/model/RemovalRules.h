@@ -17,14 +17,14 @@ namespace vantro {
 
 enum class TRefusal {
   None,
-  NotAbsolute,   // no drive letter and "\"
-  Wildcard,      // "*" or "?" in the path
-  DotComponent,  // a "." or ".." component, which could lead out of where it seems to be
-  Folder,        // ends in "\", or is a folder on the disk
-  DevicePath,    // "\\.\", "\\?\", a network path, or a device name (CON, NUL, COM1, ...)
-  Stream,        // ":" after the drive: an alternate data stream
-  NotCanonical,  // a name the system spells otherwise: trailing dots or blanks, control
-                 // characters, a short name that does not expand, a name that does not round-trip
+  NotAbsolute,     // no drive letter and "\"
+  Wildcard,        // "*" or "?" in the path
+  DotComponent,    // a "." or ".." component, which could lead out of where it seems to be
+  Folder,          // ends in "\", or is a folder on the disk
+  DevicePath,      // "\\.\", "\\?\", a network path, or a device name (CON, NUL, COM1, ...)
+  Stream,          // ":" after the drive: an alternate data stream
+  NotCanonical,    // a name the system spells otherwise: trailing dots or blanks, control
+                   // characters, a short name that does not expand, a name that does not round-trip
   OutsideFolders,  // not inside a folder of the installation, or reached through a link
   NotRegistryLine,
   UnknownRoot,     // a root other than HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER
@@ -52,9 +52,9 @@ bool IsInsideFolder(std::string_view path, std::string_view folder);
 // A line of the registry section. A value line may name a value of any key below a root; a
 // whole-key line ("*") must name a key at least two levels below its root that MayRemoveEmptyKey
 // allows: never a well-known container (Software\Classes and its CLSID, Interface, TypeLib and
-// AppID, the Uninstall, App Paths, Run and SharedDLLs keys, Software\Wow6432Node, Software\Policies,
-// the builder's key, ...) nor one of its parents, and nothing inside Software\Microsoft or SYSTEM
-// but a product's own key below one of those containers.
+// AppID, the Uninstall, App Paths, Run and SharedDLLs keys, Software\Wow6432Node,
+// Software\Policies, the builder's key, ...) nor one of its parents, and nothing inside
+// Software\Microsoft or SYSTEM but a product's own key below one of those containers.
 struct TRegistryTarget {
   TRefusal Refusal = TRefusal::None;
   TRegistryLineParts Parts;  // Root as the predefined key's name, in upper case

@@ -125,8 +125,8 @@ std::vector<std::string> UninstallLines() {
       "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
       "Uninstall\\Quill";
   return {"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
-          "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill", key + "\tDisplayName",
-          key + "\tUninstallString"};
+          "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill",
+          key + "\tDisplayName", key + "\tUninstallString"};
 }
 
 class InstallationPhasesTest : public testing::Test {

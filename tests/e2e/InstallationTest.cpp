@@ -429,13 +429,27 @@ TEST_F(InstallationTest,
   earlier.insert(earlier.end(), texts.begin() + 59, texts.begin() + 65);
   // The application folder's path line is empty, so that this package's folder holds; the
   // earlier files lie in a folder of the earlier package's own, which goes with them.
-  earlier.insert(earlier.end(), {"", "2", "%APPFOLDER%", "Program folder", "", "%OLDFOLDER%",
-                                 "Old folder", "C:\\Old Quill", "1", "Quill", "S",
-                                 oldFolder + "Quill.exe", oldFolder + "Gone.txt", app + "Quill.exe",
-                                 "%%%", "HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
+  earlier.insert(earlier.end(), {"",
+                                 "2",
+                                 "%APPFOLDER%",
+                                 "Program folder",
+                                 "",
+                                 "%OLDFOLDER%",
+                                 "Old folder",
+                                 "C:\\Old Quill",
+                                 "1",
+                                 "Quill",
+                                 "S",
+                                 oldFolder + "Quill.exe",
+                                 oldFolder + "Gone.txt",
+                                 app + "Quill.exe",
+                                 "%%%",
+                                 "HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
                                  "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
-                                 uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString",
-                                 "%%%", "%%%"});
+                                 uninstallKey + "\tDisplayName",
+                                 uninstallKey + "\tUninstallString",
+                                 "%%%",
+                                 "%%%"});
   WriteWithFolders(oldFolder + "Vantro.log", JoinLines(earlier));
   WriteWithFolders(oldFolder + "Quill.exe", "the old program");
   WriteWithFolders(app + "Quill.exe", "the old program");

@@ -32,7 +32,8 @@ const std::string kMenu = [] {
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
                     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
                     KEY_READ, &key) == ERROR_SUCCESS) {
-    RegQueryValueExA(key, "Common Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+    RegQueryValueExA(key, "Common Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                     &size);
     RegCloseKey(key);
   }
   return std::string(data) + "\\Quill Demo";
@@ -88,12 +89,9 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
   const std::string own = WindowsFile("UnVantro.exe");
   CopyFileA(BuildFile("UnVantro.exe").c_str(), own.c_str(), FALSE);
   CountUse(own);
-  const std::vector<std::string> files = {own,
-                                          app + "\\bin\\quill.exe",
-                                          app + "\\docs\\guide.txt",
-                                          kShared,
-                                          kMenu + "\\" + product + ".lnk",
-                                          kMenu + "\\Site.url"};
+  const std::vector<std::string> files = {
+      own,     app + "\\bin\\quill.exe",        app + "\\docs\\guide.txt",
+      kShared, kMenu + "\\" + product + ".lnk", kMenu + "\\Site.url"};
   for (size_t i = 1; i < files.size(); ++i) WriteWithFolders(files[i], product);
   CountUse(kShared);
   const std::string settings = "Software\\Bexlow Demo\\" + product + "\\Settings";
@@ -254,8 +252,8 @@ TEST(Uninstall, SilentlyAFileInUseGoesAtTheRestartAndARefusedLineStays) {
   EXPECT_TRUE(FileExists(busy)) << "in use: not removed now";
   // The refused lines stay in the log, and the registration with them.
   EXPECT_EQ(vantro::ReadInstallLog(ReadWholeFile(quill.Log)).Files,
-            (std::vector<std::string>{quill.Uninstaller, "C:\\windows\\*.*", "C:\\windows\\system32\\",
-                                      "..\\..\\windows\\win.ini"}));
+            (std::vector<std::string>{quill.Uninstaller, "C:\\windows\\*.*",
+                                      "C:\\windows\\system32\\", "..\\..\\windows\\win.ini"}));
   EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, vantro::kBuilderKey, "Quill"), quill.Log);
   EXPECT_TRUE(GoesAtRestart(busy));
   RestartSystem();

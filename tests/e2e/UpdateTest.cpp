@@ -291,9 +291,9 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
 
 // Release 1's log stands for a user who chose another program folder (the folder page's change
 // is written into the log's path line, with a trailing backslash) and for a folder only the
-// earlier installation knew, which is not carried forward. The components' defaults change between the releases: the earlier
-// choices of optional ones win, a fixed one keeps its package selection, and one that was only
-// pulled in by another ("R" alone) is not selected.
+// earlier installation knew, which is not carried forward. The components' defaults change between
+// the releases: the earlier choices of optional ones win, a fixed one keeps its package selection,
+// and one that was only pulled in by another ("R" alone) is not selected.
 TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
   const TRelease first{"1.0",
                        46376,
@@ -619,7 +619,8 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
       newLog,
       {"Extras", "S", WindowsFile("UnVantro.exe"), AppFile("Quill.exe"), AppFile("Extras.dat"),
        "%%%", "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
-       "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill", uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString", "%%%", "%%%"}));
+       "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill",
+       uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString", "%%%", "%%%"}));
 }
 
 // Release 2's first file cannot be written (a folder has its name) and the user stops the

@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (!state.ObsoleteFiles) Check(!state.RegistryLog);
   if (state.ObsoleteFiles)
     for (const std::string& path : state.ObsoleteFiles->Lines())
-      Check(RefuseFilePath(path) == TRefusal::None && path.find_first_of("*?") == std::string::npos &&
+      Check(RefuseFilePath(path) == TRefusal::None &&
+            path.find_first_of("*?") == std::string::npos &&
             path.find("\\..") == std::string::npos && path.find(':', 2) == std::string::npos);
   // Only the package's own folder, never a name the log brings.
   Check(folders.Count() == 1);

@@ -20,9 +20,9 @@ class TFakeSystem final : public TEarlierInstallationSystem {
  public:
   std::map<std::string, std::string> Values;  // product name to log path
   std::set<std::string> Files;
-  std::map<std::string, std::string> Logs;  // path to text; a file without one cannot be opened
+  std::map<std::string, std::string> Logs;     // path to text; a file without one cannot be opened
   std::map<std::string, std::string> Digests;  // product name to the digest recorded
-  mutable std::vector<std::string> Asked;   // paths FileExists was asked about
+  mutable std::vector<std::string> Asked;      // paths FileExists was asked about
 
   std::optional<std::string> LogPathValue(const std::string& productName) const override {
     const auto found = Values.find(productName);

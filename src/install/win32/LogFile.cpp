@@ -11,8 +11,8 @@ namespace vantro {
 
 TLogFile::TLogFile(const std::string& path, TCreate create) : FilePath(path) {
   File.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         create == TCreate::New ? CREATE_NEW : CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
+                         create == TCreate::New ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
   if (!File) Raise();
 }
 

@@ -42,8 +42,8 @@ bool DeleteLogDigest(const std::string& productName) {
     const LONG result = RegDeleteValueA(key.Get(), productName.c_str());
     if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) return false;
     DWORD subKeys = 1, values = 1;
-    if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
-                         &values, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+    if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
         subKeys != 0 || values != 0)
       return true;
   }

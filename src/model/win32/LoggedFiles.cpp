@@ -74,10 +74,10 @@ std::optional<std::string> FinalPath(HANDLE handle) {
 }
 
 TFileHandle OpenForDeletion(const std::string& path) {
-  return TFileHandle(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return TFileHandle(
+      CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 bool MarkForDeletion(HANDLE handle) {
@@ -190,8 +190,7 @@ std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names
   for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
     for (const char* subKey : kShellFolderKeys) {
       TRegistryKey key;
-      if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
-        continue;
+      if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS) continue;
       for (const char* name : names) {
         char data[MAX_PATH * 2] = {};
         DWORD type = 0, size = sizeof data - 1;

@@ -57,8 +57,7 @@ struct TLoggedFileRemoval {
   enum class TResult { Gone, AtRestart, Left } Result = TResult::Gone;
   const char* Reason = "";  // why it was left
 };
-TLoggedFileRemoval RemoveLoggedFile(const std::string& canonicalPath,
-                                    const TRemovalPlaces& places);
+TLoggedFileRemoval RemoveLoggedFile(const std::string& canonicalPath, const TRemovalPlaces& places);
 
 // The shell's folders that shortcuts go to (desktop, start menu, programs, startup, send to; the
 // user's and the machine's), from the keys the shell keeps them in, canonical.

@@ -9,13 +9,13 @@
 #include "install/InstallLog.h"
 #include "install/win32/LogFile.h"
 #include "install/win32/SharedDlls.h"
+#include "model/RemovalRules.h"
 #include "model/win32/LogDigest.h"
 #include "model/win32/LoggedFiles.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
-#include "model/RemovalRules.h"
 
 namespace vantro {
 
@@ -249,8 +249,7 @@ class TRemoval {
       return false;
     }
     const std::optional<std::string> className = ReadString(HKEY_CLASSES_ROOT, extension, "");
-    if (!className || className->empty() || className->find('\\') != std::string::npos)
-      return true;
+    if (!className || className->empty() || className->find('\\') != std::string::npos) return true;
     const std::string& classKey = *className;
     bool done = true;
     if (type.HeadLines >= 3) done &= Restore(classKey, type.Description, type.PriorDescription);
@@ -364,7 +363,8 @@ class TRemoval {
       if (count) places.Files.push_back(path);
       const TLoggedFileRemoval removal = RemoveLoggedFile(path, places);
       if (removal.Result == TLoggedFileRemoval::TResult::Left) return Leave(line, removal.Reason);
-      if (removal.Result == TLoggedFileRemoval::TResult::AtRestart) Report.AtRestart.push_back(line);
+      if (removal.Result == TLoggedFileRemoval::TResult::AtRestart)
+        Report.AtRestart.push_back(line);
     }
     if (release.DeleteCount && RegDeleteValueA(shared, path.c_str()) != ERROR_SUCCESS)
       return Leave(line, "its use count could not be removed");
@@ -441,8 +441,8 @@ class TRemoval {
         Report.Left.push_back(Registration.RegistryLines[3] + " (could not be written)");
       Report.LogKept = true;
     } catch (const Exception& error) {
-      Report.Left.push_back(LogPath + " (the log of what is left could not be written: " +
-                            error.what() + ")");
+      Report.Left.push_back(
+          LogPath + " (the log of what is left could not be written: " + error.what() + ")");
     }
   }
 

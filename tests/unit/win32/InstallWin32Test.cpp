@@ -245,12 +245,13 @@ TEST(RegisterUninstallTest, WritesTheThreeValuesAndLogsThemWithTheDigestLine) {
   EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), "Bexlow Tools 100% 2.0");
   EXPECT_EQ(StringValue(uninstallKey, "UninstallString"),
             "C:\\windows\\UnVantro.exe \"C:\\Program Files\\Tools\\Vantro.log\"");
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                             "HKEY_CURRENT_USER\\Software\\Tools\t*",
-                             "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tTools 100%",
-                             "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tTools 100%",
-                             "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
-                             "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString"}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{
+                "HKEY_CURRENT_USER\\Software\\Tools\t*",
+                "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tTools 100%",
+                "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tTools 100%",
+                "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
+                "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString"}));
 }
 
 constexpr char kTestCounters[] = "Software\\Vantro Tests\\SharedDLLs";

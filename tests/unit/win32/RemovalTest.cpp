@@ -13,10 +13,10 @@
 #include "install/win32/LogFile.h"
 #include "install/win32/SharedDlls.h"
 #include "install/win32/UninstallRegistration.h"
-#include "shared/VantroTypes.h"
-#include "shared/win32/Handles.h"
 #include "model/win32/LogDigest.h"
 #include "shared/Sha256.h"
+#include "shared/VantroTypes.h"
+#include "shared/win32/Handles.h"
 #include "support/PrefixSnapshot.h"
 #include "support/UnixLink.h"
 #include "uninstall/win32/Removal.h"
@@ -269,7 +269,8 @@ TEST(Removal, WhatIsLeftStaysInTheLogAndTheRegistrationForTheNextRun) {
   EXPECT_EQ(kept.RegistryLines, keptLines.Lines());
   EXPECT_EQ(ReadLogDigest(product), Sha256Hex(ReadLogText(logPath)));
   EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kBuilderKey, product), logPath);
-  EXPECT_TRUE(GetString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + product, "UninstallString"));
+  EXPECT_TRUE(
+      GetString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + product, "UninstallString"));
 
   // The user unprotects the file and runs the uninstaller again: only the refused lines stay.
   SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
