@@ -31,6 +31,19 @@ class TEverythingExists final : public TEarlierInstallationSystem {
   std::string Text;
 };
 
+// A "." or ".." between separators, which would lead out of the folder the path seems to be in.
+bool HasDotComponent(std::string_view path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 size_t LineBreaks(std::string_view text) {
   size_t count = 0;
   for (size_t at = 0; (at = text.find("\r\n", at)) != std::string_view::npos; at += 2) ++count;
@@ -80,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (state.ObsoleteFiles)
     for (const std::string& path : state.ObsoleteFiles->Lines())
       Check(RefuseFilePath(path) == TRefusal::None &&
-            path.find_first_of("*?") == std::string::npos &&
-            path.find("\\..") == std::string::npos && path.find(':', 2) == std::string::npos);
+            path.find_first_of("*?") == std::string::npos && !HasDotComponent(path) &&
+            path.find(':', 2) == std::string::npos);
   // Only the package's own folder, never a name the log brings.
   Check(folders.Count() == 1);
   for (const TEarlierFileType& earlier : state.EarlierFileTypes) {

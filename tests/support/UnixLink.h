@@ -1,6 +1,6 @@
 // A symbolic link of the host's file system under a Windows path, for the tests of what is
 // never followed. Wine makes no junctions through the API, but it shows a Unix symbolic link to
-// a program as a reparse point, as Windows shows a junction.
+// a folder as a reparse point, as Windows shows a junction (a link to a file looks like the file).
 #pragma once
 
 #include <windows.h>
@@ -10,8 +10,8 @@
 
 namespace vantro::testsupport {
 
-// Makes linkPath a symbolic link to targetPath (both Windows paths; the target need not
-// exist). False when the system is not Wine or the link did not appear.
+// Makes linkPath (which must not exist yet) a symbolic link to targetPath (both Windows paths).
+// False when the system is not Wine or the link did not appear.
 inline bool MakeUnixLink(const std::string& linkPath, const std::string& targetPath) {
   using TUnixName = char*(__cdecl*)(const WCHAR*);
   const auto unixName = reinterpret_cast<TUnixName>(reinterpret_cast<void*>(
@@ -39,8 +39,7 @@ inline bool MakeUnixLink(const std::string& linkPath, const std::string& targetP
   if (process.hThread) CloseHandle(process.hThread);
   for (int i = 0; i < 500; ++i) {
     const DWORD attributes = GetFileAttributesA(linkPath.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-      return true;
+    if (attributes != INVALID_FILE_ATTRIBUTES) return true;
     Sleep(10);
   }
   return false;

@@ -170,7 +170,17 @@ void TInstallationRun::BuildLists() {
 
 void TInstallationRun::OpenLog() {
   ForceFolders(AppFolder, Model.UITexts);
-  LogSink = std::make_unique<TLogFile>(Model.LogPath);
+  // An earlier log in the folder is replaced, never written through: the folder may be one that
+  // users can write to, and a link put in the log's place must lead nowhere.
+  const TCanonicalPath logPath = CanonicalFilePath(Model.LogPath);
+  if (logPath.Refusal == TRefusal::None) {
+    TRemovalPlaces own;
+    own.Files.push_back(logPath.Path);
+    DeleteLoggedFile(logPath.Path, own);
+    LogSink = std::make_unique<TLogFile>(Model.LogPath, TLogFile::TCreate::New);
+  } else {
+    LogSink = std::make_unique<TLogFile>(Model.LogPath);
+  }
   Log = std::make_unique<TInstallLogWriter>(*LogSink);
 
   const TCatalog& catalog = Model.Catalog;

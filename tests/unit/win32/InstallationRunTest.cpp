@@ -17,6 +17,7 @@
 #include "shared/win32/Handles.h"
 #include "support/DosDate.h"
 #include "support/ScratchFiles.h"
+#include "support/UnixLink.h"
 #include "vantroit/writer/CatalogWriter.h"
 #include "vantroit/writer/PackageWriter.h"
 
@@ -531,6 +532,26 @@ TEST_F(InstallationRunTest, ALogThatCannotBeCreatedStopsTheRunBeforeAnyFile) {
   EXPECT_EQ(Progress.Live, 0);
   EXPECT_FALSE(IsFile(Root + "\\App\\File.txt"));
   EXPECT_FALSE(IsFile(Root + "\\Win\\UnVantro.exe"));
+}
+
+// The earlier log lies where users may write: a link put in its place is never written
+// through, whatever it leads to.
+TEST_F(InstallationRunTest, ALinkInPlaceOfTheEarlierLogIsNeverWrittenThrough) {
+  const uint16_t file = AddFile("File.txt", "file");
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{"", {{"%APPFOLDER%", {}, {FileEntry(file)}}}, {}}};
+  Open();
+  CreateDirectoryA((Root + "\\App").c_str(), nullptr);
+  const std::string victim = Root + "\\Win\\system.ini";
+  WriteAll(victim, "the system's own");
+  ASSERT_TRUE(testsupport::MakeUnixLink(Root + "\\App\\Vantro.log", victim));
+  LogPath = Root + "\\App\\Vantro.log";
+  const TRunOutcome outcome = Run();
+  EXPECT_EQ(ReadAll(victim), "the system's own");
+  EXPECT_TRUE(outcome.Aborted);
+  ASSERT_EQ(Progress.Errors.size(), 1u);
+  EXPECT_NE(Progress.Errors[0].find("Vantro.log"), std::string::npos) << Progress.Errors[0];
+  DeleteFileA(LogPath.c_str());
 }
 
 TEST_F(InstallationRunTest, LogNamesCountOnAndSharedCountsFollowWhatWasThere) {
