@@ -274,7 +274,15 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
     } else {
       InstallFile(entry, targetMissing);
     }
-    shared.Count(path, entry.Shared, decision.ExistedBefore);
+    // Counted under the path's one spelling, under which the uninstaller and other setups look
+    // it up: only a name with a "~" can be a short name to expand.
+    if (path.find('~') == std::string::npos) {
+      shared.Count(path, entry.Shared, decision.ExistedBefore);
+    } else {
+      const TCanonicalPath canonical = CanonicalFilePath(path);
+      shared.Count(canonical.Refusal == TRefusal::None ? canonical.Path : path, entry.Shared,
+                   decision.ExistedBefore);
+    }
   } catch (const EAbortInstallation&) {
     throw;
   } catch (const std::exception& error) {

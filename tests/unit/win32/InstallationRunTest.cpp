@@ -130,6 +130,8 @@ class InstallationRunTest : public testing::Test {
   }
 
   std::string ProductName() const { return "Quill " + Name; }
+  // The shared folder as the package's folder text gives it; empty: Root + "\\Common".
+  std::string CommonFolder;
 
   void Clear() { DeleteTree(Root); }
 
@@ -159,7 +161,9 @@ class InstallationRunTest : public testing::Test {
     Extractor->PublisherLine = "Bexlow";
     Folders.System.WindowsFolder = Root + "\\Win";
     Folders.SpecialFolders.Add("%APPFOLDER%", {"Program folder", Root + "\\App", false});
-    Folders.SpecialFolders.Add("%APPCOMMONFOLDER%", {"Shared files", Root + "\\Common", true});
+    Folders.SpecialFolders.Add(
+        "%APPCOMMONFOLDER%",
+        {"Shared files", CommonFolder.empty() ? Root + "\\Common" : CommonFolder, true});
     Catalog.Read(Package, 0, Folders);
     RunState.Reset(Catalog);
     Identity.PublisherName = "Bexlow";
@@ -587,6 +591,25 @@ TEST_F(InstallationRunTest, LogNamesCountOnAndSharedCountsFollowWhatWasThere) {
   EXPECT_EQ(Count(common + "Five.dll"), 6u);
   EXPECT_EQ(Count(common + "Zero.dll"), 2u);
   EXPECT_EQ(Count(app + "PlainFive.dll"), 6u);  // a count makes a file shared wherever it is
+}
+
+// A shared folder given by its short name: the count goes under the file's one spelling, where
+// the uninstaller and every other setup look for it.
+TEST_F(InstallationRunTest, ASharedFileIsCountedUnderItsLongName) {
+  const uint16_t fresh = AddFile("Fresh.dll", "fresh");
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{"", {{"%APPCOMMONFOLDER%", {}, {FileEntry(fresh)}}}, {}}};
+  const std::string common = Root + "\\Shared Components Folder";
+  CreateDirectoryA(common.c_str(), nullptr);
+  char shortName[MAX_PATH] = {};
+  ASSERT_NE(GetShortPathNameA(common.c_str(), shortName, MAX_PATH), 0u);
+  ASSERT_NE(std::string(shortName).find('~'), std::string::npos) << shortName;
+  CommonFolder = shortName;
+  Open();
+  ASSERT_FALSE(Run().Aborted);
+  EXPECT_EQ(Count(common + "\\Fresh.dll"), 1u);
+  EXPECT_EQ(Count(std::string(shortName) + "\\Fresh.dll"), std::nullopt)
+      << "no second count under another spelling";
 }
 
 TEST_F(InstallationRunTest, AFileInUseIsReplacedAtTheRestartAndNotSelfRegistered) {
