@@ -117,17 +117,4 @@ TCopyDecision DecideCopy(TExistingFiles& files, const std::string& path, uint8_t
   return decision;
 }
 
-TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore) {
-  TSharedCount count;
-  if (!value) {
-    count.Shared = folderShared;
-    count.Count = existedBefore ? 2 : 1;
-    return count;
-  }
-  count.Shared = true;
-  count.Count = *value == UINT32_MAX ? UINT32_MAX : *value + 1;
-  if (count.Count < 2) count.Count = 2;
-  return count;
-}
-
 }  // namespace vantro

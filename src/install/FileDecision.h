@@ -97,16 +97,4 @@ struct TCopyDecision {
 TCopyDecision DecideCopy(TExistingFiles& files, const std::string& path, uint8_t overwrite,
                          const TStoredFileFacts& stored);
 
-// The count a file gets under the system's shared-file counters, from the value found there
-// (none when there is no value or no key). A file without a count gets 1, or 2 when a file was
-// at its path before this run (an earlier user that never counted itself): counting the file
-// this run placed as an earlier user would keep every shared file forever. A file with a count
-// is shared wherever it is and gets count + 1, at least 2 (and no more than the largest DWORD).
-// The count is written only when Shared is set.
-struct TSharedCount {
-  bool Shared = false;
-  uint32_t Count = 0;
-};
-TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore);
-
 }  // namespace vantro

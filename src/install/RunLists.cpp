@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "install/InstallLog.h"
-#include "install/PathText.h"
 #include "model/CatalogEntries.h"
+#include "model/InstallLog.h"
 #include "shared/Exceptions.h"
+#include "shared/PathText.h"
 
 namespace vantro {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "install/InstallLogReader.h"
 #include "model/Catalog.h"
 #include "model/Folders.h"
+#include "model/InstallLogReader.h"
 #include "model/RunState.h"
 #include "package/UITexts.h"
 

@@ -239,6 +239,19 @@ TSharedRelease ReleaseSharedFile(std::optional<uint32_t> count) {
   return release;
 }
 
+TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore) {
+  TSharedCount count;
+  if (!value) {
+    count.Shared = folderShared;
+    count.Count = existedBefore ? 2 : 1;
+    return count;
+  }
+  count.Shared = true;
+  count.Count = *value == UINT32_MAX ? UINT32_MAX : *value + 1;
+  if (count.Count < 2) count.Count = 2;
+  return count;
+}
+
 TRestore RestoreValue(const std::optional<std::string>& current, std::string_view setByInstall,
                       std::string_view before) {
   if (setByInstall == before) return TRestore::Leave;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "install/InstallLogReader.h"
+#include "model/InstallLogReader.h"
 
 namespace vantro {
 
@@ -88,6 +88,18 @@ struct TSharedRelease {
   std::optional<uint32_t> NewCount;  // the lowered count to write back
 };
 TSharedRelease ReleaseSharedFile(std::optional<uint32_t> count);
+
+// The count a file gets under the system's shared-file counters, from the value found there
+// (none when there is no value or no key). A file without a count gets 1, or 2 when a file was
+// at its path before this run (an earlier user that never counted itself): counting the file
+// this run placed as an earlier user would keep every shared file forever. A file with a count
+// is shared wherever it is and gets count + 1, at least 2 (and no more than the largest DWORD).
+// The count is written only when Shared is set.
+struct TSharedCount {
+  bool Shared = false;
+  uint32_t Count = 0;
+};
+TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore);
 
 // A value that a file type record says was changed: put back what was there before the first
 // installation, or remove it when nothing was. A value the record shows unchanged (before and

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "install/SortedTexts.h"
 #include "model/Catalog.h"
+#include "model/SortedTexts.h"
 
 namespace vantro {
 

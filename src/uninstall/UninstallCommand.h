@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "install/InstallLogReader.h"
+#include "model/InstallLogReader.h"
 
 namespace vantro {
 

@@ -8,7 +8,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "app/ControlIds.h"
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 #include "shared/Format.h"
 
 using namespace vantro::e2e;

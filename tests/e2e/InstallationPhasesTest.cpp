@@ -16,7 +16,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "app/ControlIds.h"
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 #include "shared/win32/ComObjects.h"
 #include "support/CatalogEntries.h"
 #include "support/ShellLinkReader.h"

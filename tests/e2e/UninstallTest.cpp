@@ -9,8 +9,8 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "install/InstallLog.h"
-#include "install/InstallLogReader.h"
+#include "model/InstallLog.h"
+#include "model/InstallLogReader.h"
 #include "shared/Sha256.h"
 #include "shared/VantroTypes.h"
 #include "support/PrefixSnapshot.h"

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "install/InstallLog.h"
-#include "install/InstallLogReader.h"
-#include "install/PathText.h"
+#include "model/InstallLog.h"
+#include "model/InstallLogReader.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
+#include "shared/PathText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/ProductIdentity.h"
 #include "package/ExtractionRules.h"
 #include "package/UITextCheck.h"
-#include "pages/ProductIdentity.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"

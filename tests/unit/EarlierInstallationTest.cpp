@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "install/InstallLog.h"
 #include "model/EarlierInstallation.h"
+#include "model/InstallLog.h"
 #include "package/PackageFormat.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"

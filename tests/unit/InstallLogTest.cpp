@@ -3,9 +3,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "install/InstallLog.h"
-#include "install/InstallLogReader.h"
-#include "pages/ProductIdentity.h"
+#include "model/InstallLog.h"
+#include "model/InstallLogReader.h"
+#include "model/ProductIdentity.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pages/ProductIdentity.h"
+#include "model/ProductIdentity.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
@@ -54,8 +54,8 @@ TEST(DateOfDayNumber, CountsDaysFromTheEndOf1899) {
     int32_t day;
     TCalendarDate date;
   } cases[] = {
-      {0, {1899, 12, 30}},     {2, {1900, 1, 1}},     {60, {1900, 2, 28}},
-      {61, {1900, 3, 1}},      {36585, {2000, 2, 29}}, {46376, {2026, 12, 20}},
+      {0, {1899, 12, 30}},     {2, {1900, 1, 1}},         {60, {1900, 2, 28}},
+      {61, {1900, 3, 1}},      {36585, {2000, 2, 29}},    {46376, {2026, 12, 20}},
       {-109205, {1601, 1, 1}}, {2958465, {9999, 12, 31}},
   };
   for (const auto& c : cases) EXPECT_EQ(DateOfDayNumber(c.day), c.date) << c.day;

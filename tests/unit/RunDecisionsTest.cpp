@@ -4,6 +4,7 @@
 
 #include "install/FileDecision.h"
 #include "install/RunLists.h"
+#include "model/RemovalRules.h"
 #include "package/CrcUnit.h"
 #include "shared/Exceptions.h"
 

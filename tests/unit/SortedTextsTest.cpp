@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "install/SortedTexts.h"
+#include "model/SortedTexts.h"
 
 namespace vantro {
 namespace {

@@ -2,7 +2,7 @@
 // it builds from the log.
 #include <gtest/gtest.h>
 
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 #include "uninstall/UninstallCommand.h"
 
 namespace vantro {

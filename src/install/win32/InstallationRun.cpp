@@ -4,11 +4,11 @@
 
 #include "install/Shortcuts.h"
 #include "install/win32/ExistingFiles.h"
-#include "install/win32/LogFile.h"
-#include "install/win32/SharedDlls.h"
 #include "install/win32/UninstallRegistration.h"
 #include "model/win32/LogDigest.h"
+#include "model/win32/LogFile.h"
 #include "model/win32/LoggedFiles.h"
+#include "model/win32/SharedDlls.h"
 #include "package/ExtractionRules.h"
 #include "package/win32/FileCloser.h"
 #include "package/win32/FileOps.h"
@@ -17,7 +17,6 @@
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
 #include "shared/win32/LastError.h"
-#include "uninstall/win32/Removal.h"
 
 namespace vantro {
 

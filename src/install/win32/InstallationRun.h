@@ -26,18 +26,18 @@
 #include <vector>
 
 #include "install/FileDecision.h"
-#include "install/InstallLog.h"
 #include "install/RunLists.h"
 #include "install/RunProgress.h"
-#include "install/SortedTexts.h"
-#include "install/win32/LogFile.h"
 #include "model/Catalog.h"
 #include "model/Folders.h"
+#include "model/InstallLog.h"
+#include "model/ProductIdentity.h"
 #include "model/RunState.h"
+#include "model/SortedTexts.h"
+#include "model/win32/LogFile.h"
 #include "package/PackageFile.h"
 #include "package/UITexts.h"
 #include "package/win32/Extraction.h"
-#include "pages/ProductIdentity.h"
 
 namespace vantro {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 #include "shared/AnsiText.h"
 #include "shared/win32/Handles.h"
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 
 namespace vantro {
 

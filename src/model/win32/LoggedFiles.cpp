@@ -216,4 +216,81 @@ std::vector<std::string> ShortcutFolders() {
   return folders;
 }
 
+namespace {
+
+const char kCurrentVersion[] = "Software\\Microsoft\\Windows\\CurrentVersion";
+
+std::optional<std::string> RegistryText(HKEY root, const char* subKey, const char* name) {
+  TRegistryKey key;
+  if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    return std::nullopt;
+  char data[MAX_PATH * 2] = {};
+  DWORD type = 0, size = sizeof data - 1;
+  if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+          ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return std::nullopt;
+  return std::string(data);
+}
+
+std::string LongPath(const std::string& path) {
+  char full[MAX_PATH * 2] = {};
+  char* namePart = nullptr;
+  std::string result = path;
+  if (const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, &namePart);
+      n > 0 && n < sizeof full)
+    result = full;
+  char longer[MAX_PATH * 2] = {};
+  if (const DWORD n = GetLongPathNameA(result.c_str(), longer, sizeof longer);
+      n > 0 && n < sizeof longer)
+    result = longer;
+  return result;
+}
+
+void AddFolder(std::vector<std::string>& folders, std::string path) {
+  if (path.empty()) return;
+  folders.push_back(StripBackslash(LongPath(path)));
+}
+
+void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* subKey) {
+  TRegistryKey key;
+  if (RegOpenKeyExA(root, subKey, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return;
+  for (DWORD index = 0;; ++index) {
+    char name[256];
+    DWORD nameSize = sizeof name, type = 0;
+    BYTE data[MAX_PATH * 2];
+    DWORD dataSize = sizeof data - 1;
+    const LONG result =
+        RegEnumValueA(key.Get(), index, name, &nameSize, nullptr, &type, data, &dataSize);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
+    data[std::min<DWORD>(dataSize, sizeof data - 1)] = 0;
+    char expanded[MAX_PATH * 2] = {};
+    if (ExpandEnvironmentStringsA(reinterpret_cast<const char*>(data), expanded, sizeof expanded))
+      AddFolder(folders, expanded);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SystemFolders() {
+  std::vector<std::string> folders;
+  char path[MAX_PATH * 2] = {};
+  if (GetWindowsDirectoryA(path, MAX_PATH)) AddFolder(folders, path);
+  if (GetSystemDirectoryA(path, MAX_PATH)) AddFolder(folders, path);
+  if (GetTempPathA(MAX_PATH, path)) AddFolder(folders, path);
+  for (const char* variable :
+       {"USERPROFILE", "ALLUSERSPROFILE", "PUBLIC", "ProgramData", "ProgramFiles",
+        "ProgramFiles(x86)", "CommonProgramFiles", "APPDATA", "LOCALAPPDATA"})
+    if (const DWORD n = GetEnvironmentVariableA(variable, path, MAX_PATH); n > 0 && n < MAX_PATH)
+      AddFolder(folders, path);
+  for (const char* name :
+       {"ProgramFilesDir", "CommonFilesDir", "ProgramFilesDir (x86)", "CommonFilesDir (x86)"})
+    if (const auto value = RegistryText(HKEY_LOCAL_MACHINE, kCurrentVersion, name))
+      AddFolder(folders, *value);
+  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+    for (const char* key : kShellFolderKeys) AddShellFolders(folders, root, key);
+  return folders;
+}
+
 }  // namespace vantro

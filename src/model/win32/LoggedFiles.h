@@ -62,6 +62,10 @@ TLoggedFileRemoval RemoveLoggedFile(const std::string& canonicalPath, const TRem
 // The shell's folders that shortcuts go to (desktop, start menu, programs, startup, send to; the
 // user's and the machine's), from the keys the shell keeps them in, canonical.
 std::vector<std::string> ShortcutFolders();
+// The folders that existed before any installation: the system's own and the shell's folders,
+// none of which an uninstaller or an update may remove even when emptied.
+std::vector<std::string> SystemFolders();
+
 // The shell's folders of these names (as "Desktop" or "Common Programs"), expanded, as given.
 std::vector<std::string> ShellFolderValues(const std::vector<const char*>& names);
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "model/ProductIdentity.h"
 #include "model/win32/SupportDll.h"
 #include "package/UITexts.h"
-#include "pages/ProductIdentity.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 

@@ -5,8 +5,8 @@
 #include <shellapi.h>
 
 #include "app/SetupMain.h"
-#include "install/PathText.h"
 #include "shared/AnsiText.h"
+#include "shared/PathText.h"
 
 namespace vantro {
 

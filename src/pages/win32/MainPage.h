@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "controls/win32/URLLabel.h"
+#include "model/ProductIdentity.h"
 #include "package/UITexts.h"
-#include "pages/ProductIdentity.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 

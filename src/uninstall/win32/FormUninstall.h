@@ -2,7 +2,7 @@
 // shows the removal's progress and says how it went.
 #pragma once
 
-#include "install/InstallLogReader.h"
+#include "model/InstallLogReader.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"

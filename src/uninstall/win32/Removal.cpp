@@ -6,12 +6,12 @@
 #include <optional>
 #include <set>
 
-#include "install/InstallLog.h"
-#include "install/win32/LogFile.h"
-#include "install/win32/SharedDlls.h"
+#include "model/InstallLog.h"
 #include "model/RemovalRules.h"
 #include "model/win32/LogDigest.h"
+#include "model/win32/LogFile.h"
 #include "model/win32/LoggedFiles.h"
+#include "model/win32/SharedDlls.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
@@ -117,20 +117,6 @@ bool IsEmptyFolder(const std::string& folder) {
     if (name != "." && name != "..") return false;
   } while (FindNextFileA(search.Get(), &found));
   return true;
-}
-
-std::string LongPath(const std::string& path) {
-  char full[MAX_PATH * 2] = {};
-  char* namePart = nullptr;
-  std::string result = path;
-  if (const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, &namePart);
-      n > 0 && n < sizeof full)
-    result = full;
-  char longer[MAX_PATH * 2] = {};
-  if (const DWORD n = GetLongPathNameA(result.c_str(), longer, sizeof longer);
-      n > 0 && n < sizeof longer)
-    result = longer;
-  return result;
 }
 
 // The folders setups make their own folders in: the program files and common files folders,
@@ -505,34 +491,6 @@ class TRemoval {
   size_t Done = 0;
 };
 
-void AddFolder(std::vector<std::string>& folders, std::string path) {
-  if (path.empty()) return;
-  folders.push_back(StripBackslash(LongPath(path)));
-}
-
-constexpr const char* kShellFolderKeys[] = {
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
-
-void AddShellFolders(std::vector<std::string>& folders, HKEY root, const char* subKey) {
-  const TRegistryKey key = OpenKey(root, subKey, KEY_READ);
-  if (!key) return;
-  for (DWORD index = 0;; ++index) {
-    char name[256];
-    DWORD nameSize = sizeof name, type = 0;
-    BYTE data[MAX_PATH * 2];
-    DWORD dataSize = sizeof data - 1;
-    const LONG result =
-        RegEnumValueA(key.Get(), index, name, &nameSize, nullptr, &type, data, &dataSize);
-    if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
-    data[std::min<DWORD>(dataSize, sizeof data - 1)] = 0;
-    char expanded[MAX_PATH * 2] = {};
-    if (ExpandEnvironmentStringsA(reinterpret_cast<const char*>(data), expanded, sizeof expanded))
-      AddFolder(folders, expanded);
-  }
-}
-
 const char kCurrentVersion[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 
 std::vector<std::string> ProgramFolders() {
@@ -541,7 +499,7 @@ std::vector<std::string> ProgramFolders() {
   for (const char* name :
        {"ProgramFilesDir", "CommonFilesDir", "ProgramFilesDir (x86)", "CommonFilesDir (x86)"})
     if (const auto value = ReadString(HKEY_LOCAL_MACHINE, kCurrentVersion, name))
-      AddFolder(folders, *value);
+      folders.push_back(*value);
   return folders;
 }
 
@@ -555,26 +513,6 @@ TRemovalReport RemoveInstallation(const TInstallLogData& log, const std::string&
                                   const std::string& ownPath,
                                   const std::function<void(size_t)>& step) {
   return TRemoval(log, logPath, ownPath, step).Run();
-}
-
-std::vector<std::string> SystemFolders() {
-  std::vector<std::string> folders;
-  char path[MAX_PATH * 2] = {};
-  if (GetWindowsDirectoryA(path, MAX_PATH)) AddFolder(folders, path);
-  if (GetSystemDirectoryA(path, MAX_PATH)) AddFolder(folders, path);
-  if (GetTempPathA(MAX_PATH, path)) AddFolder(folders, path);
-  for (const char* variable :
-       {"USERPROFILE", "ALLUSERSPROFILE", "PUBLIC", "ProgramData", "ProgramFiles",
-        "ProgramFiles(x86)", "CommonProgramFiles", "APPDATA", "LOCALAPPDATA"})
-    if (const DWORD n = GetEnvironmentVariableA(variable, path, MAX_PATH); n > 0 && n < MAX_PATH)
-      AddFolder(folders, path);
-  for (const char* name :
-       {"ProgramFilesDir", "CommonFilesDir", "ProgramFilesDir (x86)", "CommonFilesDir (x86)"})
-    if (const auto value = ReadString(HKEY_LOCAL_MACHINE, kCurrentVersion, name))
-      AddFolder(folders, *value);
-  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-    for (const char* key : kShellFolderKeys) AddShellFolders(folders, root, key);
-  return folders;
 }
 
 }  // namespace vantro

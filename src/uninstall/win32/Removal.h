@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "install/InstallLogReader.h"
+#include "model/InstallLogReader.h"
 
 namespace vantro {
 
@@ -37,9 +37,5 @@ size_t RemovalSteps(const TInstallLogData& log);
 TRemovalReport RemoveInstallation(const TInstallLogData& log, const std::string& logPath,
                                   const std::string& ownPath,
                                   const std::function<void(size_t done)>& step = {});
-
-// The folders that existed before any installation: the system's own and the shell's folders,
-// none of which an uninstaller may remove even when emptied.
-std::vector<std::string> SystemFolders();
 
 }  // namespace vantro

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "install/InstallLogReader.h"
-#include "install/win32/LogFile.h"
+#include "model/InstallLogReader.h"
 #include "model/win32/LogDigest.h"
+#include "model/win32/LogFile.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
 #include "shared/win32/SystemAnsiRules.h"

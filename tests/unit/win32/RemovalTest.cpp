@@ -8,12 +8,12 @@
 #include <map>
 
 #include "../TempFolder.h"
-#include "install/InstallLog.h"
-#include "install/InstallLogReader.h"
-#include "install/win32/LogFile.h"
-#include "install/win32/SharedDlls.h"
 #include "install/win32/UninstallRegistration.h"
+#include "model/InstallLog.h"
+#include "model/InstallLogReader.h"
 #include "model/win32/LogDigest.h"
+#include "model/win32/LogFile.h"
+#include "model/win32/SharedDlls.h"
 #include "shared/Sha256.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"

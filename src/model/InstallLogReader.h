@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 
 namespace vantro {
 

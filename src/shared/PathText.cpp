@@ -1,4 +1,4 @@
-#include "install/PathText.h"
+#include "shared/PathText.h"
 
 #include "shared/VantroTypes.h"
 

@@ -1,4 +1,4 @@
-#include "pages/ProductIdentity.h"
+#include "model/ProductIdentity.h"
 
 #include <limits>
 
@@ -54,7 +54,8 @@ TCalendarDate DateOfDayNumber(int32_t dayNumber) {
   const int64_t days = int64_t(dayNumber) + 693899;
   const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const int64_t monthIndex = (5 * dayOfYear + 2) / 153;  // 0 = March
   TCalendarDate date;

@@ -1,4 +1,4 @@
-#include "install/SortedTexts.h"
+#include "model/SortedTexts.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,11 +1,11 @@
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 
 #include <stdexcept>
 
-#include "install/PathText.h"
-#include "pages/ProductIdentity.h"
+#include "model/ProductIdentity.h"
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
+#include "shared/PathText.h"
 #include "shared/VantroTypes.h"
 
 namespace vantro {

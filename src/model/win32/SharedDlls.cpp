@@ -1,4 +1,4 @@
-#include "install/win32/SharedDlls.h"
+#include "model/win32/SharedDlls.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "install/InstallLogReader.h"
+#include "model/InstallLogReader.h"
 
-#include "pages/ProductIdentity.h"
+#include "model/ProductIdentity.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {

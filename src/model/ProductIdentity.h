@@ -14,9 +14,9 @@ struct TProductIdentity {
   std::string PublisherName;
   std::string PublisherURL;  // empty: the publisher is plain text
   std::string ProductName;
-  std::string ProductURL;    // empty: the product title is plain text
+  std::string ProductURL;  // empty: the product title is plain text
   std::string ProductVersion;
-  int32_t ReleaseDate = 0;   // days since 30 December 1899
+  int32_t ReleaseDate = 0;  // days since 30 December 1899
 
   // ProductName, then a blank and ProductVersion when there is one.
   std::string NameAndVersion() const;

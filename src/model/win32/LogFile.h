@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "install/InstallLog.h"
+#include "model/InstallLog.h"
 #include "shared/Sha256.h"
 #include "shared/win32/Handles.h"
 

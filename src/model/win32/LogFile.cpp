@@ -1,4 +1,4 @@
-#include "install/win32/LogFile.h"
+#include "model/win32/LogFile.h"
 
 #include <windows.h>
 

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "install/SortedTexts.h"
+#include "model/SortedTexts.h"
 
 namespace vantro {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "install/FileDecision.h"
+#include "model/RemovalRules.h"
 #include "shared/win32/Handles.h"
 
 namespace vantro {
