@@ -146,6 +146,7 @@ void TFormSetup::RunStartupStep(TStartupStep step) {
   switch (step) {
     case TStartupStep::DetermineTempFolder:
       Package.Extraction.TempFolder = DetermineTempFolder();
+      RestoreUserTempVariables();
       break;
     case TStartupStep::OpenPackage:
       Package.Reader.OpenPackage(PackagePath);

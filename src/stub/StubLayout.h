@@ -36,4 +36,11 @@ inline constexpr uint32_t StubMagic = 'V' | 't' << 8 | 'r' << 16 | uint32_t('S')
 // The name the engine gets in its folder under the temporary folder.
 inline constexpr const char* EngineFileName = "Setup.exe";
 
+// The engine runs with TMP and TEMP naming that folder, so that the files it unpacks for itself
+// land there too. These hold what TMP and TEMP named before: "+" and the text, or "-" when the
+// variable was not set. The engine sets them back from these once it has found its temporary
+// folder, for the programs it starts.
+inline constexpr const char* UserTmpVariable = "VANTRO_USER_TMP";
+inline constexpr const char* UserTempVariable = "VANTRO_USER_TEMP";
+
 }  // namespace vantro::stub

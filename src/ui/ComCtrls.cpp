@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "shared/Exceptions.h"
+#include "shared/win32/SystemDlls.h"
 #include "ui/Forms.h"
 
 namespace vantro::ui {
@@ -138,17 +139,15 @@ void TTreeNode::DeleteChildren() {
   for (TTreeNode* child : Children()) child->Delete();
 }
 
-void TTreeNode::MakeVisible() {
-  FTree.Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(FItem));
-}
+void TTreeNode::MakeVisible() { FTree.Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(FItem)); }
 
 // ---- TTreeView
 
 TTreeView::TTreeView(TForm& form, int id) : TControl(form, id) {
-  CreateHandle(WC_TREEVIEWA,
-               WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
-                   TVS_EDITLABELS,
-               WS_EX_CLIENTEDGE);
+  CreateHandle(
+      WC_TREEVIEWA,
+      WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS,
+      WS_EX_CLIENTEDGE);
   SetIndent(19);
 }
 
@@ -180,7 +179,8 @@ TTreeNode& TTreeView::InsertItem(HTREEITEM parent, HTREEITEM after, const std::s
   insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = const_cast<char*>(text.c_str());
-  auto item = reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+  auto item =
+      reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
   if (!item) throw Exception("Cannot add the tree node " + text);
   auto node = std::make_unique<TTreeNode>(*this, item);
   node->FText = text;
@@ -197,7 +197,8 @@ TTreeNode* TTreeView::NodeFromHandle(HTREEITEM item) const {
 
 std::vector<TTreeNode*> TTreeView::TopLevelNodes() const {
   std::vector<TTreeNode*> nodes;
-  for (TTreeNode* node = NodeFromHandle(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  for (TTreeNode* node =
+           NodeFromHandle(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_ROOT, 0)));
        node; node = node->NextSibling())
     nodes.push_back(node);
   return nodes;
@@ -249,7 +250,8 @@ void TTreeView::EndUpdate() {
 }
 
 void TTreeView::SetImages(const TImageList* images) {
-  Send(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
+  Send(TVM_SETIMAGELIST, TVSIL_NORMAL,
+       reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
 }
 
 void TTreeView::SetImagesHandle(HIMAGELIST images) {
@@ -257,7 +259,8 @@ void TTreeView::SetImagesHandle(HIMAGELIST images) {
 }
 
 void TTreeView::SetStateImages(const TImageList* images) {
-  Send(TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
+  Send(TVM_SETIMAGELIST, TVSIL_STATE,
+       reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
 }
 
 void TTreeView::SetShowRoot(bool showRoot) {
@@ -319,7 +322,7 @@ namespace {
 
 const char* RichEditClass() {
   // Loaded on first use and kept: the class lives as long as the DLL.
-  static TModuleHandle library(LoadLibraryA("riched20.dll"));
+  static TModuleHandle library(LoadSystemDll("riched20.dll"));
   if (!library) throw Exception("Cannot load the rich edit control (riched20.dll)");
   return RICHEDIT_CLASSA;
 }
@@ -364,7 +367,8 @@ std::string ReadWholeFile(const std::string& path) {
 }  // namespace
 
 TRichEdit::TRichEdit(TForm& form, int id) : TControl(form, id) {
-  CreateHandle(RichEditClass(), WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
+  CreateHandle(RichEditClass(),
+               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
                WS_EX_CLIENTEDGE);
   SendMessageA(Handle(), EM_EXLIMITTEXT, 0, 0x7FFFFFF0);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shared/win32/SystemDlls.h"
 #include "ui/Forms.h"
 
 namespace vantro::ui {
@@ -52,7 +53,7 @@ namespace {
 // no theme class: empty texts would do on Windows, but Wine cannot store an empty name and keeps
 // the visual style.
 void UseClassicLook(HWND window) {
-  static TModuleHandle theme(LoadLibraryA("uxtheme.dll"));
+  static TModuleHandle theme(LoadSystemDll("uxtheme.dll"));
   if (!theme) return;
   using TSetWindowTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
   auto setWindowTheme = reinterpret_cast<TSetWindowTheme>(

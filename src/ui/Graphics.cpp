@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "shared/Exceptions.h"
+#include "shared/win32/SystemDlls.h"
 
 namespace vantro::ui {
 
@@ -146,8 +147,8 @@ void TPicture::LoadFromFile(const std::string& path) {
   const std::string extension = LowerExtension(path);
   Clear();
   if (extension == ".ico") {
-    Icon.Reset(static_cast<HICON>(LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0,
-                                             LR_LOADFROMFILE)));
+    Icon.Reset(
+        static_cast<HICON>(LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
     if (Icon) {
       ICONINFO info{};
       if (GetIconInfo(Icon.Get(), &info)) {
@@ -191,7 +192,7 @@ void TPicture::Draw(HDC dc, int x, int y, bool transparent) const {
   TSelection selected(memory.Get(), Bitmap.Get());
   if (transparent) {
     const COLORREF key = GetPixel(memory.Get(), 0, FHeight - 1);
-    TransparentBlt(dc, x, y, FWidth, FHeight, memory.Get(), 0, 0, FWidth, FHeight, key);
+    sys::TransparentBlt(dc, x, y, FWidth, FHeight, memory.Get(), 0, 0, FWidth, FHeight, key);
   } else {
     BitBlt(dc, x, y, FWidth, FHeight, memory.Get(), 0, 0, SRCCOPY);
   }

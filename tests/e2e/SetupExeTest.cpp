@@ -1,7 +1,9 @@
 // SETUP.EXE as the end user meets it: started with no argument from the folder it was downloaded
 // to, it runs the engine it carries on itself and leaves nothing behind in the temporary folder;
-// DLLs planted beside it are never loaded; a file cut short, or an engine the system refuses,
-// gives one clear message; a SETUP.EXE with volumes beside it serves its stored files.
+// DLLs planted beside it, beside the engine started on its own, or into the engine's folder as it
+// is made are never loaded, and the support DLL is unpacked into that folder; a file cut short, or
+// an engine the system refuses, gives one clear message; a SETUP.EXE with volumes beside it serves
+// its stored files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "app/ControlIds.h"
 #include "package/ByteSource.h"
 #include "stub/StubLayout.h"
+#include "support/FilePrinter.h"
 #include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/SetupExe.h"
 
@@ -122,6 +125,108 @@ std::string ImagePath(const TProcess& process) {
   return std::string(path, size);
 }
 
+// The modules a process has loaded, as full paths.
+std::vector<std::string> ModulesOf(const TProcess& process) {
+  std::vector<std::string> modules;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process.Id());
+  if (snapshot == INVALID_HANDLE_VALUE) throw EDriverError("no module snapshot");
+  MODULEENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Module32First(snapshot, &entry); more; more = Module32Next(snapshot, &entry))
+    modules.push_back(entry.szExePath);
+  CloseHandle(snapshot);
+  return modules;
+}
+
+// Where a process has a module of this name from; empty when it has none.
+std::string ModulePath(const TProcess& process, const std::string& name) {
+  for (const std::string& module : ModulesOf(process))
+    if (lstrcmpiA(module.substr(module.find_last_of('\\') + 1).c_str(), name.c_str()) == 0)
+      return module;
+  return {};
+}
+
+std::string SystemFile(const std::string& name) {
+  char folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+  return std::string(folder, length) + "\\" + name;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+// A 32 x 32 picture in 24-bit colour, drawn on the main page with its bottom-left colour clear,
+// which takes msimg32's TransparentBlt.
+std::string SampleBitmap() {
+  std::string bitmap;
+  auto u16 = [&](unsigned v) {
+    bitmap += char(v & 0xFF);
+    bitmap += char(v >> 8 & 0xFF);
+  };
+  auto u32 = [&](unsigned v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  const unsigned pixels = 32 * 32 * 3;
+  bitmap += "BM";
+  u32(14 + 40 + pixels);
+  u32(0);
+  u32(14 + 40);
+  u32(40);
+  u32(32);
+  u32(32);
+  u16(1);
+  u16(24);
+  u32(0);
+  u32(pixels);
+  u32(2835);
+  u32(2835);
+  u32(0);
+  u32(0);
+  for (unsigned y = 0; y < 32; ++y)
+    for (unsigned x = 0; x < 32; ++x) bitmap += (x + y) % 8 < 4 ? "\x20\x60\xC0" : "\xFF\xFF\xFF";
+  return bitmap;
+}
+
+// Has Wine prefer a DLL of these names that it finds on the search path to its own copy, as
+// Windows does with a DLL that is not a known one: told so, it loads a DLL beside the program that
+// asks for it.
+void PreferDllsOnTheSearchPath(const std::vector<std::string>& dlls) {
+  HKEY overrides = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &overrides, nullptr),
+            ERROR_SUCCESS);
+  for (const std::string& dll : dlls) {
+    // Wine names a DLL here without ".dll", and any other module with its extension.
+    const size_t dot = dll.rfind('.');
+    const std::string key = dll.substr(dot) == ".dll" ? dll.substr(0, dot) : dll;
+    RegSetValueExA(overrides, key.c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>("native,builtin"), 15);
+  }
+  RegCloseKey(overrides);
+}
+
+std::string PlantedDll(const std::string& name) {
+  return BuildFile("tests\\fixtures\\planteddll\\" + name);
+}
+
+// Copies the fixture's planted DLLs of these names into a folder, to be preferred there.
+void PlantDlls(const std::string& folder, const std::vector<std::string>& dlls) {
+  PreferDllsOnTheSearchPath(dlls);
+  for (const std::string& dll : dlls)
+    ASSERT_TRUE(CopyFileA(PlantedDll(dll).c_str(), (folder + dll).c_str(), FALSE)) << dll;
+}
+
+// The planted DLLs a program loaded, by the marker each leaves beside itself when loaded.
+std::vector<std::string> LoadedPlants(const std::string& folder,
+                                      const std::vector<std::string>& dlls) {
+  std::vector<std::string> loaded;
+  for (const std::string& dll : dlls)
+    if (FileExists(folder + dll + ".loaded")) loaded.push_back(dll);
+  return loaded;
+}
+
 class SetupExeTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -183,38 +288,100 @@ TEST_F(SetupExeTest, StartedWithNoArgumentItRunsItsEngineOnItselfAndLeavesNothin
 }
 
 TEST_F(SetupExeTest, DllsPlantedBesideItAreNeverLoaded) {
+  // The picture is drawn with msimg32; the readme is printed through winspool.
+  Writer.Script.IconFile = "quill.bmp";
+  Writer.SetSupportFile(vantroit::TSupportFileRole::Icon, SampleBitmap());
+  Writer.Script.ReadmeFile = "readme.txt";
+  Writer.SetSupportFile(vantroit::TSupportFileRole::Readme, "Quill 2 reads your handwriting.");
   Build();
-  // Wine uses its own copy of a system DLL unless told to prefer one it finds on the search
-  // path, as Windows does: told so, it loads a DLL beside the program that asks for it.
-  HKEY overrides = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, &overrides, nullptr),
-            ERROR_SUCCESS);
-  const std::vector<std::string> planted = {"version.dll", "msimg32.dll"};
-  for (const std::string& dll : planted) {
-    const std::string stem = dll.substr(0, dll.find('.'));
-    RegSetValueExA(overrides, stem.c_str(), 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>("native,builtin"), 15);
-    ASSERT_TRUE(CopyFileA(BuildFile("tests\\fixtures\\planteddll\\" + dll).c_str(),
-                          (Downloads + dll).c_str(), FALSE));
-  }
-  RegCloseKey(overrides);
+  const std::vector<std::string> planted = {"version.dll", "msimg32.dll", "winspool.drv"};
+  PlantDlls(Downloads, planted);
 
-  // The control: the engine started from the download folder itself does load a planted DLL.
-  const std::string copy = std::string(Downloads) + "Engine.exe";
-  ASSERT_TRUE(CopyFileA(BuildFile("setup-programs\\Setup.exe").c_str(), copy.c_str(), FALSE));
-  TProcess direct = TProcess::Start(copy, {SetupExe});
-  ASSERT_TRUE(WaitUntil([&] {
-    return std::any_of(planted.begin(), planted.end(), [](const std::string& dll) {
-      return FileExists(Downloads + dll + ".loaded");
-    });
-  })) << "the planted DLLs are not found even beside the program";
-  direct.Terminate();
+  // The control: a program that imports them, as the engine once did, started from the download
+  // folder, loads every planted DLL.
+  const std::string importer = std::string(Downloads) + "Importer.exe";
+  ASSERT_TRUE(CopyFileA(PlantedDll("PlantedImporter.exe").c_str(), importer.c_str(), FALSE));
+  TProcess control = TProcess::Start(importer, {}, Downloads);
+  ASSERT_TRUE(WaitUntil([&] { return LoadedPlants(Downloads, planted) == planted; }))
+      << "the planted DLLs are not found even by a program beside them that imports them";
+  control.WaitForExit();
   for (const std::string& dll : planted) DeleteFileA((Downloads + dll + ".loaded").c_str());
 
   RunToTheMainPageAndExit();
-  for (const std::string& dll : planted)
-    EXPECT_FALSE(FileExists(Downloads + dll + ".loaded")) << dll << " was loaded";
+  EXPECT_EQ(LoadedPlants(Downloads, planted), std::vector<std::string>{});
+
+  // The engine itself started from the download folder, which is its current folder too. Wine's
+  // own user32 imports version.dll, so Wine loads a version.dll beside any program that imports
+  // user32 before the program's first instruction (Windows' user32 does not): it is not planted
+  // here.
+  ASSERT_TRUE(DeleteFileA((std::string(Downloads) + "version.dll").c_str()));
+  const std::vector<std::string> besideEngine = {"msimg32.dll", "winspool.drv"};
+  const std::string copy = std::string(Downloads) + "Engine.exe";
+  ASSERT_TRUE(CopyFileA(BuildFile("setup-programs\\Setup.exe").c_str(), copy.c_str(), FALSE));
+  const std::string job = "C:\\readme-job.ps";
+  const vantro::testsupport::TFilePrinter printer(job,
+                                                  VANTRO_FIXTURES "\\printer\\TestPrinter.ppd");
+  TProcess engine = TProcess::Start(copy, {SetupExe}, Downloads);
+  const HWND window = WaitForSetupWindow(engine);
+  EXPECT_EQ(LoadedPlants(Downloads, besideEngine), std::vector<std::string>{});
+  Click(window, ids::BtnReadme);
+  ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnPrint).Visible; }));
+  Click(window, ids::BtnPrint);
+  ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(job).find("%%EOF") != std::string::npos; }))
+      << "the readme was not printed";
+  // It did need both, and took them from the system folder.
+  for (const std::string& dll : besideEngine) {
+    SCOPED_TRACE(dll);
+    EXPECT_PRED2(SamePath, ModulePath(engine, dll), SystemFile(dll));
+  }
+  EXPECT_EQ(LoadedPlants(Downloads, besideEngine), std::vector<std::string>{});
+  Click(window, ids::BtnBack);
+  ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnExit).Visible; }));
+  Click(window, ids::BtnExit);
+  engine.WaitForExit();
+}
+
+TEST_F(SetupExeTest, ADllCopiedIntoItsFolderAsTheFolderAppearsIsNeverLoaded) {
+  // The picture is drawn with msimg32, once the engine runs; the support DLL is unpacked too.
+  Writer.Script.IconFile = "quill.bmp";
+  Writer.SetSupportFile(vantroit::TSupportFileRole::Icon, SampleBitmap());
+  Writer.Script.SupportDllFile = "support.dll";
+  Writer.SetSupportFile(vantroit::TSupportFileRole::SupportDll,
+                        ReadWholeFile(BuildFile("tests/fixtures/supportdll/FullSupport.dll")));
+  Build();
+  PreferDllsOnTheSearchPath({"msimg32.dll"});
+
+  // A program of the same user that copies msimg32.dll into every new "vtr" folder at once.
+  const std::string report = std::string(Downloads) + "watcher.txt";
+  TProcess watcher = TProcess::Start(BuildFile("tests/e2e/tempwatcher.exe"),
+                                     {PrefixTempFolder(), PlantedDll("msimg32.dll"), report});
+  ASSERT_TRUE(WaitUntil([&] {
+    return ReadWholeFile(report).find("watching") != std::string::npos;
+  })) << "the watcher does not watch";
+
+  TProcess stub = StartSetupExe(SetupExe);
+  TProcess engine = WaitForEngine(stub);
+  const HWND window = WaitForSetupWindow(engine);
+  WindowText(window);  // answered by the message loop: the preparation has loaded the support DLL
+  const std::string engineFile = ImagePath(engine);
+  const std::string folder = engineFile.substr(0, engineFile.find_last_of('\\') + 1);
+  // The copy gets in: Wine keeps no access lists on files, so the folder's own does not keep it
+  // out as it does on Windows. An engine that imported msimg32 would have loaded it at its start.
+  ASSERT_TRUE(WaitUntil([&] {
+    return ReadWholeFile(report).find("planted " + folder.substr(0, folder.size() - 1)) !=
+           std::string::npos;
+  })) << ReadWholeFile(report);
+  ASSERT_TRUE(FileExists(folder + "msimg32.dll"));
+
+  EXPECT_PRED2(SamePath, ModulePath(engine, "msimg32.dll"), SystemFile("msimg32.dll"));
+  EXPECT_FALSE(FileExists(folder + "msimg32.dll.loaded"));
+  // The support DLL was unpacked into that folder, not into the temporary folder itself.
+  EXPECT_PRED2(SamePath, ModulePath(engine, "support.dll"), folder + "support.dll");
+  EXPECT_FALSE(FileExists(PrefixTempFolder() + "support.dll"));
+
+  Click(window, ids::BtnExit);
+  const DWORD engineCode = engine.WaitForExit();
+  EXPECT_EQ(stub.WaitForExit(), engineCode);
 }
 
 TEST_F(SetupExeTest, AFileCutShortGivesOneClearMessageAndLeavesNothingInTemp) {

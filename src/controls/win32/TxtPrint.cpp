@@ -4,29 +4,19 @@
 #include <cstring>
 
 #include "shared/TextLines.h"
+#include "shared/win32/LastError.h"
+#include "shared/win32/SystemDlls.h"
 #include "ui/Forms.h"
 
 namespace vantro {
 
 namespace {
 
-std::string SystemErrorText(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length && buffer ? std::string(buffer, length) : std::string();
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
-    text.pop_back();
-  return text;
-}
-
 // The printer call that just failed, as an exception: the system's text for its error.
 [[noreturn]] void RaisePrinterError() {
   const DWORD code = GetLastError();
   if (code == 0) throw EPrinter("The printer reported an error");
-  std::string text = SystemErrorText(code);
+  std::string text = SystemMessage(code);
   if (text.empty()) text = "Printer error " + std::to_string(code);
   throw EPrinter(text);
 }
@@ -140,10 +130,10 @@ void TPrinterTarget::AbortJob() noexcept {
 
 std::string DefaultPrinterName() {
   DWORD size = 0;
-  if (!GetDefaultPrinterA(nullptr, &size) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
+  if (!sys::GetDefaultPrinterA(nullptr, &size) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
       size > 0) {
     std::string name(size, '\0');
-    if (GetDefaultPrinterA(name.data(), &size)) {
+    if (sys::GetDefaultPrinterA(name.data(), &size)) {
       name.resize(std::strlen(name.c_str()));
       if (!name.empty()) return name;
     }
@@ -152,10 +142,10 @@ std::string DefaultPrinterName() {
   const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
   DWORD needed = 0;
   DWORD count = 0;
-  EnumPrintersA(flags, nullptr, 4, nullptr, 0, &needed, &count);
+  sys::EnumPrintersA(flags, nullptr, 4, nullptr, 0, &needed, &count);
   if (needed == 0) return {};
   std::vector<BYTE> buffer(needed);
-  if (!EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count) || count == 0)
+  if (!sys::EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count) || count == 0)
     return {};
   const auto* printers = reinterpret_cast<const PRINTER_INFO_4A*>(buffer.data());
   return printers[0].pPrinterName ? printers[0].pPrinterName : "";

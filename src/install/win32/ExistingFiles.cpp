@@ -11,6 +11,7 @@
 
 #include "package/win32/Win32FileSystem.h"
 #include "shared/VantroTypes.h"
+#include "shared/win32/SystemDlls.h"
 
 namespace vantro {
 
@@ -153,13 +154,13 @@ int32_t TWin32ExistingFiles::FileAge(const std::string& path) {
 
 std::optional<TFileVersion> TWin32ExistingFiles::FileVersion(const std::string& path) {
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const DWORD size = sys::GetFileVersionInfoSizeA(path.c_str(), &ignored);
   if (size == 0) return std::nullopt;
   std::vector<char> info(size);
-  if (!GetFileVersionInfoA(path.c_str(), 0, size, info.data())) return std::nullopt;
+  if (!sys::GetFileVersionInfoA(path.c_str(), 0, size, info.data())) return std::nullopt;
   void* fixed = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(info.data(), "\\", &fixed, &length) || fixed == nullptr ||
+  if (!sys::VerQueryValueA(info.data(), "\\", &fixed, &length) || fixed == nullptr ||
       length < sizeof(VS_FIXEDFILEINFO))
     return std::nullopt;
   const auto* version = static_cast<const VS_FIXEDFILEINFO*>(fixed);

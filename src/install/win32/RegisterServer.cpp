@@ -11,11 +11,22 @@ namespace {
 
 using TDllRegisterServer = HRESULT(WINAPI*)();
 
+// The server with the DLLs it imports from its own folder, the product's folder, and the rest from
+// the system folder: never from the engine's folder or the current one. Where the system cannot
+// search so, the server's folder comes first all the same.
+HMODULE LoadServer(const std::string& path) {
+  if (HMODULE module = LoadLibraryExA(
+          path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32))
+    return module;
+  if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+  return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 }  // namespace
 
 TRegisterServerOutcome RegisterServer(const std::string& path) {
   TRegisterServerOutcome outcome;
-  const TModule library(LoadLibraryA(path.c_str()));
+  const TModule library(LoadServer(path));
   if (!library) return outcome;
   const auto entry = reinterpret_cast<TDllRegisterServer>(
       reinterpret_cast<void*>(GetProcAddress(library.Get(), "DllRegisterServer")));

@@ -7,6 +7,7 @@
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/LastError.h"
+#include "stub/StubLayout.h"
 
 namespace vantro {
 
@@ -219,6 +220,21 @@ std::string DetermineTempFolder() {
   const bool gotPath = length > 0 && length < sizeof buffer;
   return CompleteTempFolder(gotPath ? std::string(buffer, length) : std::string(),
                             ExtractFilePath(ProgramPath()));
+}
+
+void RestoreUserTempVariables() {
+  const char* const names[][2] = {{"TMP", stub::UserTmpVariable}, {"TEMP", stub::UserTempVariable}};
+  for (const auto& name : names) {
+    const DWORD size = GetEnvironmentVariableA(name[1], nullptr, 0);
+    if (size == 0) continue;
+    std::string saved(size, '\0');
+    saved.resize(GetEnvironmentVariableA(name[1], saved.data(), size));
+    if (!saved.empty() && saved[0] == '+')
+      SetEnvironmentVariableA(name[0], saved.c_str() + 1);
+    else if (saved == "-")
+      SetEnvironmentVariableA(name[0], nullptr);
+    SetEnvironmentVariableA(name[1], nullptr);
+  }
 }
 
 }  // namespace vantro

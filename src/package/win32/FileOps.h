@@ -53,6 +53,12 @@ std::string ReplaceAtRestart(const std::string& target, const std::string& winIn
 // The folder for extracted files, ending in "\": the system's temporary folder, else the
 // program's own folder.
 std::string DetermineTempFolder();
+// The self-extracting stub starts the engine with TMP and TEMP naming its private folder, so that
+// DetermineTempFolder finds that; once it has, this sets them back to what they named for the
+// user (kept by the stub in variables of its own, which go too), so that the programs the engine
+// starts get the user's own temporary folder, not one that goes when the setup ends. Does nothing
+// when the engine was started otherwise.
+void RestoreUserTempVariables();
 // The rule behind it: a temporary path that the system gave (empty when it gave none) gets a
 // trailing "\"; without one, the program's folder is used.
 std::string CompleteTempFolder(std::string systemTempPath, const std::string& programFolder);

@@ -1,15 +1,17 @@
 // The self-extracting stub: the program the end user starts as SETUP.EXE. Its own file holds the
 // engine and the package (layout in stub/StubLayout.h): the engine lies at EngineOffset, right
 // after the stub's sections, and the package data follows it at DataStart. The stub writes the
-// engine as Setup.exe into a folder it creates fresh under the temporary folder, starts it with
-// its own full path (quoted) as the only argument, waits for it, removes the folder and ends with
-// the engine's exit code.
+// engine as Setup.exe into a private folder it creates fresh under the temporary folder
+// (stub/PrivateFolder.h), starts it with its own full path (quoted) as the only argument and with
+// TMP and TEMP naming that folder, waits for it, removes the folder and ends with the engine's
+// exit code.
 //
 // It links no C runtime and imports kernel32 only: a DLL that a system DLL imports by name can be
 // planted beside a downloaded file, so DLL search is limited to the system folder before anything
 // else is loaded, and user32 and advapi32 are loaded by full path when needed.
 #include <windows.h>
 
+#include "stub/PrivateFolder.h"
 #include "stub/StubLayout.h"
 
 // The compiler may emit calls to these for structure copies and clears.
@@ -90,6 +92,10 @@ class TFileHandle {
     Handle = INVALID_HANDLE_VALUE;
     return closed;
   }
+  void Reset(HANDLE handle) {
+    Close();
+    Handle = handle;
+  }
 
  private:
   HANDLE Handle;
@@ -110,6 +116,13 @@ HMODULE LoadSystemDll(const char* name) {
   return LoadLibraryExA(path.Text(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+// A function of a loaded DLL; null when the DLL or the function is missing.
+template <typename TFunction>
+TFunction FindFunction(HMODULE module, const char* name) {
+  return module ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
+}
+
 // Before any DLL is loaded: the system folder is the only place to look for one. Systems without
 // SetDefaultDllDirectories at least lose the current folder from the search.
 void LimitDllSearch() {
@@ -122,11 +135,8 @@ void LimitDllSearch() {
 }
 
 void ShowError(const TText& text) {
-  HMODULE user = LoadSystemDll("user32.dll");
   using TMessageBox = int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT);
-  auto box = user ? reinterpret_cast<TMessageBox>(
-                        reinterpret_cast<void*>(GetProcAddress(user, "MessageBoxA")))
-                  : nullptr;
+  const auto box = FindFunction<TMessageBox>(LoadSystemDll("user32.dll"), "MessageBoxA");
   if (box) box(nullptr, text.Text(), Caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
@@ -140,12 +150,10 @@ uint32_t ReadUInt32(const unsigned char* bytes) {
 void AddRandomName(TText& text) {
   unsigned char bytes[8] = {};
   bool random = false;
-  if (HMODULE advapi = LoadSystemDll("advapi32.dll")) {
-    using TGenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
-    auto generate = reinterpret_cast<TGenRandom>(
-        reinterpret_cast<void*>(GetProcAddress(advapi, "SystemFunction036")));
-    random = generate && generate(bytes, sizeof bytes);
-  }
+  using TGenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
+  const auto generate =
+      FindFunction<TGenRandom>(LoadSystemDll("advapi32.dll"), "SystemFunction036");
+  random = generate && generate(bytes, sizeof bytes);
   if (!random) {
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
@@ -172,6 +180,40 @@ void ShowNoRoom(const TText& folder) {
       .Add(folder.Text())
       .Add("\r\n\r\nPlease make some room there and start the setup again.");
   ShowError(text);
+}
+
+// The private folder's descriptor for the rights the stub runs with: an administrator's when the
+// Administrators group is enabled in its token (elevated, or an administrator without UAC), else
+// its user's own. Gives ERROR_SUCCESS or the error that kept it from reading its token.
+DWORD DescribeFolder(TFolderSecurity& security) {
+  const HMODULE advapi = LoadSystemDll("advapi32.dll");
+  using TCheckMembership = BOOL(WINAPI*)(HANDLE, PSID, PBOOL);
+  using TOpenToken = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
+  using TTokenInformation = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
+  const auto checkMembership = FindFunction<TCheckMembership>(advapi, "CheckTokenMembership");
+  const auto openToken = FindFunction<TOpenToken>(advapi, "OpenProcessToken");
+  const auto tokenInformation = FindFunction<TTokenInformation>(advapi, "GetTokenInformation");
+  if (!checkMembership || !openToken || !tokenInformation) return ERROR_PROC_NOT_FOUND;
+
+  TSidBuffer administrators;
+  MakeAdministratorsSid(administrators);
+  BOOL administrator = FALSE;
+  if (!checkMembership(nullptr, administrators.Get(), &administrator)) return GetLastError();
+  if (administrator)
+    return BuildFolderSecurity(security, nullptr) ? ERROR_SUCCESS : ERROR_INVALID_SID;
+
+  HANDLE token = nullptr;
+  if (!openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return GetLastError();
+  TFileHandle owned(token);
+  union {
+    TOKEN_USER User;
+    BYTE Bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  } user;
+  DWORD size = 0;
+  if (!tokenInformation(token, TokenUser, &user, sizeof user, &size)) return GetLastError();
+  return BuildFolderSecurity(security, static_cast<const SID*>(user.User.User.Sid))
+             ? ERROR_SUCCESS
+             : ERROR_INVALID_SID;
 }
 
 // What the stub read from its own file: where the engine lies.
@@ -228,7 +270,8 @@ bool ReadLayout(HANDLE self, const char* selfPath, TLayout& layout) {
   return true;
 }
 
-// The folder under the temporary folder that the stub creates and removes again.
+// The private folder under the temporary folder that the stub creates, holds while it is used
+// and removes again.
 class TEngineFolder {
  public:
   TEngineFolder() = default;
@@ -236,8 +279,9 @@ class TEngineFolder {
   TEngineFolder& operator=(const TEngineFolder&) = delete;
   ~TEngineFolder() { Remove(); }
 
-  // Creates a new folder with a name no one could plant beforehand: CreateDirectory fails on one
-  // that exists, and then another name is drawn. Shows the message itself on failure.
+  // Creates a new folder with a name no one could plant beforehand, private to the rights the
+  // stub runs with: making it fails on a name that exists, and then another name is drawn. Shows
+  // the message itself on failure.
   bool Create() {
     char temp[MAX_PATH + 1];
     const DWORD length = GetTempPathA(sizeof temp, temp);
@@ -249,6 +293,12 @@ class TEngineFolder {
     }
     if (temp[length - 1] != '\\') temp[length] = '\\', temp[length + 1] = 0;
     TemporaryFolder.Add(temp);
+    if (const DWORD error = DescribeFolder(Security)) {
+      TText text;
+      text.Add("The setup program cannot read the rights it runs with:\r\n\r\n");
+      ShowError(text.AddSystemError(error));
+      return false;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
       Folder = TText();
       Folder.Add(temp).Add("vtr");
@@ -256,11 +306,12 @@ class TEngineFolder {
       Engine = TText();
       Engine.Add(Folder.Text()).Add("\\").Add(EngineFileName);
       if (Engine.Full()) break;
-      if (CreateDirectoryA(Folder.Text(), nullptr)) {
-        Created = true;
+      HANDLE held = INVALID_HANDLE_VALUE;
+      const DWORD error = CreateHeldFolder(Folder.Text(), &Security.Descriptor, held);
+      if (error == ERROR_SUCCESS) {
+        HeldFolder.Reset(held);
         return true;
       }
-      const DWORD error = GetLastError();
       if (error == ERROR_ALREADY_EXISTS) continue;
       if (NoRoom(error)) {
         ShowNoRoom(TemporaryFolder);
@@ -283,8 +334,9 @@ class TEngineFolder {
   // ended (a virus scanner looking at it, say) gets a few more tries; what cannot be removed is
   // left for the next restart where the system allows that.
   void Remove() {
-    if (!Created) return;
-    Created = false;
+    if (!HeldFolder.Valid()) return;
+    HeldEngine.Close();
+    HeldFolder.Close();
     for (int attempt = 0; attempt < 20; ++attempt) {
       if (DeleteFileA(Engine.Text()) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
       Sleep(100);
@@ -296,6 +348,12 @@ class TEngineFolder {
       MoveFileExA(Folder.Text(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   }
 
+  // Keeps the engine's file open from when it is whole until the engine has started, sharing
+  // nothing but reading: no one can change, replace, rename or delete it meanwhile.
+  void HoldEngine(HANDLE engine) { HeldEngine.Reset(engine); }
+  HANDLE HeldEngineFile() const { return HeldEngine.Get(); }
+  void ReleaseEngine() { HeldEngine.Close(); }
+
   const TText& Path() const { return Folder; }
   const TText& EnginePath() const { return Engine; }
   const TText& Temporary() const { return TemporaryFolder; }
@@ -304,7 +362,10 @@ class TEngineFolder {
   TText TemporaryFolder;
   TText Folder;
   TText Engine;
-  bool Created = false;
+  TFolderSecurity Security;
+  // The folder itself, open without delete sharing while it exists.
+  TFileHandle HeldFolder{INVALID_HANDLE_VALUE};
+  TFileHandle HeldEngine{INVALID_HANDLE_VALUE};
 };
 
 unsigned char CopyBuffer[CopyChunk];
@@ -353,6 +414,83 @@ bool WriteEngine(HANDLE self, const char* selfPath, const TLayout& layout, TEngi
   return false;
 }
 
+unsigned char CompareBuffer[CopyChunk];
+
+// Opens the engine's written file so that nothing but reading is shared (TEngineFolder::
+// HoldEngine) and reads it back against the stub's own file: a change made in the moment between
+// the writing and this, when the file was open to no one, is found before the engine runs. On
+// failure it removes the folder, then shows the message.
+bool HoldEngine(HANDLE self, const char* selfPath, const TLayout& layout, TEngineFolder& folder) {
+  const HANDLE engine = CreateFileA(folder.EnginePath().Text(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (engine == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    folder.Remove();
+    TText text;
+    text.Add("The setup program cannot read ").Add(folder.EnginePath().Text()).Add(":\r\n\r\n");
+    ShowError(text.AddSystemError(error));
+    return false;
+  }
+  folder.HoldEngine(engine);
+  DWORD ownError = ERROR_SUCCESS, engineError = ERROR_SUCCESS;
+  LARGE_INTEGER start{}, size{};
+  start.QuadPart = layout.EngineOffset;
+  if (!SetFilePointerEx(self, start, nullptr, FILE_BEGIN)) ownError = GetLastError();
+  if (!GetFileSizeEx(engine, &size)) engineError = GetLastError();
+  bool same = size.QuadPart == layout.EngineSize;
+  for (uint32_t left = layout.EngineSize;
+       ownError == ERROR_SUCCESS && engineError == ERROR_SUCCESS && same && left > 0;) {
+    const DWORD want = left < CopyChunk ? left : CopyChunk;
+    DWORD got = 0, copied = 0;
+    if (!ReadFile(self, CopyBuffer, want, &got, nullptr))
+      ownError = GetLastError();
+    else if (got != want)
+      ownError = ERROR_HANDLE_EOF;
+    else if (!ReadFile(engine, CompareBuffer, want, &copied, nullptr))
+      engineError = GetLastError();
+    for (DWORD i = 0; ownError == ERROR_SUCCESS && engineError == ERROR_SUCCESS && same && i < want;
+         ++i)
+      same = i < copied && CopyBuffer[i] == CompareBuffer[i];
+    left -= want;
+  }
+  if (ownError == ERROR_SUCCESS && engineError == ERROR_SUCCESS && same) return true;
+
+  folder.Remove();
+  TText text;
+  if (ownError != ERROR_SUCCESS) {
+    text.Add("The setup program cannot read its own file ").Add(selfPath).Add(":\r\n\r\n");
+    ShowError(text.AddSystemError(ownError));
+  } else if (engineError != ERROR_SUCCESS) {
+    text.Add("The setup program cannot read ").Add(folder.EnginePath().Text()).Add(":\r\n\r\n");
+    ShowError(text.AddSystemError(engineError));
+  } else {
+    text.Add("Another program changed ")
+        .Add(folder.EnginePath().Text())
+        .Add(" while the setup program wrote it there.\r\n\r\nPlease start the setup again.");
+    ShowError(text);
+  }
+  return false;
+}
+
+// Points the engine's TMP and TEMP at the folder and keeps what they named before in the
+// variables the engine sets them back from (stub/StubLayout.h). Gives ERROR_SUCCESS or the error.
+DWORD PointTemporaryFolderAt(const TText& folder) {
+  const char* const names[][2] = {{"TMP", UserTmpVariable}, {"TEMP", UserTempVariable}};
+  for (const auto& name : names) {
+    char before[sizeof(TText)];
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableA(name[0], before + 1, sizeof before - 1);
+    if (length >= sizeof before - 1) return ERROR_FILENAME_EXCED_RANGE;
+    const bool set = length > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+    before[0] = set ? '+' : '-';
+    if (!set) before[1] = 0;
+    if (!SetEnvironmentVariableA(name[1], before) ||
+        !SetEnvironmentVariableA(name[0], folder.Text()))
+      return GetLastError();
+  }
+  return ERROR_SUCCESS;
+}
+
 UINT RunStub() {
   LimitDllSearch();
 
@@ -379,6 +517,16 @@ UINT RunStub() {
     if (!ReadLayout(own.Get(), self, layout)) return StubFailed;
     if (!folder.Create()) return StubFailed;
     if (!WriteEngine(own.Get(), self, layout, folder)) return StubFailed;
+    if (!HoldEngine(own.Get(), self, layout, folder)) return StubFailed;
+  }
+  if (const DWORD error = PointTemporaryFolderAt(folder.Path())) {
+    folder.Remove();
+    TText text;
+    text.Add("The setup program cannot give its engine the temporary folder ")
+        .Add(folder.Path().Text())
+        .Add(":\r\n\r\n");
+    ShowError(text.AddSystemError(error));
+    return StubFailed;
   }
 
   // The engine's command line: its own path, then the package (this file), both quoted. Its
@@ -413,6 +561,8 @@ UINT RunStub() {
     ShowError(text.AddSystemError(error));
     return StubFailed;
   }
+  // The system has the engine's program mapped now: it cannot be changed while it runs.
+  folder.ReleaseEngine();
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = StubFailed;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "package/win32/FileOps.h"
@@ -281,6 +282,49 @@ TEST(TempFolder, EndsInOneBackslash) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '\\');
   EXPECT_TRUE(Exists(folder));
+}
+
+// An environment variable's value; none when it is not set.
+std::optional<std::string> Variable(const char* name) {
+  SetLastError(ERROR_SUCCESS);
+  char value[1024];
+  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+  return std::string(value, length);
+}
+
+void SetVariable(const char* name, const std::optional<std::string>& value) {
+  SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+}
+
+TEST(TempFolder, TheUsersTmpAndTempComeBackFromWhatTheStubKept) {
+  using TValue = std::optional<std::string>;
+  const TValue none;
+  const struct {
+    const char* what;
+    TValue keptTmp, keptTemp;  // what the stub kept
+    TValue tmp, temp;          // what the programs the engine starts see
+  } cases[] = {
+      {"both were set", "+C:\\Users\\u\\Temp", "+C:\\Temp", "C:\\Users\\u\\Temp", "C:\\Temp"},
+      {"TEMP was not set", "+C:\\Users\\u\\Temp", "-", "C:\\Users\\u\\Temp", none},
+      {"TMP was set empty", "+", "-", "", none},
+      {"not started by the stub", none, none, "C:\\private\\vtr1", "C:\\private\\vtr1"},
+  };
+  const TValue ownTmp = Variable("TMP"), ownTemp = Variable("TEMP");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetVariable("TMP", "C:\\private\\vtr1");
+    SetVariable("TEMP", "C:\\private\\vtr1");
+    SetVariable("VANTRO_USER_TMP", c.keptTmp);
+    SetVariable("VANTRO_USER_TEMP", c.keptTemp);
+    RestoreUserTempVariables();
+    EXPECT_EQ(Variable("TMP"), c.tmp);
+    EXPECT_EQ(Variable("TEMP"), c.temp);
+    EXPECT_EQ(Variable("VANTRO_USER_TMP"), none);
+    EXPECT_EQ(Variable("VANTRO_USER_TEMP"), none);
+  }
+  SetVariable("TMP", ownTmp);
+  SetVariable("TEMP", ownTemp);
 }
 
 }  // namespace

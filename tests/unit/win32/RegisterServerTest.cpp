@@ -1,7 +1,7 @@
 // Self-registration of real DLLs in the Wine prefix: one that registers, one that faults, one
 // that raises, one without the entry point, and files that are no library at all.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -44,6 +44,14 @@ TEST_F(RegisterServerTest, CallsTheEntryPointAndUnloadsTheServer) {
   const std::optional<std::string> marker = Marker("MarkerServer");
   ASSERT_TRUE(marker.has_value());
   EXPECT_EQ(lstrcmpiA(marker->c_str(), path.c_str()), 0) << *marker;
+  EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
+}
+
+TEST_F(RegisterServerTest, TheServersOwnDllsBesideItAreFound) {
+  // Neither this program's folder nor the current one: only the server's own.
+  const std::string path = ServerPath("DependentServer");
+  EXPECT_EQ(RegisterServer(path).Result, TRegisterServerResult::Called);
+  EXPECT_TRUE(Marker("DependentServer").has_value());
   EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
 }
 
