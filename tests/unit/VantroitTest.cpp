@@ -156,6 +156,10 @@ TEST(Vantroit, ProjectErrorsNameFileLineAndKey) {
       {"[package]\nui_texts = \"bad.txt\"\n",
        "; the lines are listed under \"The UI text lines\" in docs/project-file.md"},
       {"[package\n", "p.toml:1: "},
+      {"[package]\nui_texts = \".\"\n", "p.toml:2: package.ui_texts: no file "},
+      // Characters outside strings where the TOML reader looks for a blank.
+      {head + "name = \"X\"\n[t\xEF\xBB\x84]\n", "p.toml:6: "},
+      {head + "name = \"X\"\xC2\xA7\n", "p.toml:5: "},
   };
   for (const auto& c : cases) {
     WriteFile(folder.File("p.toml"), c.toml);

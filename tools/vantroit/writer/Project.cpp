@@ -213,6 +213,9 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
   package.AllowOnly({"ui_texts", "volume_size", "paint_gradient"}, "[package]");
   const std::string uiFile = package.StringUtf8("ui_texts");
   if (uiFile.empty()) package.Fail("ui_texts", "the UI text file must be given");
+  // A folder, a pipe or a device (/dev/zero) would be read without end or as nothing.
+  if (!std::filesystem::is_regular_file(resolve(uiFile)))
+    package.Fail("ui_texts", "no file " + resolve(uiFile));
   std::string uiText = ReadWholeFile(resolve(uiFile), path + LineOf(package.Node("ui_texts")));
   if (uiText.rfind("\xEF\xBB\xBF", 0) == 0) uiText.erase(0, 3);
   try {

@@ -21,6 +21,11 @@ inline constexpr size_t MaxFolderName = 253;
 // forbids in file names, a trailing dot or blank, or a reserved device name (CON, LPT1.txt).
 std::string StoredName(std::string_view utf8Name, size_t maxBytes);
 
+// True for a name (Windows-1252) that Windows takes for a device whatever the folder: CON, PRN,
+// AUX, NUL, CONIN$, CONOUT$, COM0 to COM9 and LPT0 to LPT9 (also with a superscript 1, 2 or 3),
+// each also with blanks after it or with any extension ("nul.txt", "COM1 .log").
+bool IsDeviceName(std::string_view name);
+
 // Glob patterns over paths below the source directory, '/' between folders: * (any characters
 // but '/'), ? (one character but '/'), [set] with ranges and a leading ! or ^ to negate, and
 // **/ (any number of folders, none included). A pattern without '/' matches the file name alone.
