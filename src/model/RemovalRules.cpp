@@ -208,8 +208,9 @@ std::vector<std::string> ParentKeys(std::string_view subKey) {
 }
 
 bool MayRemoveFolder(std::string_view folder, const std::vector<std::string>& keptFolders) {
-  const size_t root = RootLength(folder);
-  if (root == 0 || folder.size() <= root + 1) return false;
+  // Only the one spelling of a folder below a drive: "C:\.", "C:\Windows." or "C:\Windows\"
+  // name a root or a kept folder by another name.
+  if (RefuseFilePath(folder) != TRefusal::None) return false;
   return std::none_of(keptFolders.begin(), keptFolders.end(), [&](const std::string& kept) {
     std::string_view k = kept;
     while (!k.empty() && k.back() == '\\') k.remove_suffix(1);

@@ -189,6 +189,11 @@ TEST(RemovalRules, EmptiedFoldersStopBelowTheFoldersThatWereThere) {
   EXPECT_FALSE(MayRemoveFolder("C:\\", kept));
   EXPECT_FALSE(MayRemoveFolder("\\\\srv\\share", kept));
   EXPECT_FALSE(MayRemoveFolder("Demo", kept));
+  // A root or a kept folder in another spelling, which the system reads as that folder.
+  for (const char* other : {"C:\\\\", "C:\\.", "C:\\Program Files\\", "C:\\Program Files.",
+                            "C:\\Program Files ", "C:\\Windows\\Start Menu\\Programs\\.",
+                            "C:\\Windows\\Start Menu\\x\\..", "C:\\Windows\\\\Start Menu"})
+    EXPECT_FALSE(MayRemoveFolder(other, kept)) << other;
 }
 
 TEST(RemovalRules, ASharedFileGoesWithItsLastUser) {
