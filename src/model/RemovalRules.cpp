@@ -75,8 +75,10 @@ bool IsDeviceName(std::string_view name) {
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"})
     if (stem == device) return true;
-  return stem.size() == 4 && (stem.substr(0, 3) == "COM" || stem.substr(0, 3) == "LPT") &&
-         stem[3] >= '0' && stem[3] <= '9';
+  if (stem.size() != 4 || (stem.substr(0, 3) != "COM" && stem.substr(0, 3) != "LPT")) return false;
+  // The system takes the Latin-1 superscripts one, two and three for digits here as well.
+  const unsigned char digit = static_cast<unsigned char>(stem[3]);
+  return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 }  // namespace
