@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/AnsiText.h"
+#include "shared/VantroTypes.h"
 
 namespace vantro {
 
@@ -30,7 +31,9 @@ constexpr TSystemKey kSystemKeys[] = {
      "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
     {true, TKeyKind::Container, "SYSTEM\\CurrentControlSet\\Services"},
     // The builder's key is the machine's: a user's key of the same publisher is a package's own.
-    {true, TKeyKind::Container, "Software\\Bexlow\\VantroIT"},
+    // It holds a value per product, and so does its key of the logs' digests.
+    {true, TKeyKind::Container, kBuilderKey},
+    {true, TKeyKind::Container, kLogDigestKey},
     {false, TKeyKind::Container, "Software\\Classes\\CLSID"},
     {false, TKeyKind::Container, "Software\\Classes\\Interface"},
     {false, TKeyKind::Container, "Software\\Classes\\TypeLib"},
@@ -39,6 +42,11 @@ constexpr TSystemKey kSystemKeys[] = {
     {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\Interface"},
     {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\TypeLib"},
     {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\AppID"},
+    // The same 32-bit classes by their other name.
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\CLSID"},
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\Interface"},
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\TypeLib"},
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\AppID"},
     {false, TKeyKind::Container, "Software\\Policies"},
 };
 
