@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/AnsiText.h"
+#include "shared/VantroTypes.h"
 
 namespace vantro {
 
@@ -30,7 +31,9 @@ constexpr TSystemKey kSystemKeys[] = {
      "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
     {true, TKeyKind::Container, "SYSTEM\\CurrentControlSet\\Services"},
     // The builder's key is the machine's: a user's key of the same publisher is a package's own.
-    {true, TKeyKind::Container, "Software\\Bexlow\\VantroIT"},
+    // It holds a value per product, and so does its key of the logs' digests.
+    {true, TKeyKind::Container, kBuilderKey},
+    {true, TKeyKind::Container, kLogDigestKey},
     {false, TKeyKind::Container, "Software\\Classes\\CLSID"},
     {false, TKeyKind::Container, "Software\\Classes\\Interface"},
     {false, TKeyKind::Container, "Software\\Classes\\TypeLib"},
@@ -39,6 +42,11 @@ constexpr TSystemKey kSystemKeys[] = {
     {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\Interface"},
     {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\TypeLib"},
     {false, TKeyKind::Container, "Software\\Wow6432Node\\Classes\\AppID"},
+    // The same 32-bit classes by their other name.
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\CLSID"},
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\Interface"},
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\TypeLib"},
+    {false, TKeyKind::Container, "Software\\Classes\\Wow6432Node\\AppID"},
     {false, TKeyKind::Container, "Software\\Policies"},
 };
 
@@ -75,8 +83,10 @@ bool IsDeviceName(std::string_view name) {
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"})
     if (stem == device) return true;
-  return stem.size() == 4 && (stem.substr(0, 3) == "COM" || stem.substr(0, 3) == "LPT") &&
-         stem[3] >= '0' && stem[3] <= '9';
+  if (stem.size() != 4 || (stem.substr(0, 3) != "COM" && stem.substr(0, 3) != "LPT")) return false;
+  // The system takes the Latin-1 superscripts one, two and three for digits here as well.
+  const unsigned char digit = static_cast<unsigned char>(stem[3]);
+  return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 }  // namespace
@@ -208,8 +218,9 @@ std::vector<std::string> ParentKeys(std::string_view subKey) {
 }
 
 bool MayRemoveFolder(std::string_view folder, const std::vector<std::string>& keptFolders) {
-  const size_t root = RootLength(folder);
-  if (root == 0 || folder.size() <= root + 1) return false;
+  // Only the one spelling of a folder below a drive: "C:\.", "C:\Windows." or "C:\Windows\"
+  // name a root or a kept folder by another name.
+  if (RefuseFilePath(folder) != TRefusal::None) return false;
   return std::none_of(keptFolders.begin(), keptFolders.end(), [&](const std::string& kept) {
     std::string_view k = kept;
     while (!k.empty() && k.back() == '\\') k.remove_suffix(1);

@@ -40,6 +40,9 @@ TEST(RemovalRules, FilesSectionLinesNameOneFileByFullPath) {
       {"C:\\Demo\\nul.txt", TRefusal::DevicePath},
       {"C:\\Demo\\Com1 .log", TRefusal::DevicePath},
       {"C:\\Demo\\LPT9", TRefusal::DevicePath},
+      {"C:\\Demo\\COM\xB9.txt", TRefusal::DevicePath},
+      {"C:\\Demo\\lpt\xB3", TRefusal::DevicePath},
+      {"C:\\Demo\\COM\xB4.txt", TRefusal::None},
       {"C:\\Windows\\system32.\\a.dll", TRefusal::NotCanonical},
       {"C:\\Windows\\system32\\a.dll.", TRefusal::NotCanonical},
       {"C:\\Windows\\system32 \\a.dll", TRefusal::NotCanonical},
@@ -88,6 +91,9 @@ TEST(RemovalRules, RegistryLinesNeverReachAHiveLevelKey) {
       {"HKEY_LOCAL_MACHINE\\Software\\Classes\t*", TRefusal::SystemKey},
       {"HKEY_LOCAL_MACHINE\\SOFTWARE\\BEXLOW\\VANTROIT\t*", TRefusal::SystemKey},
       {"HKEY_CURRENT_USER\\Software\\Bexlow\\VantroIT\t*", TRefusal::None},
+      // Every product's digest lives there: one value goes, never the key.
+      {"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tTools", TRefusal::None},
       // The containers other programs' entries live in, and their parents; a product's own key
       // below one still goes.
       {"HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\t*", TRefusal::SystemKey},
@@ -101,6 +107,13 @@ TEST(RemovalRules, RegistryLinesNeverReachAHiveLevelKey) {
       {"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\t*", TRefusal::SystemKey},
       {"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Classes\\CLSID\t*", TRefusal::SystemKey},
       {"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Maker\t*", TRefusal::None},
+      // The 32-bit classes by their other name.
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\Wow6432Node\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\Wow6432Node\\CLSID\t*", TRefusal::SystemKey},
+      {"HKEY_CURRENT_USER\\Software\\Classes\\Wow6432Node\\TypeLib\t*", TRefusal::SystemKey},
+      {"HKEY_LOCAL_MACHINE\\Software\\Classes\\Wow6432Node\\CLSID\\{1B2C3D4E-0000-4000-8000-"
+       "000000000001}\t*",
+       TRefusal::None},
       {"HKEY_LOCAL_MACHINE\\Software\\Policies\t*", TRefusal::SystemKey},
       {"HKEY_LOCAL_MACHINE\\Software\\Policies\\Maker\t*", TRefusal::None},
       {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\t*",
@@ -141,6 +154,7 @@ TEST(RemovalRules, EmptiedKeysAreRemovedUpToTheFirstLevelAndNeverASystemKey) {
       {"HKEY_LOCAL_MACHINE", "Software\\Maker", true},
       {"HKEY_LOCAL_MACHINE", "Software\\Bexlow", false},
       {"HKEY_LOCAL_MACHINE", "Software\\Bexlow\\VantroIT", false},
+      {"HKEY_LOCAL_MACHINE", "Software\\Bexlow\\VantroIT\\Log Digests", false},
       // The builder's key lives under HKEY_LOCAL_MACHINE only: the user's key is a package's.
       {"HKEY_CURRENT_USER", "Software\\Bexlow", true},
       {"HKEY_CURRENT_USER", "Software\\Bexlow\\VantroIT", true},
@@ -189,6 +203,11 @@ TEST(RemovalRules, EmptiedFoldersStopBelowTheFoldersThatWereThere) {
   EXPECT_FALSE(MayRemoveFolder("C:\\", kept));
   EXPECT_FALSE(MayRemoveFolder("\\\\srv\\share", kept));
   EXPECT_FALSE(MayRemoveFolder("Demo", kept));
+  // A root or a kept folder in another spelling, which the system reads as that folder.
+  for (const char* other : {"C:\\\\", "C:\\.", "C:\\Program Files\\", "C:\\Program Files.",
+                            "C:\\Program Files ", "C:\\Windows\\Start Menu\\Programs\\.",
+                            "C:\\Windows\\Start Menu\\x\\..", "C:\\Windows\\\\Start Menu"})
+    EXPECT_FALSE(MayRemoveFolder(other, kept)) << other;
 }
 
 TEST(RemovalRules, ASharedFileGoesWithItsLastUser) {
