@@ -103,7 +103,8 @@ TPreviousInstallHead TakeEarlierHead(const TInstallLogData& log, int32_t release
   TPreviousInstallHead head;
   // The head's own stage only: the records may have been read on from a first line that was no
   // number.
-  if (log.HeadReadTo < TLogPart::Release) return head;
+  // The main page's lines come once the three lines after the date are there too.
+  if (log.HeadReadTo < TLogPart::Product) return head;
   try {
     head.Labels.push_back(texts.Format(UITextEarlierFound, log.Head.ProductTitle));
     const int32_t earlier = log.Head.ReleaseDate;

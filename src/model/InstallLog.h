@@ -46,6 +46,9 @@ inline constexpr char kLogFirstLine[] = "; Quarvell Installation Log";
 inline constexpr int32_t kLogFormatNumber = 1;
 inline constexpr char kLogSectionEnd[] = "%%%";
 inline constexpr char kLogRecordEnd[] = "%";
+// The most of a log that is read: far beyond what any installation writes (a line per file,
+// registry value and verb), and a bound for a file that something else put in its place.
+inline constexpr size_t kLogSizeLimit = size_t(64) << 20;
 
 // The system's uninstall key under HKEY_LOCAL_MACHINE, to which the product's name is appended.
 inline constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";

@@ -71,11 +71,12 @@ void ReadHead(TLogCursor& cursor, TInstallLogData& data) {
   rest.PublisherName = cursor.Next();
   rest.ProductName = cursor.Next();
   rest.ProductVersion = cursor.Next();
-  for (std::string& text : rest.UninstallerTexts) text = cursor.Next();
-  rest.CommandLine = cursor.Next();
   data.Head.PublisherName = std::move(rest.PublisherName);
   data.Head.ProductName = std::move(rest.ProductName);
   data.Head.ProductVersion = std::move(rest.ProductVersion);
+  data.HeadReadTo = TLogPart::Product;
+  for (std::string& text : rest.UninstallerTexts) text = cursor.Next();
+  rest.CommandLine = cursor.Next();
   data.Head.UninstallerTexts = std::move(rest.UninstallerTexts);
   data.Head.CommandLine = std::move(rest.CommandLine);
   data.HeadReadTo = TLogPart::Head;

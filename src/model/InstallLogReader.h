@@ -33,7 +33,8 @@ enum class TLogPart {
   None,
   FormatNumber,  // the first line that is neither empty nor a comment, read as an integer
   Release,       // the product title and the release date (year, month, day) after it
-  Head,          // the rest of lines 1 to 12: publisher, product, version, texts, command line
+  Product,       // the publisher, product name and version after the date
+  Head,          // the rest of lines 1 to 12: the uninstaller's texts, the command line
   Folders,       // the folder count and every folder's three lines
   Components,    // the component count and every component's two lines
   Files,         // the files section up to its "%%%"

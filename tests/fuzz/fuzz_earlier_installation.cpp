@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const TPreviousInstallHead head =
       ReadEarlierInstallation(system, {"Tools", 45000, Texts(), folders, catalog, state});
   Check(head.Labels.size() <= 4);
-  // Lines about an earlier release only from a head that gave its title and date.
-  if (ReadInstallLog(system.Text).HeadReadTo < TLogPart::Release) Check(head.Labels.empty());
+  // Lines about an earlier release only from a head that gave its title, date and product.
+  if (ReadInstallLog(system.Text).HeadReadTo < TLogPart::Product) Check(head.Labels.empty());
   Check(state.LogPath == "C:\\L");
   Check(state.InstalledBefore.size() == 2);
   if (!state.ObsoleteFiles) Check(!state.RegistryLog);

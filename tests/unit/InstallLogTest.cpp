@@ -405,7 +405,8 @@ TEST(InstallLogReaderTest, EndsEachStageAtTheFirstLineItCannotUse) {
       // The records are read on from the line after the month: two folders asked, one there.
       {"a date that is no number", "1\r\nT\r\n2021\r\nMarch\r\n2\r\n0\r\n%%%\r\nx\r\n%%%\r\n",
        P::FormatNumber, P::None, 1, 0, 0, 0, 0},
-      {"cut inside the head", h.substr(0, h.size() - 8), P::Release, P::None, 0, 0, 0, 0, 0},
+      {"cut inside the head", h.substr(0, h.size() - 8), P::Product, P::None, 0, 0, 0, 0, 0},
+      {"cut before its version", h.substr(0, h.find("V\r\n")), P::Release, P::None, 0, 0, 0, 0, 0},
       {"a negative folder count", h + "-5\r\n" + components + "%%%\r\n%%%\r\n%%%\r\n", P::Head,
        P::FileTypes, 0, 1, 0, 0, 0},
       {"an absurd folder count", h + "2000000000\r\n" + components + "%%%\r\n", P::Head, P::None, 1,

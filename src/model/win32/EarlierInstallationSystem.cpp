@@ -1,5 +1,8 @@
 #include "model/win32/EarlierInstallationSystem.h"
 
+#include <algorithm>
+
+#include "model/InstallLog.h"
 #include "model/win32/LogDigest.h"
 #include "package/win32/Win32FileSystem.h"
 #include "shared/Exceptions.h"
@@ -39,7 +42,13 @@ std::string TWin32EarlierInstallationSystem::ReadLog(const std::string& path) co
   std::string text;
   try {
     char buffer[65536];
-    while (const size_t got = source->ReadSome(buffer, sizeof buffer)) text.append(buffer, got);
+    // Past the bound the text ends, as at a read error: the stages end where it ends.
+    while (text.size() < kLogSizeLimit) {
+      const size_t got =
+          source->ReadSome(buffer, std::min(sizeof buffer, kLogSizeLimit - text.size()));
+      if (got == 0) break;
+      text.append(buffer, got);
+    }
   } catch (const EInOutError&) {
     // The stages end where the text ends.
   }

@@ -47,7 +47,11 @@ std::string ReadLogText(const std::string& path) {
     const std::unique_ptr<TByteSource> source = TWin32FileSystem().OpenRead(path);
     std::string text;
     char buffer[65536];
-    while (const size_t got = source->ReadSome(buffer, sizeof buffer)) text.append(buffer, got);
+    while (const size_t got = source->ReadSome(buffer, sizeof buffer)) {
+      text.append(buffer, got);
+      if (text.size() > kLogSizeLimit)
+        throw EInOutError("The file is larger than any installation log", 0, path);
+    }
     return text;
   } catch (const EInOutError& error) {
     throw EInOutError(error.Message() + " (" + path + ")", error.ErrorCode);

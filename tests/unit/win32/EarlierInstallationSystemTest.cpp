@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../TempFolder.h"
+#include "model/InstallLog.h"
 #include "model/win32/EarlierInstallationSystem.h"
+#include "model/win32/LogFile.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
@@ -58,6 +60,29 @@ TEST(EarlierInstallationSystemTest, ALockedLogIsOneErrorNamingIt) {
   } catch (const EInOutError& error) {
     EXPECT_NE(error.Message().find(log), std::string::npos) << error.Message();
     EXPECT_EQ(error.Path, log);
+  }
+}
+
+// A file far larger than any log (something else put in its place): the setup reads up to the
+// bound and its stages end there; the uninstaller refuses it with a message naming it.
+TEST(EarlierInstallationSystemTest, AHugeFileIsReadNoFurtherThanTheBound) {
+  const testing::TTempFolder folder;
+  const std::string log = folder.File("Vantro.log");
+  {
+    TFileHandle file(
+        CreateFileA(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER size;
+    size.QuadPart = LONGLONG(kLogSizeLimit) + (LONGLONG(1) << 20);
+    ASSERT_TRUE(SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.Get()));
+  }
+  EXPECT_EQ(TWin32EarlierInstallationSystem().ReadLog(log).size(), kLogSizeLimit);
+  try {
+    ReadLogText(log);
+    FAIL() << "the huge file was read";
+  } catch (const EInOutError& error) {
+    EXPECT_NE(error.Message().find(log), std::string::npos) << error.Message();
   }
 }
 
