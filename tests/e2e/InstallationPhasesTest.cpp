@@ -554,7 +554,7 @@ TEST_F(InstallationPhasesTest, FileTypesRecordWhatTheyReplacedAndCarryTheEarlier
   Leave(window);
 }
 
-TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFaultInOneStopsNothing) {
+TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFailedOneIsPutToTheUser) {
   const std::string app = kApp + "\\";
   const auto server = [](const std::string& name) {
     return ReadWholeFile(std::string(VANTRO_COM_SERVERS) + "\\" + name + ".dll");
@@ -592,7 +592,37 @@ TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFaultInOneStopsN
   const HANDLE inUse = CreateFileA((app + "InUse.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
-  const HWND window = Install(Writer(catalog), true);
+  Writer(catalog).Write(Folder + "SETUP.PKG");
+  Setup = StartSetup(Folder + "SETUP.PKG");
+  const HWND window = WaitForSetupWindow(Setup);
+  WindowText(window);
+  Click(window, ids::BtnInstall);
+  // Every server that does not register itself is put to the user, naming the file and why;
+  // Yes goes on with the next.
+  const struct {
+    const char* File;
+    const char* Says;
+  } failures[] = {
+      {"Faulting.dll", "DllRegisterServer failed: "},
+      {"Raising.dll", "DllRegisterServer failed: "},
+      {"NoEntry.dll", "it has no DllRegisterServer"},
+      {"NotADll.dll", "it does not load as a library"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.File);
+    const TMessageBox prompt = Setup.WaitForMessageBox();
+    EXPECT_NE(prompt.Text.find(app + failure.File + " could not be registered: " + failure.Says),
+              std::string::npos)
+        << prompt.Text;
+    EXPECT_TRUE(prompt.Text.ends_with("\r\rGo on installing Bexlow Quill 2.0?")) << prompt.Text;
+    Press(prompt, IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt.Handle); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnRebootLater).Visible; }))
+      << SaveShot("installation-phases-registration-not-done");
+  WindowText(window);
+  EXPECT_EQ(Control(window, ids::LabelDone).Text,
+            "Quill 2.0 has been installed, but errors occurred.");
   CloseHandle(inUse);
 
   const std::string marker = "Software\\Vantro Tests\\ComServer";

@@ -466,7 +466,11 @@ void TInstallationRun::CloseLog() {
 
 void TInstallationRun::SelfRegistrationStep() {
   if (!Steps) return;
-  for (const std::string& path : Registered) Steps->RegisterServer(path);
+  // A server that fails is the user's to know of: the error prompt, Yes going on, and the done
+  // page saying that errors occurred.
+  for (const std::string& path : Registered)
+    if (const std::string failure = Steps->RegisterServer(path); !failure.empty())
+      Feedback.ErrorPrompt(failure);
 }
 
 }  // namespace vantro

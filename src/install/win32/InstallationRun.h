@@ -63,8 +63,9 @@ class TRunSteps {
   // the gauge.
   using TFileTypeDone = std::function<void(const std::vector<std::string>& record, bool counted)>;
   virtual void RegisterFileTypes(const TFileTypeDone& onType) = 0;
-  // Calls the installed file's self-registration entry point; reports nothing.
-  virtual void RegisterServer(const std::string& path) = 0;
+  // Calls the installed file's self-registration entry point, guarded; gives what went wrong
+  // (the file and the reason), empty when it registered itself.
+  virtual std::string RegisterServer(const std::string& path) = 0;
 };
 
 // The setup's state that the run reads and changes. Everything must outlive the run.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "shared/win32/GuardedCall.h"
 #include "shared/win32/Handles.h"
 
@@ -36,15 +38,41 @@ TRegisterServerOutcome RegisterServer(const std::string& path) {
   }
   // The body must not be noexcept: such a frame would stand between the server's exception and
   // the guard.
-  auto body = [](void* context) { reinterpret_cast<TDllRegisterServer>(context)(); };
+  struct TCall {
+    TDllRegisterServer Entry;
+    HRESULT Status;
+  } call{entry, S_OK};
+  auto body = [](void* context) {
+    auto* c = static_cast<TCall*>(context);
+    c->Status = c->Entry();
+  };
   TGuardedFault fault;
-  if (CallGuarded(body, reinterpret_cast<void*>(entry), fault)) {
+  if (CallGuarded(body, &call, fault)) {
     outcome.Result = TRegisterServerResult::Called;
+    outcome.Status = call.Status;
   } else {
     outcome.Result = TRegisterServerResult::Faulted;
     outcome.FaultMessage = GuardedFaultMessage(fault);
   }
   return outcome;
+}
+
+std::string RegisterServerFailure(const std::string& path, const TRegisterServerOutcome& outcome) {
+  const std::string head = path + " could not be registered: ";
+  switch (outcome.Result) {
+    case TRegisterServerResult::NotLoaded:
+      return head + "it does not load as a library.";
+    case TRegisterServerResult::NoEntryPoint:
+      return head + "it has no DllRegisterServer.";
+    case TRegisterServerResult::Faulted:
+      return head + "DllRegisterServer failed: " + outcome.FaultMessage;
+    case TRegisterServerResult::Called:
+      break;
+  }
+  if (!FAILED(outcome.Status)) return {};
+  char code[16];
+  wsprintfA(code, "0x%08lX", static_cast<unsigned long>(outcome.Status));
+  return head + "DllRegisterServer returned the error " + code + ".";
 }
 
 }  // namespace vantro

@@ -40,6 +40,8 @@ void TWin32RunSteps::RegisterFileTypes(const TFileTypeDone& onType) {
                             });
 }
 
-void TWin32RunSteps::RegisterServer(const std::string& path) { vantro::RegisterServer(path); }
+std::string TWin32RunSteps::RegisterServer(const std::string& path) {
+  return RegisterServerFailure(path, vantro::RegisterServer(path));
+}
 
 }  // namespace vantro

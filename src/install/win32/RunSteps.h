@@ -21,7 +21,7 @@ class TWin32RunSteps final : public TRunSteps {
   void WriteRegistryData(const std::string& data, TRegistryLog& registryLog,
                          const std::function<void(size_t)>& progress) override;
   void RegisterFileTypes(const TFileTypeDone& onType) override;
-  void RegisterServer(const std::string& path) override;
+  std::string RegisterServer(const std::string& path) override;
 
  private:
   TShellLink& Link;
