@@ -1,5 +1,7 @@
 #include "uninstall/UninstallCommand.h"
 
+#include <algorithm>
+
 #include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
@@ -35,6 +37,22 @@ TLogCheck CheckInstallLog(const TInstallLogData& log, std::string_view logPath) 
                    "removed.",
                    {path})};
   return {};
+}
+
+TLogCommand SplitLogCommand(std::string_view line) {
+  TLogCommand command;
+  size_t end = 0;
+  if (!line.empty() && line.front() == '"') {
+    end = line.find('"', 1);
+    if (end == std::string_view::npos) return command;
+    command.Program = std::string(line.substr(1, end - 1));
+    ++end;
+  } else {
+    end = std::min(line.find(' '), line.size());
+    command.Program = std::string(line.substr(0, end));
+  }
+  if (end < line.size() && line[end] == ' ') command.Params = std::string(line.substr(end + 1));
+  return command;
 }
 
 std::string UninstallText(const TLogHead& head, TUninstallText which) {

@@ -41,6 +41,16 @@ struct TLogCheck {
 };
 TLogCheck CheckInstallLog(const TInstallLogData& log, std::string_view logPath);
 
+// The log command (the head's line 12, install/InstallLog.h's LogCommandLine): the program, in
+// double quotes when its path holds a blank, then one blank and its parameters. An empty line,
+// or an opening quote that is never closed, gives an empty Program.
+struct TLogCommand {
+  std::string Program;
+  std::string Params;
+  bool operator==(const TLogCommand&) const = default;
+};
+TLogCommand SplitLogCommand(std::string_view line);
+
 // The six texts the log carries for the uninstaller (UI texts 59 to 64), in their order.
 enum class TUninstallText {
   Caption = 0,    // the window's and every box's title; "%s" = the product title

@@ -84,15 +84,24 @@ struct TInstalled {
 
 // One product installed by hand, with its log. The product Quill also takes over the ".qdoc"
 // type of EarlierAssociation: its description and open command, and a print verb of its own.
-TInstalled Install(const std::string& product, const std::vector<std::string>& extraLogLines = {}) {
+// logCommand: the log's head names a clean-up program of the product's (tests/fixtures/logcommand)
+// with parameters, and the run's record holds that program's digest.
+TInstalled Install(const std::string& product, const std::vector<std::string>& extraLogLines = {},
+                   bool logCommand = false) {
   const std::string app = std::string(kApp) + "\\" + product;
   const std::string own = WindowsFile("UnVantro.exe");
   CopyFileA(BuildFile("UnVantro.exe").c_str(), own.c_str(), FALSE);
   CountUse(own);
-  const std::vector<std::string> files = {
+  std::vector<std::string> files = {
       own,     app + "\\bin\\quill.exe",        app + "\\docs\\guide.txt",
       kShared, kMenu + "\\" + product + ".lnk", kMenu + "\\Site.url"};
   for (size_t i = 1; i < files.size(); ++i) WriteWithFolders(files[i], product);
+  const std::string program = app + "\\bin\\clean up.exe";
+  if (logCommand) {
+    CopyFileA(BuildFile("tests\\fixtures\\logcommand\\LogCommand.exe").c_str(), program.c_str(),
+              FALSE);
+    files.push_back(program);
+  }
   CountUse(kShared);
   const std::string settings = "Software\\Bexlow Demo\\" + product + "\\Settings";
   SetStringValue(HKEY_CURRENT_USER, settings, "Window", "10,10");
@@ -110,6 +119,7 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
   head.PublisherName = "Bexlow";
   head.ProductName = product;
   head.ProductVersion = "1.0";
+  if (logCommand) head.CommandLine = vantro::LogCommandLine(program, "/all \"x y\"");
   head.Folders = {{"%APPFOLDER%", "Program folder", app, false},
                   {"%APPMENU%", "Program menu", kMenu, false}};
   head.UninstallerTexts = {"Uninstall %s",
@@ -149,7 +159,9 @@ TInstalled Install(const std::string& product, const std::vector<std::string>& e
   log.Close();
   WriteWithFolders(logPath, sink.Text);
   // The run records the log's digest where only administrators write.
-  SetStringValue(HKEY_LOCAL_MACHINE, vantro::kLogDigestKey, product, vantro::Sha256Hex(sink.Text));
+  SetStringValue(HKEY_LOCAL_MACHINE, vantro::kLogDigestKey, product,
+                 vantro::Sha256Hex(sink.Text) +
+                     (logCommand ? " " + vantro::Sha256Hex(ReadWholeFile(program)) : ""));
   return {logPath, own};
 }
 
@@ -354,6 +366,34 @@ TEST(Uninstall, ALinkInPlaceOfALoggedFolderLeavesItsTargetsFilesInPlace) {
   EXPECT_FALSE(FileExists(std::string(kApp) + "\\Quill\\bin\\quill.exe"));
   EXPECT_EQ(vantro::ReadInstallLog(ReadWholeFile(quill.Log)).Files,
             (std::vector<std::string>{quill.Uninstaller, docs + "\\guide.txt"}));
+}
+
+// The product's own clean-up program runs first, with its parameters and from its folder; only
+// with an authentic log, and only when it is still the program the run installed.
+TEST(Uninstall, TheLogCommandRunsFirstAndOnlyAsTheRunInstalledIt) {
+  const std::string marker = "Software\\Vantro Tests\\LogCommand";
+  const std::string bin = std::string(kApp) + "\\Quill\\bin";
+  {
+    const TInstalled quill = Install("Quill", {}, true);
+    std::string edited = ReadWholeFile(quill.Log);
+    edited.insert(edited.find("%%%\r\n"), WindowsFile("win.ini") + "\r\n");
+    const std::string authentic = ReadWholeFile(quill.Log);
+    WriteWithFolders(quill.Log, edited);
+    EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::NotAuthentic));
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, marker, "CommandLine"), "") << "run for an edited log";
+    // The program changed since the run: the removal goes on without it.
+    WriteWithFolders(quill.Log, authentic);
+    std::ofstream(bin + "\\clean up.exe", std::ios::binary | std::ios::app) << "changed";
+    EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Removed));
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, marker, "CommandLine"), "") << "a changed program ran";
+    EXPECT_FALSE(FileExists(bin + "\\clean up.exe"));
+  }
+  const TInstalled quill = Install("Quill", {}, true);
+  EXPECT_EQ(RunSilently(quill.Log), DWORD(TUninstallExit::Removed));
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, marker, "CommandLine"),
+            "\"" + bin + "\\clean up.exe\" /all \"x y\"");
+  EXPECT_EQ(lstrcmpiA(GetString(HKEY_CURRENT_USER, marker, "Folder").c_str(), bin.c_str()), 0);
+  EXPECT_FALSE(FileExists(bin + "\\clean up.exe"));
 }
 
 TEST(Uninstall, AWrongStartRemovesNothing) {

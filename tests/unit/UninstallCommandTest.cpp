@@ -71,6 +71,27 @@ TEST(UninstallCommand, OnlyALogOfOursInAKnownFormatIsUndone) {
   }
 }
 
+// The log command as the run writes it (LogCommandLine), taken apart again.
+TEST(UninstallCommand, TheLogCommandIsTheProgramAndItsParameters) {
+  const struct {
+    const char* line;
+    TLogCommand command;
+  } cases[] = {
+      {"", {"", ""}},
+      {"C:\\Quill\\clean.exe", {"C:\\Quill\\clean.exe", ""}},
+      {"C:\\Quill\\clean.exe /all /quiet", {"C:\\Quill\\clean.exe", "/all /quiet"}},
+      {"\"C:\\Program Files\\Quill\\clean.exe\"", {"C:\\Program Files\\Quill\\clean.exe", ""}},
+      {"\"C:\\Program Files\\Quill\\clean.exe\" /all \"x y\"",
+       {"C:\\Program Files\\Quill\\clean.exe", "/all \"x y\""}},
+      {"\"C:\\Program Files\\Quill\\clean.exe /all", {"", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLogCommand(c.line), c.command) << c.line;
+  // Whatever the run writes comes back.
+  for (const char* params : {"", "/all", "a \"b c\""})
+    for (const char* path : {"C:\\Quill\\clean.exe", "C:\\Program Files\\Quill\\clean.exe"})
+      EXPECT_EQ(SplitLogCommand(LogCommandLine(path, params)), (TLogCommand{path, params}));
+}
+
 TEST(UninstallCommand, TheDoneMessageSaysWhatWaitsAndWhatWasLeft) {
   const TLogHead head = ReadInstallLog(SampleLog()).Head;
   EXPECT_EQ(UninstallText(head, TUninstallText::Caption), "Uninstall Bexlow Demo 1.0");

@@ -1,6 +1,10 @@
 // The demo package's program: a small window that says it is installed and names the document it
 // was started with (the demo's file type opens .dmo files with it). It stands in for the product a
 // real package installs, so it uses nothing but plain Win32 and stays a few kilobytes.
+//
+// Like a real product it keeps data of its own that no setup wrote: the last document it was
+// started with, under kDataKey. The uninstaller starts it as the log command, with /uninstall,
+// before it removes anything: it then removes that data and ends without a window.
 #include <windows.h>
 
 namespace {
@@ -8,6 +12,18 @@ namespace {
 constexpr int IdMessage = 100;
 constexpr int IdDocument = 101;
 constexpr int IdClose = 102;
+constexpr char kDataKey[] = "Software\\Bexlow\\Vantro Demo Data";
+
+// Remembers the document, as a program keeps its recent files.
+void RememberDocument(const char* document) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kDataKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(key, "Last document", 0, REG_SZ, reinterpret_cast<const BYTE*>(document),
+                 static_cast<DWORD>(lstrlenA(document) + 1));
+  RegCloseKey(key);
+}
 
 // Whether a double quote lies between first and end.
 bool HasQuote(const char* first, const char* end) {
@@ -56,6 +72,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       Arguments(arguments);
       char text[MAX_PATH + 32];
       wsprintfA(text, *arguments ? "Started with: %s" : "Started without a document.", arguments);
+      RememberDocument(arguments);
       Child(window, "STATIC", text, SS_LEFT | SS_PATHELLIPSIS, 16, 42, 360, 18, IdDocument);
       Child(window, "BUTTON", "&Close", BS_DEFPUSHBUTTON | WS_TABSTOP, 296, 76, 80, 26, IdClose);
       return 0;
@@ -73,6 +90,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  char arguments[MAX_PATH + 1];
+  Arguments(arguments);
+  if (lstrcmpiA(arguments, "/uninstall") == 0) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kDataKey);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kDataKey);
+    return 0;
+  }
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;

@@ -461,7 +461,13 @@ void TInstallationRun::ObsoleteFilesStep() {
 void TInstallationRun::CloseLog() {
   Log->Close();
   // An aborted run's log is recorded too: what it lists was done, and the uninstaller undoes it.
-  WriteLogDigest(Model.Identity.ProductName, LogSink->Digest());
+  // So is the program the log command starts, so that the uninstaller starts only that one.
+  std::string command;
+  const uint16_t n = Model.Catalog.LogCommandFile;
+  const auto& installedPaths = Model.RunState.InstalledPaths;
+  if (n != 0 && n < installedPaths.size() && !installedPaths[n].empty())
+    command = FileDigest(installedPaths[n]).value_or("");
+  WriteLogDigest(Model.Identity.ProductName, LogSink->Digest(), command);
 }
 
 void TInstallationRun::SelfRegistrationStep() {

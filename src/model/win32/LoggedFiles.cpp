@@ -54,25 +54,6 @@ std::string ExpandShortNames(const std::string& path) {
   return path;
 }
 
-// The path the system says the handle lies at, without "\\?\"; none for a network path or
-// when it cannot tell.
-std::optional<std::string> FinalPath(HANDLE handle) {
-  std::string final(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = GetFinalPathNameByHandleA(handle, final.data(), DWORD(final.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return std::nullopt;
-    if (n < final.size()) {
-      final.resize(n);
-      break;
-    }
-    final.resize(n + 1);
-  }
-  if (final.compare(0, 4, "\\\\?\\") == 0) final.erase(0, 4);
-  if (final.size() < 3 || final[1] != ':') return std::nullopt;
-  return final;
-}
-
 TFileHandle OpenForDeletion(const std::string& path) {
   return TFileHandle(
       CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
@@ -88,6 +69,25 @@ bool MarkForDeletion(HANDLE handle) {
 }
 
 }  // namespace
+
+// The path the system says the handle lies at, without "\\?\"; none for a network path or
+// when it cannot tell.
+std::optional<std::string> FinalPathOf(HANDLE handle) {
+  std::string final(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleA(handle, final.data(), DWORD(final.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return std::nullopt;
+    if (n < final.size()) {
+      final.resize(n);
+      break;
+    }
+    final.resize(n + 1);
+  }
+  if (final.compare(0, 4, "\\\\?\\") == 0) final.erase(0, 4);
+  if (final.size() < 3 || final[1] != ':') return std::nullopt;
+  return final;
+}
 
 TCanonicalPath CanonicalFilePath(const std::string& path) {
   TCanonicalPath canonical;
@@ -139,7 +139,7 @@ TDeleteOutcome DeleteLoggedFile(const std::string& canonicalPath, const TRemoval
   if ((facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link) return TDeleteOutcome::Folder;
   // The handle, not the text: a junction or link in place of a folder on the way has taken it
   // elsewhere.
-  const std::optional<std::string> final = FinalPath(file.Get());
+  const std::optional<std::string> final = FinalPathOf(file.Get());
   if (!final || !AnsiSameText(*final, canonicalPath) || !places.Allows(*final))
     return TDeleteOutcome::Outside;
   if (MarkForDeletion(file.Get())) return TDeleteOutcome::Deleted;
@@ -150,7 +150,7 @@ TDeleteOutcome DeleteLoggedFile(const std::string& canonicalPath, const TRemoval
 bool RemoveEmptyFolder(const std::string& canonicalFolder) {
   const TFileHandle folder = OpenForDeletion(canonicalFolder);
   if (!folder) return false;
-  const std::optional<std::string> final = FinalPath(folder.Get());
+  const std::optional<std::string> final = FinalPathOf(folder.Get());
   if (!final || !AnsiSameText(StripBackslash(*final), canonicalFolder)) return false;
   return MarkForDeletion(folder.Get());
 }

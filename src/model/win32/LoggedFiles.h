@@ -4,6 +4,9 @@
 // follow a link, once the system has said where that handle really lies.
 #pragma once
 
+#include <windows.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,10 @@ enum class TDeleteOutcome {
 // (FILE_FLAG_OPEN_REPARSE_POINT), the handle's final path checked against places, and deleted
 // through that handle, so that a link put in place of a folder on the way leads nowhere.
 TDeleteOutcome DeleteLoggedFile(const std::string& canonicalPath, const TRemovalPlaces& places);
+
+// The path the system says an open handle lies at (without "\\?\"); none for a network path
+// or when it cannot tell.
+std::optional<std::string> FinalPathOf(HANDLE handle);
 
 // Removes an empty folder through a handle whose final path is the folder's own (a link there
 // is removed itself). False when it is not empty, is elsewhere, or cannot be removed.

@@ -2,6 +2,7 @@
 
 #include "package/win32/FileOps.h"
 #include "uninstall/UninstallIds.h"
+#include "uninstall/win32/LogCommand.h"
 #include "uninstall/win32/Removal.h"
 
 namespace vantro {
@@ -47,6 +48,8 @@ TUninstallExit TFormUninstall::Execute() {
   }
   LabelAction.SetCaption(UninstallText(Log.Head, TUninstallText::Progress));
   LabelAction.Repaint();
+  // The product's own undoing comes first, while everything it may need is still there.
+  RunLogCommand(Log.Head, false);
   const TRemovalReport report =
       RemoveInstallation(Log, LogPath, ProgramPath(), [this](size_t done) {
         GaugeProgress.SetProgress(int(done));

@@ -423,7 +423,8 @@ class TRemoval {
         writer.EndFileTypeRecord();
       }
       writer.Close();
-      if (!WriteLogDigest(Log.Head.ProductName, file.Digest()))
+      if (!WriteLogDigest(Log.Head.ProductName, file.Digest(),
+                          ReadCommandDigest(Log.Head.ProductName).value_or("")))
         Report.Left.push_back(Registration.RegistryLines[3] + " (could not be written)");
       Report.LogKept = true;
     } catch (const Exception& error) {

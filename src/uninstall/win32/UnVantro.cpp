@@ -15,6 +15,7 @@
 #include "ui/Forms.h"
 #include "uninstall/UninstallCommand.h"
 #include "uninstall/win32/FormUninstall.h"
+#include "uninstall/win32/LogCommand.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ int Uninstall() {
     return Fail(silent, TUninstallExit::NotAuthentic,
                 vantro::Format(vantro::kLogNotAuthenticMessage, {command.LogPath}));
 
-  if (command.Silent) return int(vantro::RemoveSilently(log, command.LogPath));
+  if (command.Silent) {
+    vantro::RunLogCommand(log.Head, true);
+    return int(vantro::RemoveSilently(log, command.LogPath));
+  }
   vantro::ui::Application.SetTitle(
       vantro::UninstallText(log.Head, vantro::TUninstallText::Caption));
   auto& form = vantro::ui::Application.CreateForm<vantro::TFormUninstall>(log, command.LogPath);

@@ -356,6 +356,8 @@ TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSe
   EXPECT_EQ(lines, expected);
   // The log's digest, where only administrators write, is that of the log as it was closed.
   EXPECT_EQ(ReadLogDigest(ProductName()), Sha256Hex(ReadAll(LogPath)));
+  // And that of the program the log command starts, as installed.
+  EXPECT_EQ(ReadCommandDigest(ProductName()), Sha256Hex(ReadAll(appFolder + "\\Readme.txt")));
 
   EXPECT_EQ(StringValue("Software\\Bexlow\\VantroIT", ProductName()), LogPath);
   EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), title);
