@@ -15,7 +15,8 @@ namespace vantro {
 enum class TUninstallExit : int {
   Removed = 0,          // everything the log lists is gone (the uninstaller's own file may wait
                         // for the restart)
-  AtRestart = 1,        // removed, but files in use go only at the next restart
+  AtRestart = 3010,     // removed, but files in use go only at the next restart (the code the
+                        // system's own installers give for "restart needed")
   Left = 2,             // some items were left in place: refused lines, or removal failed
   Declined = 3,         // the user answered No; nothing was removed
   BadCommandLine = 10,  // no log named, or arguments we do not know
