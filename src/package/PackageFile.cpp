@@ -64,7 +64,9 @@ int64_t TPackageReader::BytesLeft() {
 
 int64_t TPackageReader::FilePosition() const { return PackageFile ? PackageFile->Position() : 0; }
 
-size_t TPackageReader::ReadSome(void* buffer, size_t count) { return File().ReadSome(buffer, count); }
+size_t TPackageReader::ReadSome(void* buffer, size_t count) {
+  return File().ReadSome(buffer, count);
+}
 
 void TPackageReader::SeekPackage(int32_t offset) {
   // A negative offset names no place in the package (the catalog uses -1 for "not stored").
@@ -79,7 +81,10 @@ void TPackageReader::SeekPackage(int32_t offset) {
     const std::string name = VolumeName(Path, volume);
     while (!Files.FileExists(name)) {
       if (!Prompt || !PromptTexts) throw EInOutError(TInOutCode::FileNotFound, name);
-      Prompt(PromptTexts->Format(UITextMissingVolume, volume));
+      // The file's own name, whichever separator the system's path uses.
+      const std::string file = name.substr(name.find_last_of("\\/") + 1);
+      if (!Prompt(PromptTexts->Format(UITextMissingVolume, volume) + "\r\r" + file))
+        throw EAbortRun();
     }
     PackageFile = Files.OpenRead(name);
     CurrentVolume = volume;

@@ -35,8 +35,9 @@ namespace vantro {
 std::string VolumeName(const std::string& packagePath, int volume);
 
 // Shows the prompt for a missing volume (a message box in Setup.exe) and returns when the user
-// has answered it; the reader then looks for the volume again.
-using TVolumePrompt = std::function<void(const std::string& text)>;
+// has answered it: true (OK) and the reader looks for the volume again, false (Cancel) and the
+// reading is given up.
+using TVolumePrompt = std::function<bool(const std::string& text)>;
 
 class TPackageReader final : public TPlainReader {
  public:
@@ -54,8 +55,10 @@ class TPackageReader final : public TPlainReader {
   int64_t BytesLeft() override;
 
   // Positions the cursor at a logical offset, opening another volume when needed. While the
-  // volume's file is missing, the prompt shows UI text 50 with the volume number and the reader
-  // looks again, as often as it takes. Without a prompt a missing volume raises EInOutError.
+  // volume's file is missing, the prompt shows UI text 50 with the volume number and, after it,
+  // the name of the volume's file, and the reader looks again, as often as it takes; a Cancel
+  // raises EAbortRun, which ends the whole run, aborted. Without a
+  // prompt a missing volume raises EInOutError.
   void SeekPackage(int32_t offset);
 
   // The texts and the window side of the missing-volume prompt (set once the UI texts are read).

@@ -23,6 +23,10 @@ class EAbort : public Exception {
 // The user chose to stop a failed installation run.
 class EAbortInstallation : public EAbort {};
 
+// The user gave up where nothing else can go on (Cancel at a missing volume): the whole run
+// ends, aborted, as after No at its error prompt, and no phase takes it for its own end.
+class EAbortRun : public EAbort {};
+
 // The codes of EInOutError that the engine raises itself or names, as the framework numbers
 // them; the system's own codes pass through as they are.
 enum class TInOutCode : int {
@@ -66,7 +70,8 @@ class EInOutError : public Exception {
         return "Read beyond end of file";
       case TInOutCode::DiskFull:
         return "Disk full";
-      default: return "I/O error " + std::to_string(errorCode);
+      default:
+        return "I/O error " + std::to_string(errorCode);
     }
   }
 };

@@ -438,6 +438,40 @@ TEST_F(InstallationFaultTest, ALogThatCannotBeMadeStopsTheRunWithItsErrorAndTheA
   EXPECT_FALSE(FileExists(record));
 }
 
+// A volume missing in the middle of the run: the prompt names the volume's file and asks again
+// on OK; Cancel ends the run as No at the error prompt does, the log closed as far as it got.
+TEST_F(InstallationFaultTest, CancelAtAMissingVolumeEndsTheRunWithTheAbortedPage) {
+  std::string noise(200000, '\0');
+  uint32_t x = 7;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  TSampleCatalog catalog = Catalog({"First.txt", "Large.dat"}, {"the first file", noise},
+                                   {{"%APPFOLDER%", {}, {FileEntry(0), FileEntry(1)}}});
+  WritePackage(std::move(catalog), kApp, {},
+               [](vantroit::TPackageWriter& writer) { writer.VolumeSize = 60000; });
+  const std::string last = Folder + "SETUP.003";
+  ASSERT_TRUE(FileExists(last));
+  ASSERT_TRUE(MoveFileA(last.c_str(), (Folder + "away.003").c_str()));
+
+  const HWND window = StartAndInstall();
+  TMessageBox prompt = Setup.WaitForMessageBox();
+  EXPECT_EQ(prompt.Text, "Please insert disk 3.\r\rSETUP.003");
+  EXPECT_EQ(prompt.Buttons, (std::vector<int>{IDOK, IDCANCEL}));
+  Answer(prompt, IDOK);
+  prompt = Setup.WaitForMessageBox();
+  EXPECT_EQ(prompt.Text, "Please insert disk 3.\r\rSETUP.003") << "asked again while missing";
+  Answer(prompt, IDCANCEL);
+  WaitForCompletion(window);
+  EXPECT_EQ(ControlText(window, ids::LabelDone), "The installation was cancelled.");
+  EXPECT_EQ(ReadWholeFile(std::string(kApp) + "\\First.txt"), "the first file");
+  EXPECT_FALSE(FileExists(std::string(kApp) + "\\Large.dat"));
+  // The log is closed with its sections ended, and lists what was written before.
+  const std::string log = ReadWholeFile(std::string(kApp) + "\\Vantro.log");
+  EXPECT_NE(log.find(std::string(kApp) + "\\First.txt\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("%%%\r\n")) << log;
+  Click(window, ids::BtnDone);
+  EXPECT_EQ(Setup.WaitForExit(), 0u);
+}
+
 TEST_F(InstallationFaultTest, DamagedStoredFilesArePutToTheUserAndLeaveNothingUnderTheirNames) {
   // Text that deflates into coded blocks, larger than one piece the extraction writes.
   std::mt19937 random(12);

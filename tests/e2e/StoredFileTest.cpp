@@ -58,13 +58,13 @@ TEST_F(StoredFileTest, AMissingVolumeIsAskedForUntilItIsThere) {
 
   TProcess host = StartHost(Folder + "spanned.bin");
   TMessageBox prompt = host.WaitForMessageBox();
-  EXPECT_EQ(prompt.Text, "Please insert disk 3.");
-  EXPECT_EQ(prompt.Buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(prompt.Text, "Please insert disk 3.\r\rSETUP.003");
+  EXPECT_EQ(prompt.Buttons, (std::vector<int>{IDOK, IDCANCEL}));
   // Still missing: asked again.
   Press(prompt, IDOK);
   ASSERT_TRUE(WaitFor(prompt.Handle, [&] { return !IsWindow(prompt.Handle); }));
   prompt = host.WaitForMessageBox();
-  EXPECT_EQ(prompt.Text, "Please insert disk 3.");
+  EXPECT_EQ(prompt.Text, "Please insert disk 3.\r\rSETUP.003");
   ASSERT_TRUE(MoveFileA((Folder + "away.003").c_str(), (Folder + "SETUP.003").c_str()));
   Press(prompt, IDOK);
   EXPECT_EQ(host.WaitForExit(), 0u) << ReadWholeFile(Folder + "report.txt");

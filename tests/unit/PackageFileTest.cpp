@@ -95,10 +95,12 @@ class PackageVolumes : public ::testing::Test {
     header = ReadHeaderBlocks(reader);
     reader.SetVolumePrompt(&header.UITexts, [this](const std::string& text) {
       prompts.push_back(text);
-      const int volume = std::stoi(text.substr(text.rfind(' ') + 1));
+      const std::string asked = text.substr(0, text.find("\r\r"));
+      const int volume = std::stoi(asked.substr(asked.rfind(' ') + 1));
       // Volume 2 is "inserted" at once; for volume 3 the user first answers without it.
       if (volume != 3 || (prompts.size() >= 2 && prompts.back() == prompts[prompts.size() - 2]))
         std::filesystem::rename(folder.File("away-" + Name(volume)), folder.File(Name(volume)));
+      return true;
     });
   }
   static std::string Name(int volume) { return VolumeName("SETUP.EXE", volume); }
@@ -122,9 +124,22 @@ TEST_F(PackageVolumes, AFileOverTwoBoundariesPromptsUntilEachMissingVolumeIsTher
   ASSERT_GE(volumeCount, 3);
   EXPECT_LT(layout.StoredFiles[0].Offset, 4096);
   EXPECT_EQ(Extract(reader, layout.StoredFiles[0].Offset), first);
-  EXPECT_EQ(prompts, (std::vector<std::string>{"Please insert disk 2", "Please insert disk 3",
-                                               "Please insert disk 3"}));
+  // The package's text, then the name of the volume's file.
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Please insert disk 2\r\rSETUP.002",
+                                               "Please insert disk 3\r\rSETUP.003",
+                                               "Please insert disk 3\r\rSETUP.003"}));
   EXPECT_EQ(reader.CurrentVolume, 3);
+}
+
+// Cancel gives up: the read ends with the run's own abort, and the volume is not asked again.
+TEST_F(PackageVolumes, CancelAtTheMissingVolumeAbortsTheReading) {
+  int asked = 0;
+  reader.SetVolumePrompt(&header.UITexts, [&](const std::string&) {
+    ++asked;
+    return false;
+  });
+  EXPECT_THROW(Extract(reader, layout.StoredFiles[0].Offset), EAbortRun);
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(PackageVolumes, GoingBackToVolumeOneReopensThePackagePathItself) {
@@ -222,9 +237,9 @@ TEST(SetupDataFileStream, AllowsOnlyThePositionQuery) {
   TSetupDataFileStream stream(reader);
   EXPECT_EQ(stream.Seek(0, TSeekOrigin::Current), 0);
   EXPECT_EQ(stream.Read(nullptr, 10), 0);  // Remaining is 0: nothing to deliver
-  for (const auto& [offset, origin] :
-       {std::pair{int64_t(0), TSeekOrigin::Beginning}, {1, TSeekOrigin::Current},
-        {0, TSeekOrigin::End}}) {
+  for (const auto& [offset, origin] : {std::pair{int64_t(0), TSeekOrigin::Beginning},
+                                       {1, TSeekOrigin::Current},
+                                       {0, TSeekOrigin::End}}) {
     try {
       stream.Seek(offset, origin);
       ADD_FAILURE();

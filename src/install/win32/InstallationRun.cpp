@@ -62,7 +62,7 @@ TRunOutcome TInstallationRun::Execute() {
   std::optional<std::string> failure;
   try {
     Run();
-  } catch (const EAbortInstallation&) {
+  } catch (const EAbort&) {
     outcome.Aborted = true;
   } catch (const std::exception& error) {
     outcome.Aborted = true;
@@ -246,6 +246,10 @@ void TInstallationRun::FilesPhase() {
     ShortcutsPhase();
     shared.Close();
     Log->EndSection(TLogSection::Files);
+  } catch (const EAbortRun&) {
+    shared.Close();
+    Log->EndSection(TLogSection::Files);
+    throw;
   } catch (const EAbortInstallation&) {
     shared.Close();
     Log->EndSection(TLogSection::Files);
@@ -282,7 +286,7 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
       shared.Count(canonical.Refusal == TRefusal::None ? canonical.Path : path, entry.Shared,
                    decision.ExistedBefore);
     }
-  } catch (const EAbortInstallation&) {
+  } catch (const EAbort&) {
     throw;
   } catch (const std::exception& error) {
     // Yes goes on and the path is still logged; No ends the phase here.

@@ -194,6 +194,8 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
     if (compressedSize < 0)
       throw EPackageError("negative CompressedSize " + std::to_string(compressedSize));
     stream = &StoredStream(compressedSize);
+  } catch (const EAbort&) {
+    throw;  // the user gave up at a missing volume: no read error to tell
   } catch (const std::exception&) {
     throw Exception(StoredFileReadError(Texts, target, PublisherLine));
   }
@@ -227,6 +229,8 @@ std::string TExtractor::ExtractStoredFile(const std::string& target, const std::
     try {
       if (ahead) return ahead->Next();
       return {Piece.data(), stream->Read(Piece.data(), kPieceSize)};
+    } catch (const EAbort&) {
+      throw;
     } catch (const std::exception&) {
       throw Exception(StoredFileReadError(Texts, target, PublisherLine));
     }

@@ -8,7 +8,8 @@
 namespace vantro {
 
 // A prompt that shows its text in a message box owned by the window, titled with the window's
-// caption at the time it shows, with only an OK button and no icon.
+// caption at the time it shows, with OK (look again) and Cancel (give up; also Esc and closing
+// the box) and no icon.
 TVolumePrompt MessageBoxVolumePrompt(HWND owner);
 
 }  // namespace vantro

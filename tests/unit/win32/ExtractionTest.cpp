@@ -94,6 +94,7 @@ class ExtractionTest : public testing::Test {
     Package.SetVolumePrompt(&Header.UITexts, [this](const std::string& text) {
       Prompts.push_back(text);
       if (OnPrompt) OnPrompt();
+      return true;
     });
     Extractor = std::make_unique<TExtractor>(Package, Header.UITexts);
     Extractor->TempFolder = Folder + "temp\\";
