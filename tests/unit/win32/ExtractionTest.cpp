@@ -303,8 +303,9 @@ TEST_F(ExtractionTest, AStoredFileRunsAcrossVolumesAndAMissingOneIsAskedFor) {
   };
   EXPECT_EQ(ExtractStored(0, Folder + "spanned.bin"), Folder + "spanned.bin");
   EXPECT_EQ(ReadAll(Folder + "spanned.bin"), content);
-  EXPECT_EQ(Prompts, (std::vector<std::string>{"Please insert disk 3.", "Please insert disk 4.",
-                                               "Please insert disk 4."}));
+  EXPECT_EQ(Prompts, (std::vector<std::string>{"Please insert disk 3.\r\rSETUP.003",
+                                               "Please insert disk 4.\r\rSETUP.004",
+                                               "Please insert disk 4.\r\rSETUP.004"}));
 }
 
 TEST_F(ExtractionTest, ATargetInUseGetsAVtrFileThatReplacesItAtRestart) {
