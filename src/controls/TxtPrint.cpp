@@ -115,7 +115,7 @@ std::string ExpandTabs(std::string_view line, int tabSize) {
   return result;
 }
 
-void WrapLine(std::string_view line, int width, const TTextMeasure& measure,
+void WrapLine(std::string_view line, int width, int paperWidth, const TTextMeasure& measure,
               std::vector<std::string>& output) {
   if (line.empty()) {
     output.emplace_back();
@@ -137,9 +137,18 @@ void WrapLine(std::string_view line, int width, const TTextMeasure& measure,
       if (rest[next] == ' ' || (length == 1 && rest[pos] == '-')) cut = next;
       pos = next;
     }
-    // A word too wide for a line on its own is cut where it reaches the width; at least one
-    // character goes, so the loop always moves on.
-    if (cut == 0) cut = fit > 0 ? fit : CharLength(rest, 0);
+    // A word too wide for a line goes on one of its own past the margin, and is cut only where
+    // it would leave the paper; at least one character goes, so the loop always moves on.
+    if (cut == 0) {
+      const std::size_t wordEnd = std::min(rest.find(' '), rest.size());
+      const std::string_view word = rest.substr(0, wordEnd);
+      if (measure.TextWidth(word) <= paperWidth) {
+        cut = wordEnd;
+      } else {
+        const std::size_t onPaper = FittingLength(rest, std::max(paperWidth, width), measure);
+        cut = onPaper > 0 ? onPaper : CharLength(rest, 0);
+      }
+    }
     output.emplace_back(rest.substr(0, cut));
     rest.remove_prefix(cut);
     if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
@@ -237,7 +246,8 @@ TTextLayout LayoutText(const std::vector<std::string>& lines, const TTextPrintSe
   for (const std::string& line : lines) {
     std::string expanded = ExpandTabs(line, settings.TabSize);
     if (settings.WordWrap)
-      WrapLine(expanded, layout.Width, measure, layout.OutputLines);
+      WrapLine(expanded, layout.Width, static_cast<int>(metrics.PhysicalWidth - left), measure,
+               layout.OutputLines);
     else
       layout.OutputLines.push_back(std::move(expanded));
   }

@@ -98,10 +98,12 @@ std::string ExpandTabs(std::string_view line, int tabSize);
 
 // Cuts one expanded line into output lines no wider than width, appending them to output. A
 // cut falls before a blank or after a hyphen, as far on as fits; one blank at the start of the
-// rest is dropped. A word that is wider than width on its own is cut between characters (never
-// inside a double-byte character), so no output line runs past width unless a single character
-// does. An empty line gives one empty output line.
-void WrapLine(std::string_view line, int width, const TTextMeasure& measure,
+// rest is dropped. A word that is wider than width on its own goes on a line of its own, running
+// past the right margin, as long as it stays within paperWidth (the room up to the paper's
+// edge); a word wider than that is cut between characters where it reaches the paper's edge
+// (never inside a double-byte character), so no output line leaves the paper unless a single
+// character does. An empty line gives one empty output line.
+void WrapLine(std::string_view line, int width, int paperWidth, const TTextMeasure& measure,
               std::vector<std::string>& output);
 
 // Replaces the once-per-job fields ("%%", "%D", "%T", "%N", "%FD", "%FT", "%FN", letters in either

@@ -26,9 +26,10 @@ class TFixedMeasure final : public TTextMeasure {
 
 const TFixedMeasure Measure;
 
-Lines Wrap(std::string_view line, int width) {
+// paper: the room up to the paper's edge; by default no more than the width.
+Lines Wrap(std::string_view line, int width, int paper = 0) {
   Lines output;
-  WrapLine(line, width, Measure, output);
+  WrapLine(line, width, paper > 0 ? paper : width, Measure, output);
   return output;
 }
 
@@ -89,6 +90,20 @@ TEST(TxtPrintTest, WrapsAtBlanksAndHyphensAndCutsWordsWiderThanALine) {
       {"  aaaaaaaaaa", 100, {" ", "aaaaaaaaaa"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Wrap(c.line, c.width), c.wrapped) << c.line;
+
+  // With room beyond the right margin, a word too wide for a line runs past the margin on a
+  // line of its own, and is cut only where it would leave the paper.
+  const struct {
+    std::string line;
+    int paper;
+    Lines wrapped;
+  } wide[] = {
+      {"abcdefghijklmnopqrstuvwxy", 300, {"abcdefghijklmnopqrstuvwxy"}},
+      {"ab abcdefghijklmno cd", 300, {"ab", "abcdefghijklmno", "cd"}},
+      {"abcdefghijklmnopqrstuvwxy", 200, {"abcdefghijklmnopqrst", "uvwxy"}},
+      {"aaaa bbbb cccc", 300, {"aaaa bbbb", "cccc"}},
+  };
+  for (const auto& c : wide) EXPECT_EQ(Wrap(c.line, 100, c.paper), c.wrapped) << c.line;
 }
 
 TEST(TxtPrintTest, WrappedLinesStayWithinTheWidthAndKeepEveryCharacter) {
@@ -207,9 +222,10 @@ TEST(TxtPrintTest, CountsPagesAndNumbersThemInTheHeader) {
   for (const Case& c : cases)
     EXPECT_EQ(LayoutText(Numbered(c.lines), settings, Letter100(), 15, Measure).PageCount, c.pages)
         << c.lines;
-  // One line that wraps into more lines than a page holds: 61 lines of 65 characters.
-  const TTextLayout oneLine =
-      LayoutText({std::string(61 * 65, 'a')}, settings, Letter100(), 15, Measure);
+  // One line that wraps into more lines than a page holds: 61 lines of 13 words.
+  std::string words;
+  for (int i = 0; i < 61 * 13; ++i) words += "aaaa ";
+  const TTextLayout oneLine = LayoutText({words}, settings, Letter100(), 15, Measure);
   EXPECT_EQ(oneLine.OutputLines.size(), 61u);
   EXPECT_EQ(oneLine.PageCount, 2);
 
@@ -272,7 +288,7 @@ TEST(TxtPrintTest, PlacesHeaderBodyAndFooterOnThePage) {
   EXPECT_EQ(full.Texts[0].Anchor, TTextAnchor::Left);
 }
 
-TEST(TxtPrintTest, BodyLinesLongerThanThePageWrapInsideTheMargins) {
+TEST(TxtPrintTest, BodyLinesLongerThanThePageWrapInsideTheMarginsAndNeverLeaveThePaper) {
   TTextPrintSettings settings;
   const std::string longWord(200, 'W');  // 4000 units against a width of 650
   const Lines lines = {"short line", "\tindented " + std::string(70, 'a') + " tail", longWord, "",
@@ -282,12 +298,18 @@ TEST(TxtPrintTest, BodyLinesLongerThanThePageWrapInsideTheMargins) {
   for (int page = 0; page < layout.PageCount; ++page) {
     for (const TPrintedText& text : LayoutPage(layout, settings, page, "", "").Texts) {
       EXPECT_GE(text.X, 100);
-      EXPECT_LE(text.X + Measure.TextWidth(text.Text), 750) << text.Text;
+      // Only a word wider than the line runs past the right margin, and never off the paper.
+      if (text.Text.find(' ') != std::string::npos) {
+        EXPECT_LE(text.X + Measure.TextWidth(text.Text), 750) << text.Text;
+      }
+      EXPECT_LE(text.X + Measure.TextWidth(text.Text), 850) << text.Text;
       joined += text.Text;
     }
   }
   EXPECT_EQ(layout.OutputLines.front(), "short line");
   EXPECT_EQ(layout.OutputLines[1].substr(0, 9), std::string(8, ' ') + "i");
+  // The word of 700 units against a line of 650 stays whole, on a line of its own.
+  EXPECT_EQ(layout.OutputLines[2], std::string(70, 'a'));
   EXPECT_EQ(WithoutBlanks(joined), WithoutBlanks("short lineindented" + std::string(70, 'a') +
                                                  "tail" + longWord + "last"));
   EXPECT_EQ(layout.OutputLines.back(), "last");

@@ -218,11 +218,13 @@ TEST(TextPrinter, DrawsEachPageWithinTheMarginsInTheSetupFont) {
       EXPECT_EQ(body.X, 96);
       EXPECT_EQ(body.Y, 96 + 2 * lh + static_cast<int>(i - 2) * lh);
       EXPECT_EQ(body.Align, UINT(TA_LEFT));
-      EXPECT_LE(font.Width(body.Text), 624) << body.Text;
+      // A word wider than the line runs past the right margin, but never off the paper.
+      EXPECT_LE(font.Width(body.Text), body.Text.find(' ') == std::string::npos ? 816 - 96 : 624)
+          << body.Text;
       bodyText += body.Text + "|";
     }
   }
-  // The long line went on over several lines, the long word cut only where the width ends;
+  // The long line went on over several lines, the long word cut only where the paper ends;
   // nothing was lost.
   EXPECT_EQ(bodyText.substr(0, 6 + 40 + 4), "Terms " + std::string(40, 'x') + " and");
   std::string letters;
