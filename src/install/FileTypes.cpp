@@ -109,7 +109,11 @@ std::vector<std::string> SplitLogLines(const std::string& joined) {
 }
 
 TFileTypeOutcome RegisterFileType(const TFileTypeRequest& type, TClassesRegistry& registry) {
-  if (type.EarlierOnly || (!type.Register && type.EarlierRegistered)) return CarriedOver(type);
+  // A type the earlier installation registered keeps its record, with the values from before
+  // the first installation, whenever this run does not register it: the uninstaller needs it.
+  if (type.EarlierOnly ||
+      (type.EarlierRegistered && (!type.Register || !HasInstalledProgram(type))))
+    return CarriedOver(type);
   TFileTypeOutcome outcome;
   // An empty extension would name the classes root itself.
   if (!type.Register || type.Extension.empty() || !HasInstalledProgram(type)) return outcome;

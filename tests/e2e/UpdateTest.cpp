@@ -456,6 +456,41 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
 // Another program owns ".qdoc" before release 1 takes it over; release 2 takes it again, drops
 // the print verb and the ".qold" type. Release 2's log still gives the other program's values
 // as those from before, and carries what it no longer registers unchanged.
+// Release 2 has no file types at all: the types release 1 registered are left as they are, their
+// records go on in the new log, and removing release 2 gives the other program its type back.
+TEST_F(UpdateTest, ATypeOnlyTheEarlierReleaseHadIsCarriedIntoALogWithoutFileTypes) {
+  SetStringValue(HKEY_CLASSES_ROOT, ".vte", "", "OtherApp.Text");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Text", "", "Other text");
+  SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Text\\shell\\open\\command", "",
+                 "\"C:\\Other\\other.exe\" \"%1\"");
+  TRelease first{"1.0", 46376, {{Optional("Quill", true), {"Quill.exe"}}}, {}};
+  const uint16_t program = first.FileNumber("Quill.exe");
+  first.FileTypes = {{"Quill text", ".vte", vantro::kNoFile, 0, {{"open", program, "\"%1\""}}}};
+  ASSERT_NO_FATAL_FAILURE(Install(first));
+  EXPECT_EQ(ClassValue("OtherApp.Text"), "Quill text");
+
+  TRelease second = first;
+  second.Version = "2.0";
+  second.ReleaseDate = 46377;
+  second.FileTypes = {};
+  ASSERT_NO_FATAL_FAILURE(Install(second));
+  EXPECT_EQ(ClassValue("OtherApp.Text"), "Quill text");
+  const std::string quill = "\"" + AppFile("Quill.exe") + "\" \"%1\"";
+  EXPECT_TRUE(ReadWholeFile(kLog).ends_with(
+      "%%%\r\n.vte\r\nOther text\r\nQuill text\r\n\r\n\r\nopen\r\n\"C:\\Other\\other.exe\" "
+      "\"%1\"\r\n" +
+      quill + "\r\n%\r\n%%%\r\n"))
+      << ReadWholeFile(kLog);
+
+  ASSERT_TRUE(
+      CopyFileA(BuildFile("UnVantro.exe").c_str(), WindowsFile("UnVantro.exe").c_str(), FALSE));
+  EXPECT_EQ(TProcess::Start(WindowsFile("UnVantro.exe"), {"/S", kLog}).WaitForExit(seconds(60)),
+            DWORD(vantro::TUninstallExit::Removed));
+  EXPECT_EQ(ClassValue(".vte"), "OtherApp.Text");
+  EXPECT_EQ(ClassValue("OtherApp.Text"), "Other text");
+  EXPECT_EQ(ClassValue("OtherApp.Text\\shell\\open\\command"), "\"C:\\Other\\other.exe\" \"%1\"");
+}
+
 TEST_F(UpdateTest, AFileTypeKeepsTheValuesFromBeforeTheFirstRelease) {
   SetStringValue(HKEY_CLASSES_ROOT, ".qdoc", "", "OtherApp.Document");
   SetStringValue(HKEY_CLASSES_ROOT, "OtherApp.Document", "", "Other document");

@@ -106,6 +106,34 @@ TEST(FileTypeRequests, CatalogTypesThenEarlierOnlyOnesWithTheirEarlierValues) {
             (std::vector<std::string>{".old", "", "old", "", "", "open", "", "old.exe", "%"}));
 }
 
+// A ticked type whose programs this run does not install registers nothing; when the earlier
+// installation registered it, its record (with the values from before) goes on unchanged, so
+// that the uninstaller can still put them back.
+TEST(FileTypeRequests, ATickedTypeWithoutAProgramKeepsTheEarlierRecord) {
+  TCatalog catalog;
+  catalog.FileTypes.push_back(Type(".abc", kNoFile, {{"open", 1, "%1"}}));
+  TRunState state;
+  state.InstalledPaths = {"C:\\P\\a.exe", ""};  // the verb's program is file 1: not installed
+  TEarlierFileType abc;
+  abc.Extension = ".abc";
+  abc.Type = catalog.FileTypes[0].Type.get();
+  abc.EarlierRegistered = true;
+  abc.PriorDescription = "before";
+  abc.EarlierLines = ".abc\r\nbefore\r\nabc file\r\n\r\n";
+  abc.Actions = {{"open", false, true, "b.exe %1", "open\r\nb.exe %1\r\n\"C:\\P\\b.exe\" %1"}};
+  state.EarlierFileTypes = {abc};
+  const std::vector<TFileTypeRequest> requests = FileTypeRequests(catalog, state);
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_TRUE(requests[0].Register);
+  TUntouchedRegistry registry;
+  EXPECT_EQ(RegisterFileType(requests[0], registry).Record,
+            (std::vector<std::string>{".abc", "before", "abc file", "", "", "open", "b.exe %1",
+                                      "\"C:\\P\\b.exe\" %1", "%"}));
+  // Without an earlier record there is nothing to keep, and nothing is touched.
+  state.EarlierFileTypes.clear();
+  EXPECT_TRUE(RegisterFileType(FileTypeRequests(catalog, state)[0], registry).Record.empty());
+}
+
 TEST(FileTypeRequests, SplitLogLinesKeepsEmptyLines) {
   EXPECT_EQ(SplitLogLines(""), std::vector<std::string>{""});
   EXPECT_EQ(SplitLogLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));

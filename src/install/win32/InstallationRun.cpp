@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "install/FileTypes.h"
 #include "install/Shortcuts.h"
 #include "install/win32/ExistingFiles.h"
 #include "install/win32/UninstallRegistration.h"
@@ -399,10 +400,11 @@ void TInstallationRun::FileTypesPhase() {
   // Phase C: one record per file type as soon as it is registered, so that an error leaves the
   // records made before it in the log.
   try {
-    const auto& types = Model.Catalog.FileTypes;
-    if (!types.empty()) {
-      const int row = Feedback.AddProgressRow(Feedback.Text(rtFileTypesRow),
-                                              static_cast<int64_t>(types.size()));
+    // The package's types and those only the earlier installation had, whose records go on.
+    const size_t types = FileTypeRequests(Model.Catalog, Model.RunState).size();
+    if (types != 0) {
+      const int row =
+          Feedback.AddProgressRow(Feedback.Text(rtFileTypesRow), static_cast<int64_t>(types));
       int64_t position = 0;
       if (Steps)
         Steps->RegisterFileTypes(
