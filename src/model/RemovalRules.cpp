@@ -250,11 +250,17 @@ TSharedRelease ReleaseSharedFile(std::optional<uint32_t> count) {
   return release;
 }
 
-TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore) {
+TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore,
+                            bool ownedBefore) {
   TSharedCount count;
   if (!value) {
     count.Shared = folderShared;
-    count.Count = existedBefore ? 2 : 1;
+    count.Count = existedBefore && !ownedBefore ? 2 : 1;
+    return count;
+  }
+  if (ownedBefore) {
+    count.Shared = true;
+    count.Count = std::max<uint32_t>(*value, 1);
     return count;
   }
   count.Shared = true;

@@ -95,11 +95,15 @@ TSharedRelease ReleaseSharedFile(std::optional<uint32_t> count);
 // this run placed as an earlier user would keep every shared file forever. A file with a count
 // is shared wherever it is and gets count + 1, at least 2 (and no more than the largest DWORD).
 // The count is written only when Shared is set.
+// ownedBefore: the product's own earlier installation (its authentic log) lists the file. Its use
+// is counted already: a count stays as it is (one product, one count), and a file without one
+// gets 1, never 2 for the earlier copy that was its own.
 struct TSharedCount {
   bool Shared = false;
   uint32_t Count = 0;
 };
-TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore);
+TSharedCount CountSharedUse(std::optional<uint32_t> value, bool folderShared, bool existedBefore,
+                            bool ownedBefore = false);
 
 // A value that a file type record says was changed: put back what was there before the first
 // installation, or remove it when nothing was. A value the record shows unchanged (before and

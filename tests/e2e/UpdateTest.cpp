@@ -360,8 +360,8 @@ TEST_F(UpdateTest, CarriesTheFoldersAndTheComponentSelectionsForward) {
 // Release 2 drops files: one goes at once, one held open goes at the restart, a shared one
 // goes only when no other program counts it, and so do the shortcuts it no longer makes. The
 // files both releases have stay, replaced (the program, now named in capitals) or kept (the
-// shared one, identical), and their shared counts go up by one; a file of the user's that no
-// log lists stays, and so does a registry line only release 1's log had.
+// shared one, identical), and their shared counts stay (the product counted them once); a file of
+// the user's that no log lists stays, and so does a registry line only release 1's log had.
 TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   // The user's StartUp folder, there before Quill as on every Windows, and empty.
   const std::string startUp = ShellFolder("StartUp");
@@ -429,8 +429,9 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
   // A folder emptied by the removal goes, but not one of the system's.
   EXPECT_TRUE(FolderExists(startUp));
   EXPECT_TRUE(PendingAtRestart(AppFile("Busy.dll")));
-  EXPECT_EQ(SharedCount(shared), *sharedCount + 1);
-  EXPECT_EQ(SharedCount(uninstaller), *uninstallerCount + 1);
+  // Files release 1 had are counted for the product already: one product, one count.
+  EXPECT_EQ(SharedCount(shared), *sharedCount);
+  EXPECT_EQ(SharedCount(uninstaller), *uninstallerCount);
   EXPECT_FALSE(SharedCount(AppFile("Quill.exe")));
   // A shared file that release 2 no longer has loses this product's use: the one the other
   // program still counts stays, the other goes with its count.
@@ -489,6 +490,29 @@ TEST_F(UpdateTest, ATypeOnlyTheEarlierReleaseHadIsCarriedIntoALogWithoutFileType
   EXPECT_EQ(ClassValue(".vte"), "OtherApp.Text");
   EXPECT_EQ(ClassValue("OtherApp.Text"), "Other text");
   EXPECT_EQ(ClassValue("OtherApp.Text\\shell\\open\\command"), "\"C:\\Other\\other.exe\" \"%1\"");
+}
+
+// The same release installed twice counts its shared files once: its removal leaves no count
+// and no shared file behind.
+TEST_F(UpdateTest, InstallReinstallAndUninstallLeaveNoSharedCountBehind) {
+  const TRelease release{
+      "1.0",
+      46376,
+      {{Optional("Quill", true), {"Quill.exe", "%APPCOMMONFOLDER%\\Shared.dll"}}},
+      {}};
+  ASSERT_NO_FATAL_FAILURE(Install(release));
+  ASSERT_NO_FATAL_FAILURE(Install(release));
+  const std::string shared = std::string(kCommon) + "\\Shared.dll";
+  const std::string uninstaller = WindowsFile("UnVantro.exe");
+  EXPECT_EQ(SharedCount(shared), 1u);
+  EXPECT_EQ(SharedCount(uninstaller), 1u);
+  ASSERT_TRUE(CopyFileA(BuildFile("UnVantro.exe").c_str(), uninstaller.c_str(), FALSE));
+  EXPECT_EQ(TProcess::Start(uninstaller, {"/S", kLog}).WaitForExit(seconds(60)),
+            DWORD(vantro::TUninstallExit::Removed));
+  EXPECT_FALSE(SharedCount(shared));
+  EXPECT_FALSE(FileExists(shared));
+  EXPECT_FALSE(SharedCount(uninstaller));
+  EXPECT_TRUE(PendingAtRestart(uninstaller)) << "the running uninstaller goes at the restart";
 }
 
 TEST_F(UpdateTest, AFileTypeKeepsTheValuesFromBeforeTheFirstRelease) {

@@ -252,6 +252,7 @@ TEST(CountSharedUseTest, CountsEveryUserOnce) {
     bool folderShared, existedBefore;
     bool shared;
     uint32_t count;
+    bool ownedBefore = false;
   };
   const TCase cases[] = {
       {"no count, shared, new", std::nullopt, true, false, true, 1},
@@ -261,9 +262,16 @@ TEST(CountSharedUseTest, CountsEveryUserOnce) {
       {"a count of 0", 0, true, true, true, 2},
       {"a count of 1", 1, false, true, true, 2},
       {"the largest count", UINT32_MAX, true, true, true, UINT32_MAX},
+      // The product's own earlier installation listed the file: one product, one count.
+      {"its own, counted once", 1, true, true, true, 1, true},
+      {"its own, counted by others too", 3, false, true, true, 3, true},
+      {"its own, a count of 0", 0, true, true, true, 1, true},
+      {"its own, no count, shared", std::nullopt, true, true, true, 1, true},
+      {"its own, no count, not shared", std::nullopt, false, true, false, 1, true},
   };
   for (const TCase& c : cases) {
-    const TSharedCount count = CountSharedUse(c.value, c.folderShared, c.existedBefore);
+    const TSharedCount count =
+        CountSharedUse(c.value, c.folderShared, c.existedBefore, c.ownedBefore);
     EXPECT_EQ(count.Shared, c.shared) << c.name;
     if (count.Shared) {
       EXPECT_EQ(count.Count, c.count) << c.name;

@@ -279,13 +279,15 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
       InstallFile(entry, targetMissing);
     }
     // Counted under the path's one spelling, under which the uninstaller and other setups look
-    // it up: only a name with a "~" can be a short name to expand.
+    // it up: only a name with a "~" can be a short name to expand. A file the product's earlier
+    // installation had is counted for the product already.
+    const bool ownedBefore = Model.ObsoleteFiles && Model.ObsoleteFiles->Contains(path);
     if (path.find('~') == std::string::npos) {
-      shared.Count(path, entry.Shared, decision.ExistedBefore);
+      shared.Count(path, entry.Shared, decision.ExistedBefore, ownedBefore);
     } else {
       const TCanonicalPath canonical = CanonicalFilePath(path);
       shared.Count(canonical.Refusal == TRefusal::None ? canonical.Path : path, entry.Shared,
-                   decision.ExistedBefore);
+                   decision.ExistedBefore, ownedBefore);
     }
   } catch (const EAbort&) {
     throw;

@@ -110,8 +110,9 @@ bool TSharedDlls::Release(const std::string& path) {
   return release.RemoveFile;
 }
 
-TSharedCount TSharedDlls::Count(const std::string& path, bool folderShared, bool existedBefore) {
-  const TSharedCount count = CountSharedUse(Read(path), folderShared, existedBefore);
+TSharedCount TSharedDlls::Count(const std::string& path, bool folderShared, bool existedBefore,
+                                bool ownedBefore) {
+  const TSharedCount count = CountSharedUse(Read(path), folderShared, existedBefore, ownedBefore);
   if (count.Shared) Write(path, count.Count);
   return count;
 }

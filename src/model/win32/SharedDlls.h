@@ -39,7 +39,8 @@ class TSharedDlls {
 
   // One copy entry's counting: reads its count, applies CountSharedUse and writes the result
   // back when the file is shared. Gives what was decided.
-  TSharedCount Count(const std::string& path, bool folderShared, bool existedBefore);
+  TSharedCount Count(const std::string& path, bool folderShared, bool existedBefore,
+                     bool ownedBefore = false);
 
   // An earlier installation's file that this one no longer has: its use by the product ends
   // (ReleaseSharedFile). A file another installation still counts gets its count lowered and
