@@ -632,7 +632,45 @@ RECT TreeItemLabelBounds(HWND tree, HTREEITEM item) {
   return bounds;
 }
 
+namespace {
+
+BOOL CALLBACK NoteChildPaint(HWND child, LPARAM found) {
+  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE))
+    *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+// Whether a visible window or one of its visible children still has a region to paint. A
+// message round trip first, so that what the window was sent before has been handled.
+bool PaintPending(HWND window) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
+  bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+  EnumChildWindows(window, NoteChildPaint, reinterpret_cast<LPARAM>(&pending));
+  return pending;
+}
+
+BOOL CALLBACK NoteWindowPaint(HWND window, LPARAM found) {
+  if (IsWindowVisible(window) && PaintPending(window)) *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+// Waits until no visible window on the screen has anything left to paint (at most a few
+// seconds: a window that never finishes painting is what the screenshot shows then).
+void WaitForPainting() {
+  for (int round = 0; round < 300; ++round) {
+    bool pending = false;
+    EnumWindows(NoteWindowPaint, reinterpret_cast<LPARAM>(&pending));
+    if (!pending) return;
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
 void SaveScreenshot(const std::string& path) {
+  // The picture of what the user sees once every window has painted, not of a page half drawn.
+  WaitForPainting();
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   const TScreenImage image = CaptureScreen({0, 0, width, height});
