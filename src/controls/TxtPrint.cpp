@@ -140,9 +140,14 @@ void WrapLine(std::string_view line, int width, int paperWidth, const TTextMeasu
     // A word too wide for a line goes on one of its own past the margin, and is cut only where
     // it would leave the paper; at least one character goes, so the loop always moves on.
     if (cut == 0) {
-      const std::size_t wordEnd = std::min(rest.find(' '), rest.size());
+      // Blanks at the start of a line are text: they stay on a line of their own before the
+      // word, which then starts the next.
+      const std::size_t start = std::min(rest.find_first_not_of(' '), rest.size());
+      const std::size_t wordEnd = std::min(rest.find(' ', start), rest.size());
       const std::string_view word = rest.substr(0, wordEnd);
-      if (measure.TextWidth(word) <= paperWidth) {
+      if (start > 0 && start < rest.size()) {
+        cut = start;
+      } else if (measure.TextWidth(word) <= paperWidth) {
         cut = wordEnd;
       } else {
         const std::size_t onPaper = FittingLength(rest, std::max(paperWidth, width), measure);

@@ -542,7 +542,7 @@ TEST_F(InstallationTest, SharedFilesAreCountedOnceForThisInstallation) {
   EXPECT_EQ(SharedCount(Uninstaller()), 1u);
 }
 
-TEST_F(InstallationTest, ASecondInstallKeepsEveryFileAndCountsEachUseOnceMore) {
+TEST_F(InstallationTest, ASecondInstallKeepsEveryFileAndCountsNoUseTwice) {
   vantroit::TPackageWriter writer = CountsWriter();
   Install(writer);
   if (HasFatalFailure()) return;
@@ -560,9 +560,8 @@ TEST_F(InstallationTest, ASecondInstallKeepsEveryFileAndCountsEachUseOnceMore) {
 
   Install(writer);
   for (const std::string& path : files) EXPECT_EQ(FileDosDate(path), apart) << path;
-  std::map<std::string, uint32_t> raised = first;
-  for (auto& [path, count] : raised) ++count;
-  EXPECT_EQ(SharedCounts(), raised);
+  // The product counted its use of each file the first time: one product, one count.
+  EXPECT_EQ(SharedCounts(), first);
   EXPECT_FALSE(first.empty());
   // The same log is written again in place, with the same lines.
   EXPECT_EQ(

@@ -2,6 +2,7 @@
 // settings and page size, the rest is the text. Every wrapped line stays within the width
 // (unless it is a single character), no printable character is lost, and every page holds what
 // its layout says, with and without double-byte rules.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,7 +74,12 @@ void CheckLayout(const std::string& bytes) {
       const bool single =
           line.size() == 1 ||
           (line.size() == 2 && vantro::AnsiRules().IsLeadByte(static_cast<unsigned char>(line[0])));
-      if (settings.WordWrap && measure.TextWidth(line) > layout.Width && !single) __builtin_trap();
+      // Wider than the line only a word of its own, and that never off the paper.
+      const int paper = metrics.PhysicalWidth - layout.Left;
+      const int width = measure.TextWidth(line);
+      if (settings.WordWrap && width > layout.Width && !single &&
+          (line.find(' ') != std::string::npos || width > std::max(paper, layout.Width)))
+        __builtin_trap();
       seen += NonBlanks(line);
       ++bodyLines;
     }

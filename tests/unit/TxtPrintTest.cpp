@@ -102,6 +102,7 @@ TEST(TxtPrintTest, WrapsAtBlanksAndHyphensAndCutsWordsWiderThanALine) {
       {"ab abcdefghijklmno cd", 300, {"ab", "abcdefghijklmno", "cd"}},
       {"abcdefghijklmnopqrstuvwxy", 200, {"abcdefghijklmnopqrst", "uvwxy"}},
       {"aaaa bbbb cccc", 300, {"aaaa bbbb", "cccc"}},
+      {" abcdefghijklmno", 300, {" ", "abcdefghijklmno"}},
   };
   for (const auto& c : wide) EXPECT_EQ(Wrap(c.line, 100, c.paper), c.wrapped) << c.line;
 }
