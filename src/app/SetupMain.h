@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ControlIds.h"
 #include "controls/win32/TxtPrint.h"
 #include "install/win32/ShellLink.h"
 #include "model/Catalog.h"
@@ -23,6 +22,7 @@
 #include "package/SettingsScript.h"
 #include "package/win32/Extraction.h"
 #include "package/win32/Win32FileSystem.h"
+#include "pages/ControlIds.h"
 #include "pages/win32/ComponentsPage.h"
 #include "pages/win32/IdentityPage.h"
 #include "pages/win32/MainPage.h"

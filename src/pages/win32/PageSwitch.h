@@ -16,7 +16,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 #include "pages/win32/MainPage.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
