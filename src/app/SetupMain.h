@@ -1,7 +1,7 @@
 // The setup window: one window whose controls are shown and hidden to form every page of the
 // setup. Its state is held by a few cohesive objects: the package (reader, header blocks,
-// settings script and the extracted file list), the main page, the installation folders, the
-// support DLL and the install-rights result.
+// settings script's fields and the extracted file list), the main page, the installation folders,
+// the support DLL and the install-rights result.
 #pragma once
 
 #include <memory>
@@ -39,12 +39,12 @@ namespace vantro {
 inline constexpr UINT WM_CLOSESETUP = WM_USER + 1;
 
 // The package as the setup reads it: the open file and its volumes, the header blocks, the
-// settings script with its read position, and the files extracted from it.
+// settings script's fields, read once with the header blocks, and the files extracted from it.
 struct TSetupPackage {
   TWin32FileSystem Files;
   TPackageReader Reader{Files};
   THeaderBlocks Header;
-  TSettingsScript Script;
+  TScriptFields Fields;
   TExtractor Extraction{Reader, Header.UITexts};
 
   const TUITexts& UITexts() const { return Header.UITexts; }
@@ -58,7 +58,7 @@ enum class TStartupStep : uint8_t {
   // The window's create steps (FormCreate).
   DetermineTempFolder,  // the folder for extracted files
   OpenPackage,          // the package file and its header
-  ReadHeaderBlocks,     // UI texts, settings script, flag bytes, background record
+  ReadHeaderBlocks,     // UI texts, settings script and its fields, flag bytes, background record
   SetCaptions,          // the captions of the shared page buttons
   // Its show steps (FormShow), while the window is still hidden.
   BuildMainPage,         // ends with the install-rights test
@@ -180,20 +180,14 @@ class TFormSetup : public ui::TForm {
   // The last run put a failure to the user.
   bool ErrorsOccurred = false;
 
-  // File numbers of the support files, -1 when the package has none.
-  int SetupIconIndex = -1;
-  int ReadmeIndex = -1;
-  int LicenseIndex = -1;
-  int BackImageIndex = -1;
-  int SupportDllIndex = -1;
+  // The support files are the extractor's, by kind (ExtractedSupportFile).
+  bool HasLicense() const {
+    return Package.Extraction.ExtractedSupportFile(TSupportFile::License) != nullptr;
+  }
 
   // The identity page's fields, by the bits 1, 2, 4 and 8; 0: no identity page. Set by the
   // preparation.
   uint8_t IdentityFlags = 0;
-
-  // The background window's captions, read from the settings script when the package uses it.
-  std::string BackTopCaption;
-  std::string BackBottomCaption;
 
  private:
   void DesignControls();

@@ -23,7 +23,7 @@ void TFormSetup::ComponentsBack(ui::TObject&) {
 
 void TFormSetup::ComponentsProceed(ui::TObject&) {
   // The selection stays as the user left it.
-  if (LicenseIndex >= 0) {
+  if (HasLicense()) {
     ShowLicensePage();
     return;
   }

@@ -22,7 +22,7 @@ void TFormSetup::ShowIdentityPage() {
 
 void TFormSetup::IdentityBack(ui::TObject&) {
   IdentityPage.DestroyRows();
-  if (LicenseIndex >= 0) {
+  if (HasLicense()) {
     ShowLicensePage();
     return;
   }

@@ -11,8 +11,9 @@
 namespace vantro {
 
 void TFormSetup::BtnReadmeClick(ui::TObject&) {
-  if (ReadmeIndex < 0) return;
-  const std::string& path = Package.Extraction.ExtractedPaths[ReadmeIndex];
+  const std::string* readme = Package.Extraction.ExtractedSupportFile(TSupportFile::Readme);
+  if (!readme) return;
+  const std::string& path = *readme;
   const std::string extension = AnsiLowerCase(ExtractFileExt(path));
   if (extension != ".rtf" && extension != ".txt") {
     // The shell's own viewer, in its own window; if there is none, nothing is said.
@@ -30,7 +31,7 @@ void TFormSetup::BtnReadmeClick(ui::TObject&) {
 void TFormSetup::ReadmeBack(ui::TObject&) { Pages.ReturnToMainPage(); }
 
 void TFormSetup::BtnInstallClick(ui::TObject&) {
-  if (LicenseIndex >= 0) {
+  if (HasLicense()) {
     ShowLicensePage();
     return;
   }
@@ -41,7 +42,7 @@ void TFormSetup::BtnInstallClick(ui::TObject&) {
 void TFormSetup::ShowLicensePage() {
   // Read afresh on every entry (the readme may be on display), and before the page that is on
   // goes, so that a licence that has gone leaves that page as it was, with the error.
-  MemoLicense.LoadFromFile(Package.Extraction.ExtractedPaths[LicenseIndex]);
+  MemoLicense.LoadFromFile(*Package.Extraction.ExtractedSupportFile(TSupportFile::License));
   const TUITexts& texts = Package.UITexts();
   LabelLicense.SetCaption(texts.Text(UITextLicenseLabel));
   BtnLicenseYes.SetCaption(texts.Text(UITextLicenseYes));
