@@ -309,16 +309,16 @@ void TFormSetup::PrepareInstallation() {
   Folders.System = DetermineSystemFolders(TWin32SystemFolderSource());
   GetDllFolders();
   Folders.ExpandSpecialFolders();
-  IdentityFlags = Package.Fields.IdentityFlags;
+  IdentityPage.IdentityFlags = Package.Fields.IdentityFlags;
   ReadCatalog();
   ReadEarlierInstallation();
   GetComponentSelections();
-  ComponentsPage.UpdateComponentStates();
+  ComponentsPage.Tree.UpdateComponentStates();
   // The earlier installation may have moved folders that the component folders start with.
   Catalog.ReexpandComponentFolders(Folders);
-  ComponentsPage.BuildComponentTree(true);
-  ComponentsPage.BindTreeEvents(Package.UIText(UITextSpaceLine.Index),
-                                Folders.System.ProgramFilesFolder);
+  ComponentsPage.Tree.BuildComponentTree(true);
+  ComponentsPage.Tree.BindTreeEvents(Package.UIText(UITextSpaceLine.Index),
+                                     Folders.System.ProgramFilesFolder);
   if (TreeComponents.Count() == 0) BtnComponents.SetEnabled(false);
 }
 
@@ -385,8 +385,6 @@ void TFormSetup::StartupError(const std::exception& error) {
 }
 
 void TFormSetup::ShowApplicationHint(const std::string& hint) { LabelHint.SetCaption(hint); }
-
-void TFormSetup::BtnExitClick(ui::TObject&) { PostMessage(WM_CLOSESETUP); }
 
 void TFormSetup::FormPaint(ui::TObject&, ui::TCanvas& canvas) {
   // On displays of 256 colours or fewer the plain window colour stays.
