@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kLeft = 7;
 
+// The settings script's fields, read once: whoever uses one takes it by name.
+TScriptFields ReadSettingsScript(const THeaderBlocks& header) {
+  TSettingsScript script(header.Script);
+  return ReadScriptFields(script, header.UseBackground != 0);
+}
+
 }  // namespace
 
 TFormSetup::TFormSetup(std::string packagePath)
@@ -154,7 +160,7 @@ void TFormSetup::RunStartupStep(TStartupStep step) {
     case TStartupStep::ReadHeaderBlocks:
       Package.Header = ReadHeaderBlocks(Package.Reader);
       CheckUITexts(Package.UITexts());
-      Package.Script = TSettingsScript(Package.Header.Script);
+      Package.Fields = ReadSettingsScript(Package.Header);
       Package.Reader.SetVolumePrompt(&Package.UITexts(), MessageBoxVolumePrompt(Handle()));
       break;
     case TStartupStep::SetCaptions:
@@ -222,9 +228,8 @@ void TFormSetup::SetCaptions() {
 
 void TFormSetup::BuildMainPage() {
   const TUITexts& texts = Package.UITexts();
-  TSettingsScript& script = Package.Script;
-  script.ScriptPos = 0;
-  Identity = ReadProductIdentity(script);
+  const TScriptFields& fields = Package.Fields;
+  Identity = ReadProductIdentity(fields);
   Package.Extraction.PublisherLine = Identity.PublisherLine();
 
   int y = MainPage.AddHeaderLine(texts, Identity);
@@ -232,7 +237,7 @@ void TFormSetup::BuildMainPage() {
   SetCaption(caption);
   ui::Application.SetTitle(caption);
   y = MainPage.AddDateLine(texts, Identity.ReleaseDate, y);
-  y = MainPage.AddHeaderLabel(kLeft, y, script.ReadScriptField()).Bottom();
+  y = MainPage.AddHeaderLabel(kLeft, y, fields.InfoLine).Bottom();
 
   BtnInstall.SetCaption(texts.Text(UITextInstallCaption));
   BtnInstall.SetHint(texts.Format(UITextInstallHint, Identity.ProductTitle()));
@@ -246,22 +251,22 @@ void TFormSetup::BuildMainPage() {
   BtnExit.SetHint(texts.Text(UITextExitHint));
   BtnAbort.SetHint(texts.Text(UITextExitHint));
 
-  // The support files lie in the package in the order their fields are read.
+  // The support files lie in the package in this order (the background image follows).
   TExtractor& extraction = Package.Extraction;
-  if (const std::string icon = script.ReadScriptField(); !icon.empty()) {
-    SetupIconIndex = extraction.ExtractSupportFile(icon);
-    ImageIconTop.LoadFromFile(extraction.ExtractedPaths[SetupIconIndex]);
+  if (!fields.IconFile.empty()) {
+    extraction.ExtractSupportFile(TSupportFile::Icon, fields.IconFile);
+    ImageIconTop.LoadFromFile(*extraction.ExtractedSupportFile(TSupportFile::Icon));
     ImageIconBottom.SetPicture(ImageIconTop.Picture());
     SetIcon(ImageIconTop.Picture());
   }
-  if (const std::string readme = script.ReadScriptField(); !readme.empty())
-    ReadmeIndex = extraction.ExtractSupportFile(readme);
+  if (!fields.ReadmeFile.empty())
+    extraction.ExtractSupportFile(TSupportFile::Readme, fields.ReadmeFile);
   else
     BtnReadme.SetEnabled(false);
-  if (const std::string license = script.ReadScriptField(); !license.empty())
-    LicenseIndex = extraction.ExtractSupportFile(license);
-  if (const std::string supportDll = script.ReadScriptField(); !supportDll.empty())
-    SupportDllIndex = extraction.ExtractSupportFile(supportDll);
+  if (!fields.LicenseFile.empty())
+    extraction.ExtractSupportFile(TSupportFile::License, fields.LicenseFile);
+  if (!fields.SupportDllFile.empty())
+    extraction.ExtractSupportFile(TSupportFile::SupportDll, fields.SupportDllFile);
 
   CheckInstallRights();
   if (InstallAllowed) return;
@@ -274,8 +279,9 @@ void TFormSetup::CheckInstallRights() {
 }
 
 void TFormSetup::ReadAppFolders() {
-  std::array<std::string, 3> fields;
-  for (std::string& field : fields) field = Package.Script.ReadScriptField();
+  const TScriptFields& script = Package.Fields;
+  const std::array<std::string, 3> fields = {script.AppFolder, script.AppCommonFolder,
+                                             script.AppMenuFolder};
   const TUITexts& texts = Package.UITexts();
   const std::array<std::string, 3> captions = {texts.Text(UITextAppFolderName),
                                                texts.Text(UITextAppCommonFolderName),
@@ -284,11 +290,10 @@ void TFormSetup::ReadAppFolders() {
 }
 
 void TFormSetup::ReadBackgroundFields() {
-  // The background window lays itself out from these and the background record.
-  if (const std::string image = Package.Script.ReadScriptField(); !image.empty())
-    BackImageIndex = Package.Extraction.ExtractSupportFile(image);
-  BackTopCaption = Package.Script.ReadScriptField();
-  BackBottomCaption = Package.Script.ReadScriptField();
+  // The background window lays itself out from the image, the captions of Package.Fields and
+  // the background record.
+  if (const std::string& image = Package.Fields.BackImageFile; !image.empty())
+    Package.Extraction.ExtractSupportFile(TSupportFile::BackImage, image);
 }
 
 void TFormSetup::PrepareInstallation() {
@@ -304,16 +309,16 @@ void TFormSetup::PrepareInstallation() {
   Folders.System = DetermineSystemFolders(TWin32SystemFolderSource());
   GetDllFolders();
   Folders.ExpandSpecialFolders();
-  IdentityFlags = Package.Script.ReadScriptFlags();
+  IdentityPage.IdentityFlags = Package.Fields.IdentityFlags;
   ReadCatalog();
   ReadEarlierInstallation();
   GetComponentSelections();
-  ComponentsPage.UpdateComponentStates();
+  ComponentsPage.Tree.UpdateComponentStates();
   // The earlier installation may have moved folders that the component folders start with.
   Catalog.ReexpandComponentFolders(Folders);
-  ComponentsPage.BuildComponentTree(true);
-  ComponentsPage.BindTreeEvents(Package.UIText(UITextSpaceLine.Index),
-                                Folders.System.ProgramFilesFolder);
+  ComponentsPage.Tree.BuildComponentTree(true);
+  ComponentsPage.Tree.BindTreeEvents(Package.UIText(UITextSpaceLine.Index),
+                                     Folders.System.ProgramFilesFolder);
   if (TreeComponents.Count() == 0) BtnComponents.SetEnabled(false);
 }
 
@@ -325,7 +330,8 @@ void TFormSetup::LoadSupportDll() {
       });
   // A file that does not load (no DLL, another architecture, a missing import) counts as no
   // support DLL: every routine is missing.
-  if (SupportDllIndex >= 0) SupportDll->Load(Package.Extraction.ExtractedPaths.at(SupportDllIndex));
+  if (const std::string* file = Package.Extraction.ExtractedSupportFile(TSupportFile::SupportDll))
+    SupportDll->Load(*file);
 }
 
 void TFormSetup::ShowBackground() {
@@ -379,8 +385,6 @@ void TFormSetup::StartupError(const std::exception& error) {
 }
 
 void TFormSetup::ShowApplicationHint(const std::string& hint) { LabelHint.SetCaption(hint); }
-
-void TFormSetup::BtnExitClick(ui::TObject&) { PostMessage(WM_CLOSESETUP); }
 
 void TFormSetup::FormPaint(ui::TObject&, ui::TCanvas& canvas) {
   // On displays of 256 colours or fewer the plain window colour stays.

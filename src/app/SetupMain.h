@@ -1,31 +1,33 @@
 // The setup window: one window whose controls are shown and hidden to form every page of the
-// setup. Its state is held by a few cohesive objects: the package (reader, header blocks,
-// settings script and the extracted file list), the main page, the installation folders, the
-// support DLL and the install-rights result.
+// setup. Its state is held by a few cohesive objects: the package (reader, header blocks, the
+// settings script's fields and the extracted files), the installation model, the support DLL,
+// and the pages, each an object on the page host (pages/win32/PageHost.h) that the window
+// provides: its shared buttons and labels, the page switch, and the moves from one step of the
+// setup to the next. The window's click handlers forward to the pages.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "app/ControlIds.h"
 #include "controls/win32/TxtPrint.h"
 #include "install/win32/ShellLink.h"
 #include "model/Catalog.h"
 #include "model/Folders.h"
-#include "model/InstallLog.h"
 #include "model/ProductIdentity.h"
 #include "model/RunState.h"
-#include "model/SortedTexts.h"
 #include "model/win32/SupportDll.h"
-#include "package/ByteSource.h"
 #include "package/HeaderBlocks.h"
 #include "package/PackageFile.h"
 #include "package/SettingsScript.h"
 #include "package/win32/Extraction.h"
 #include "package/win32/Win32FileSystem.h"
+#include "pages/ControlIds.h"
+#include "pages/win32/CompletionPage.h"
 #include "pages/win32/ComponentsPage.h"
 #include "pages/win32/IdentityPage.h"
+#include "pages/win32/LicensePage.h"
 #include "pages/win32/MainPage.h"
+#include "pages/win32/PageHost.h"
 #include "pages/win32/PageSwitch.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -39,12 +41,12 @@ namespace vantro {
 inline constexpr UINT WM_CLOSESETUP = WM_USER + 1;
 
 // The package as the setup reads it: the open file and its volumes, the header blocks, the
-// settings script with its read position, and the files extracted from it.
+// settings script's fields, read once with the header blocks, and the files extracted from it.
 struct TSetupPackage {
   TWin32FileSystem Files;
   TPackageReader Reader{Files};
   THeaderBlocks Header;
-  TSettingsScript Script;
+  TScriptFields Fields;
   TExtractor Extraction{Reader, Header.UITexts};
 
   const TUITexts& UITexts() const { return Header.UITexts; }
@@ -58,7 +60,7 @@ enum class TStartupStep : uint8_t {
   // The window's create steps (FormCreate).
   DetermineTempFolder,  // the folder for extracted files
   OpenPackage,          // the package file and its header
-  ReadHeaderBlocks,     // UI texts, settings script, flag bytes, background record
+  ReadHeaderBlocks,     // UI texts, settings script and its fields, flag bytes, background record
   SetCaptions,          // the captions of the shared page buttons
   // Its show steps (FormShow), while the window is still hidden.
   BuildMainPage,         // ends with the install-rights test
@@ -72,7 +74,7 @@ enum class TStartupStep : uint8_t {
   Failed,
 };
 
-class TFormSetup : public ui::TForm {
+class TFormSetup : public ui::TForm, private TSetupSteps {
  public:
   // packagePath: the one command-line argument.
   explicit TFormSetup(std::string packagePath);
@@ -115,7 +117,7 @@ class TFormSetup : public ui::TForm {
   void StartUp();
   bool InstallAllowed = false;
 
-  // Event handlers.
+  // Event handlers. Those of the pages' buttons forward to the pages.
   void FormDestroy(ui::TObject& sender);
   void FormPaint(ui::TObject& sender, ui::TCanvas& canvas);
   void ShowApplicationHint(const std::string& hint);
@@ -125,39 +127,13 @@ class TFormSetup : public ui::TForm {
   void BtnLicenseYesClick(ui::TObject& sender);
   void BtnPrintClick(ui::TObject& sender);
   void BtnComponentsClick(ui::TObject& sender);
+  void BtnDoneClick(ui::TObject& sender);
+  void BtnRebootNowClick(ui::TObject& sender);
 
-  // The components page's operations for BtnBack and BtnProceed: back to the main page with the
-  // selection the page found, or on to the licence step with the page's selection.
-  void ComponentsBack(ui::TObject& sender);
-  void ComponentsProceed(ui::TObject& sender);
-  // The identity page's operations for BtnBack and BtnProceed.
-  void IdentityBack(ui::TObject& sender);
-  void IdentityProceed(ui::TObject& sender);
-
-  // The readme and licence pages' operations for BtnBack: back to the main page.
-  void ReadmeBack(ui::TObject& sender);
-  void LicenseBack(ui::TObject& sender);
-  // Enters the licence page from the page that is on (main or components page): the licence
-  // is read afresh and must be accepted again. The package has a licence. A licence file that
-  // cannot be read raises before anything on the window changes.
-  void ShowLicensePage();
-  // What follows the accepted licence, or the Install button when there is no licence: the
-  // identity page when the package asks for one, else the installation run.
-  void LicenseAccepted();
-  // Enters the identity page, or starts the installation run when the page cannot be shown.
-  void ShowIdentityPage();
   // The installation run; the pages before it have hidden their controls and the shared page
   // buttons. Shows the progress rows, then the completion page, the restart page or the aborted
   // state.
   void InstallationRun();
-  void BtnDoneClick(ui::TObject& sender);
-  void BtnRebootNowClick(ui::TObject& sender);
-
-  // The completion page after a run: tells the support DLL, shows the done or restart page and
-  // leaves at once unless the package asks to wait there (or a restart is needed).
-  void ShowCompletion();
-  // The page after a run that stopped: its one button leaves setup.
-  void ShowAborted();
 
   TSetupPackage Package;
   TMainPage MainPage{*this};
@@ -171,8 +147,6 @@ class TFormSetup : public ui::TForm {
   std::unique_ptr<TSupportDll> SupportDll;
   TCatalog Catalog;
   TRunState RunState;
-  TComponentsPage ComponentsPage{{TreeComponents, MemoComponent, LabelLicense}, Catalog, RunState};
-  TIdentityPage IdentityPage{*this, LabelIdentity, LabelHint};
   // The preparation has begun; it runs once.
   bool PreparationDone = false;
   // The log's path and what an earlier installation left for the run (its registry lines and
@@ -180,20 +154,24 @@ class TFormSetup : public ui::TForm {
   // The last run put a failure to the user.
   bool ErrorsOccurred = false;
 
-  // File numbers of the support files, -1 when the package has none.
-  int SetupIconIndex = -1;
-  int ReadmeIndex = -1;
-  int LicenseIndex = -1;
-  int BackImageIndex = -1;
-  int SupportDllIndex = -1;
-
-  // The identity page's fields, by the bits 1, 2, 4 and 8; 0: no identity page. Set by the
-  // preparation.
-  uint8_t IdentityFlags = 0;
-
-  // The background window's captions, read from the settings script when the package uses it.
-  std::string BackTopCaption;
-  std::string BackBottomCaption;
+  // The layout cursor of the pages that build rows.
+  TPageCursor PageCursor;
+  // What the pages stand on.
+  TPageHost Host{*this,         Pages,     BtnBack,    BtnProceed, BtnAbort,
+                 LabelIdentity, LabelHint, PageCursor, *this};
+  TLicensePage LicensePage{Host,
+                           {MemoLicense, LabelLicense, BtnLicenseYes, BtnLicenseNo, BtnPrint},
+                           Package.UITexts(),
+                           Package.Extraction,
+                           TextPrinter};
+  TIdentityPage IdentityPage{Host, Package.UITexts(), Identity, SupportDll};
+  TComponentsPage ComponentsPage{
+      Host,   {TreeComponents, MemoComponent, LabelLicense}, Catalog, RunState, Package.UITexts(),
+      Folders};
+  TCompletionPage CompletionPage{
+      Host,
+      {LabelDone, LabelReboot, BtnDone, BtnRebootNow, BtnRebootLater},
+      {Package.UITexts(), Catalog, Folders, RunState, Identity, SupportDll}};
 
  private:
   void DesignControls();
@@ -222,6 +200,11 @@ class TFormSetup : public ui::TForm {
   // Ends the start-up after a failed step: hides the window, shows the error and closes the
   // window, whose clean-up (FormDestroy) ends the program.
   void StartupError(const std::exception& error);
+
+  // The steps of the setup that the pages hand over to.
+  bool HasStep(TSetupStep step) const override;
+  void EnterStep(TSetupStep step) override;
+  void ExitSetup() override;
 
   std::string PackagePath;
   TStartupStep Step = TStartupStep::DetermineTempFolder;

@@ -18,14 +18,14 @@ std::string TProductIdentity::PublisherLine() const {
   return PublisherURL.empty() ? PublisherName : PublisherName + " (" + PublisherURL + ")";
 }
 
-TProductIdentity ReadProductIdentity(TSettingsScript& script) {
+TProductIdentity ReadProductIdentity(const TScriptFields& fields) {
   TProductIdentity identity;
-  identity.PublisherName = script.ReadScriptField();
-  identity.PublisherURL = script.ReadScriptField();
-  identity.ProductName = script.ReadScriptField();
-  identity.ProductURL = script.ReadScriptField();
-  identity.ProductVersion = script.ReadScriptField();
-  identity.ReleaseDate = StrToInt(script.ReadScriptField());
+  identity.PublisherName = fields.PublisherName;
+  identity.PublisherURL = fields.PublisherURL;
+  identity.ProductName = fields.ProductName;
+  identity.ProductURL = fields.ProductURL;
+  identity.ProductVersion = fields.ProductVersion;
+  identity.ReleaseDate = StrToInt(fields.ReleaseDate);
   return identity;
 }
 

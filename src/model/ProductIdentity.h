@@ -1,4 +1,4 @@
-// The product identity the main page shows and the messages use, read from the first six fields
+// The product identity the main page shows and the messages use, taken from the first six fields
 // of the settings script, and the release date as a calendar date.
 #pragma once
 
@@ -27,9 +27,9 @@ struct TProductIdentity {
   std::string PublisherLine() const;
 };
 
-// Reads script fields 1 to 6 from the script's current position. A release date that is not a
-// decimal integer raises EConvertError.
-TProductIdentity ReadProductIdentity(TSettingsScript& script);
+// The identity from the settings script's first six fields. A release date that is not a decimal
+// integer raises EConvertError.
+TProductIdentity ReadProductIdentity(const TScriptFields& fields);
 
 // A decimal integer with an optional sign; anything else raises EConvertError
 // "'text' is not a valid integer value".

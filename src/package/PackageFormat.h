@@ -20,6 +20,12 @@ namespace vantro {
 inline constexpr uint16_t kNoFile = 0xFFFF;
 inline constexpr size_t kMaxFiles = 65535;
 
+// The support files a package may carry, in the order they lie in it, each only when its field
+// of the settings script names it (the background image only with the background). They take
+// the first file numbers, in the order they are extracted.
+enum class TSupportFile : uint8_t { Icon, Readme, License, SupportDll, BackImage };
+inline constexpr size_t kSupportFileKinds = 5;
+
 // --- Catalog ---------------------------------------------------------------------------------
 
 // The component count is one byte.

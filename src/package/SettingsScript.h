@@ -7,7 +7,8 @@
 //   application folder, common application folder, application menu folder,
 //   [background image file, top caption, bottom caption]   only with UseBackground
 //   IdentityFlags                                          one character
-// Several parts of the start-up read it in this order through one read position.
+// It is read once, whole, into TScriptFields: the parts of the setup that use a field take it
+// from there by name, so none depends on the order in which the others read.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ class TSettingsScript {
   size_t ScriptPos = 0;
 };
 
-// Every field of a script in one record, read in the engine's order (vantroit inspect, tests).
+// Every field of a script in one record: what the setup reads at its start (and vantroit
+// inspect and extract).
 struct TScriptFields {
   std::string PublisherName, PublisherURL, ProductName, ProductURL, ProductVersion, ReleaseDate,
       InfoLine, IconFile, ReadmeFile, LicenseFile, SupportDllFile, AppFolder, AppCommonFolder,

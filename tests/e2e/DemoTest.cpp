@@ -13,10 +13,10 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "app/ControlIds.h"
 #include "model/InstallLog.h"
 #include "model/InstallLogReader.h"
 #include "package/ByteSource.h"
+#include "pages/ControlIds.h"
 #include "support/PrefixSnapshot.h"
 #include "uninstall/UninstallCommand.h"
 #include "uninstall/UninstallIds.h"

@@ -7,8 +7,8 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "app/ControlIds.h"
 #include "model/InstallLog.h"
+#include "pages/ControlIds.h"
 #include "shared/Format.h"
 
 using namespace vantro::e2e;

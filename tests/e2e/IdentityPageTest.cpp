@@ -5,7 +5,7 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;

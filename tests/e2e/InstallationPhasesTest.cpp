@@ -15,8 +15,8 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "app/ControlIds.h"
 #include "model/InstallLog.h"
+#include "pages/ControlIds.h"
 #include "shared/win32/ComObjects.h"
 #include "support/CatalogEntries.h"
 #include "support/ShellLinkReader.h"

@@ -9,7 +9,7 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 #include "support/CatalogEntries.h"
 #include "support/DosDate.h"
 

@@ -7,7 +7,7 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 #include "support/FilePrinter.h"
 
 using namespace vantro::e2e;

@@ -16,8 +16,8 @@
 // After <windows.h>, which the driver's header brings.
 #include <tlhelp32.h>
 
-#include "app/ControlIds.h"
 #include "package/ByteSource.h"
+#include "pages/ControlIds.h"
 #include "stub/StubLayout.h"
 #include "support/FilePrinter.h"
 #include "vantroit/writer/PackageReport.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "E2E.h"
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 #include "shared/Sha256.h"
 #include "shared/VantroTypes.h"
 #include "support/PendingRenames.h"

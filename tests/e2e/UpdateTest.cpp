@@ -15,7 +15,7 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 #include "shared/Format.h"
 #include "uninstall/UninstallCommand.h"
 

@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   vantro::TSettingsScript script(bytes);
+  const vantro::TScriptFields fields = vantro::ReadScriptFields(script, false);
   try {
-    const vantro::TProductIdentity identity = vantro::ReadProductIdentity(script);
+    const vantro::TProductIdentity identity = vantro::ReadProductIdentity(fields);
     const std::string title = identity.ProductTitle();
     if (title.size() > identity.PublisherName.size() + identity.ProductName.size() +
                            identity.ProductVersion.size() + 2)

@@ -6,10 +6,12 @@
 namespace vantro {
 namespace {
 
-TSettingsScript Script(std::initializer_list<const char*> fields) {
+// The fields of a script that holds these.
+TScriptFields Fields(std::initializer_list<const char*> fields) {
   std::string text;
   for (const char* field : fields) text += std::string(field) + '\x0c';
-  return TSettingsScript(text);
+  TSettingsScript script(text);
+  return ReadScriptFields(script, false);
 }
 
 TEST(ProductIdentity, JoinsTheTitleAndPublisherLineFromThePresentParts) {
@@ -24,21 +26,18 @@ TEST(ProductIdentity, JoinsTheTitleAndPublisherLineFromThePresentParts) {
       {"", "", "Quill", "", "Quill", "Quill", ""},
   };
   for (const auto& c : cases) {
-    TSettingsScript script =
-        Script({c.publisher, c.publisherURL, c.product, "", c.version, "36526", "info"});
-    const TProductIdentity identity = ReadProductIdentity(script);
+    const TProductIdentity identity = ReadProductIdentity(
+        Fields({c.publisher, c.publisherURL, c.product, "", c.version, "36526", "info"}));
     EXPECT_EQ(identity.NameAndVersion(), c.nameAndVersion);
     EXPECT_EQ(identity.ProductTitle(), c.title);
     EXPECT_EQ(identity.PublisherLine(), c.publisherLine);
     EXPECT_EQ(identity.ReleaseDate, 36526);
-    EXPECT_EQ(script.ReadScriptField(), "info");  // fields 1 to 6 consumed, no more
   }
 }
 
 TEST(ProductIdentity, AReleaseDateThatIsNoIntegerIsAConversionError) {
   for (const char* date : {"", "12a", "1.5", " 7", "2147483648", "-"}) {
-    TSettingsScript script = Script({"P", "", "Q", "", "1", date});
-    EXPECT_THROW(ReadProductIdentity(script), EConvertError) << date;
+    EXPECT_THROW(ReadProductIdentity(Fields({"P", "", "Q", "", "1", date})), EConvertError) << date;
   }
   EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
   EXPECT_EQ(StrToInt("+42"), 42);

@@ -164,6 +164,17 @@ int TExtractor::ExtractSupportFile(const std::string& name) {
   return number;
 }
 
+int TExtractor::ExtractSupportFile(TSupportFile kind, const std::string& name) {
+  const int number = ExtractSupportFile(name);
+  SupportFiles[static_cast<size_t>(kind)] = static_cast<size_t>(number);
+  return number;
+}
+
+const std::string* TExtractor::ExtractedSupportFile(TSupportFile kind) const {
+  const std::optional<size_t>& number = SupportFiles.at(static_cast<size_t>(kind));
+  return number ? &ExtractedPaths.at(*number) : nullptr;
+}
+
 void TExtractor::ExtractCompressedFile(const std::string& path) {
   try {
     const std::string content = ReadCompressedBlock(Package, kSupportFileBlock);

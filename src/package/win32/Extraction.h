@@ -3,6 +3,7 @@
 // any volume to their targets during the installation run, 64 KB at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "package/PackageFile.h"
+#include "package/PackageFormat.h"
 #include "package/UITexts.h"
 #include "package/unZLIB.h"
 #include "package/win32/FileCloser.h"
@@ -31,6 +33,12 @@ class TExtractor {
   // extracted file list. The entry is recorded before the extraction, so a file that fails
   // half-way is still deleted at exit. Errors as ExtractCompressedFile.
   int ExtractSupportFile(const std::string& name);
+  // The same for the package's support file of this kind, which the setup then finds by its kind
+  // (ExtractedSupportFile) once it is whole.
+  int ExtractSupportFile(TSupportFile kind, const std::string& name);
+  // The path of the extracted copy of the package's support file of this kind; nullptr when the
+  // package has none, or it has not been extracted.
+  const std::string* ExtractedSupportFile(TSupportFile kind) const;
 
   // Reads the next compressed block and writes its decompressed bytes to path (created or
   // overwritten). Any failure raises Exception "An error occurred while trying to extract
@@ -77,6 +85,8 @@ class TExtractor {
 
   TPackageReader& Package;
   const TUITexts& Texts;
+  // The file numbers of the support files extracted by kind.
+  std::array<std::optional<size_t>, kSupportFileKinds> SupportFiles;
   // What ExtractStoredFile needs for every file, kept from one file to the next: under Wine a
   // fresh 64 KB block costs as much as writing a small file's data.
   TSetupDataFileStream StoredSource;

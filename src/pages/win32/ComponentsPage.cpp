@@ -1,139 +1,29 @@
 #include "pages/win32/ComponentsPage.h"
 
-#include <windows.h>
-
-#include "pages/SizeLine.h"
-#include "shared/AnsiText.h"
+#include "package/PackageFormat.h"
 
 namespace vantro {
 
-namespace {
-
-// The node picture of a component, selected or not.
-constexpr int kComponentPicture = 0;
-constexpr ui::TColor kWarningColor = RGB(255, 0, 0);
-
-}  // namespace
-
-std::optional<uint64_t> DriveFreeSpace(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  const std::string root = AnsiUpperCase(path.substr(0, 1)) + ":\\";
-  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-  if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
-                         &clusters))
-    return std::nullopt;
-  return uint64_t{sectorsPerCluster} * bytesPerSector * freeClusters;
+void TComponentsPage::ShowComponentsPage() {
+  Host.Pages.HideMainPage();
+  Tree.UpdateSizeLine(Texts.UIText(UITextSpaceLine.Index), Folders.System.ProgramFilesFolder);
+  Host.Pages.EnterPage(TSetupPage::Components,
+                       {&Controls.TreeComponents, &Controls.MemoComponent, &Controls.SizeLabel},
+                       &Controls.TreeComponents);
+  Host.Pages.ShowBack(ui::Bind(this, &TComponentsPage::ComponentsBack));
+  Host.Pages.ShowProceed(ui::Bind(this, &TComponentsPage::ComponentsProceed));
+  Host.Pages.ShowAbort();
+  Tree.SaveSelection();
 }
 
-std::string UserDecimalSeparator() {
-  char separator[8] = {};
-  const int length =
-      GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-  return length > 1 ? std::string(separator) : std::string(".");
+void TComponentsPage::ComponentsBack(ui::TObject&) {
+  Tree.RestoreSelection();
+  Host.Pages.ReturnToMainPage();
 }
 
-TComponentsPage::TComponentsPage(TComponentsPageControls controls, TCatalog& catalog,
-                                 const TRunState& runState)
-    : Controls(controls), Catalog(catalog), RunState(runState) {}
-
-bool TComponentsPage::InstalledBefore(const TComponentData& component) const {
-  for (size_t i = 0; i < Catalog.Components.size(); ++i)
-    if (Catalog.Components[i].get() == &component)
-      return i < RunState.InstalledBefore.size() && RunState.InstalledBefore[i] != 0;
-  return false;
-}
-
-void TComponentsPage::SetStatePicture(ui::TTreeNode& node) {
-  const auto& component = *static_cast<const TComponentData*>(node.Data());
-  node.SetStateIndex(static_cast<int>(StatePicture(component, InstalledBefore(component))));
-}
-
-void TComponentsPage::BuildComponentTree(bool onlyOptional) {
-  ui::TTreeView& tree = Controls.TreeComponents;
-  tree.BeginUpdate();
-  tree.Clear();
-  for (const auto& component : Catalog.Components) {
-    if (onlyOptional && !component->Optional) continue;
-    ui::TTreeNode& node = tree.AddChild(nullptr, component->Name, component.get());
-    node.SetImageIndex(kComponentPicture);
-    node.SetSelectedIndex(kComponentPicture);
-    SetStatePicture(node);
-  }
-  tree.EndUpdate();
-}
-
-void TComponentsPage::UpdateComponentStates() {
-  vantro::UpdateComponentStates(Catalog.Components);
-  for (ui::TTreeNode* node : Controls.TreeComponents.TopLevelNodes()) SetStatePicture(*node);
-}
-
-void TComponentsPage::UpdateSizeLine(const std::string& uiText,
-                                     const std::string& programFilesFolder) {
-  SelectedSize = vantro::SelectedSize(Catalog);
-  const TSizeLine line =
-      SizeLine(uiText, SelectedSize, DriveFreeSpace(programFilesFolder), UserDecimalSeparator());
-  ui::TLabel& label = Controls.SizeLabel;
-  label.SetCaption(line.Caption);
-  if (line.Warning) {
-    label.Font().SetColor(kWarningColor);
-    label.Font().SetStyle(ui::fsBold);
-  } else {
-    label.SetParentFont(true);
-  }
-}
-
-bool TComponentsPage::ToggleNode(ui::TTreeNode* node) {
-  // Only top-level nodes stand for a component; the detail nodes under them toggle nothing.
-  if (!node || node->Parent()) return false;
-  auto* component = static_cast<TComponentData*>(node->Data());
-  if (!component || !ComponentToggleable(*component)) return false;
-  component->Selected = !component->Selected;
-  UpdateComponentStates();
-  UpdateSizeLine(SizeText, ProgramFilesFolder);
-  return true;
-}
-
-void TComponentsPage::SaveSelection() {
-  for (auto& component : Catalog.Components) component->SavedSelected = component->Selected;
-}
-
-void TComponentsPage::RestoreSelection() {
-  for (auto& component : Catalog.Components) component->Selected = component->SavedSelected;
-  UpdateComponentStates();
-}
-
-void TComponentsPage::BindTreeEvents(const std::string& sizeText,
-                                     const std::string& programFilesFolder) {
-  SizeText = sizeText;
-  ProgramFilesFolder = programFilesFolder;
-  ui::TTreeView& tree = Controls.TreeComponents;
-  tree.OnMouseDown = [this](ui::TObject&, ui::TMouseButton, ui::TShiftState, int x, int y) {
-    TreeComponentsMouseDown(x, y);
-  };
-  tree.OnKeyDown = [this](ui::TObject&, WORD& key, ui::TShiftState) { TreeComponentsKeyDown(key); };
-  tree.OnChange = [this](ui::TObject&, ui::TTreeNode* node) { TreeComponentsChange(node); };
-}
-
-void TComponentsPage::TreeComponentsMouseDown(int x, int y) {
-  // Any button; a click elsewhere on a node only selects it.
-  ui::TTreeView& tree = Controls.TreeComponents;
-  if (tree.GetHitTestInfoAt(x, y) & ui::htOnStateIcon) ToggleNode(tree.GetNodeAt(x, y));
-}
-
-void TComponentsPage::TreeComponentsKeyDown(WORD& key) {
-  if (key != VK_SPACE && key != VK_RETURN) return;
-  ToggleNode(Controls.TreeComponents.Selected());
-  key = 0;
-}
-
-void TComponentsPage::TreeComponentsChange(ui::TTreeNode* node) {
-  const TComponentData* component = NodeComponent(node);
-  Controls.MemoComponent.SetText(component ? component->Description : std::string());
-}
-
-TComponentData* TComponentsPage::NodeComponent(ui::TTreeNode* node) {
-  while (node && node->Parent()) node = node->Parent();
-  return node ? static_cast<TComponentData*>(node->Data()) : nullptr;
+void TComponentsPage::ComponentsProceed(ui::TObject&) {
+  // Without a licence the licence step goes straight on, as if it had been accepted.
+  Host.Steps.EnterStep(TSetupStep::License);
 }
 
 }  // namespace vantro

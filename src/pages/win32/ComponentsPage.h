@@ -1,75 +1,42 @@
-// The components page: the tree of components with a check picture each, the description of the
-// selected one and the line with the space the selection needs. Its tree keeps one node per
-// listed component, the record as the node's data and its check picture as the node's state
-// picture, in step with the selection model (model/ComponentStates.h). Entering and leaving the
-// page belong to the page switch of the setup window; this object does what the page's controls
-// do while it shows.
+// The components page's steps: entering it from the main page, and leaving it by Back, which
+// discards its changes, or by Proceed, which goes on to the licence step. Its group is the tree,
+// the description and the size line (ComponentTree.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-
 #include "model/Catalog.h"
-#include "model/ComponentStates.h"
+#include "model/Folders.h"
 #include "model/RunState.h"
-#include "ui/ComCtrls.h"
-#include "ui/StdCtrls.h"
+#include "package/UITexts.h"
+#include "pages/win32/ComponentTree.h"
+#include "pages/win32/PageHost.h"
 
 namespace vantro {
 
-// The controls of the page and what it reads besides the catalog.
-struct TComponentsPageControls {
-  ui::TTreeView& TreeComponents;
-  ui::TMemo& MemoComponent;
-  ui::TLabel& SizeLabel;  // LabelLicense, which is the size line on this page
-};
-
 class TComponentsPage {
  public:
-  TComponentsPage(TComponentsPageControls controls, TCatalog& catalog, const TRunState& runState);
+  // Everything must outlive the page.
+  TComponentsPage(const TPageHost& host, TComponentsPageControls controls, TCatalog& catalog,
+                  const TRunState& runState, const TUITexts& texts, const TInstallFolders& folders)
+      : Tree(controls, catalog, runState),
+        Host(host),
+        Controls(controls),
+        Texts(texts),
+        Folders(folders) {}
 
-  // Replaces the tree's nodes: a top-level node per component in catalog order, only the
-  // optional ones when onlyOptional.
-  void BuildComponentTree(bool onlyOptional);
-  // The dependency closure over every component, then each top-level node's state picture.
-  void UpdateComponentStates();
-  // SelectedSize and the size line from UI text 37; the Program Files folder names the drive
-  // whose free space the percentage is computed against.
-  void UpdateSizeLine(const std::string& uiText, const std::string& programFilesFolder);
-  // The bytes the last UpdateSizeLine counted.
-  int64_t SelectedSize = 0;
+  // Enters the page from the main page: the size line afresh, the selection kept for Back.
+  void ShowComponentsPage();
+  // BtnBack: the selection as it was on entering, and the main page.
+  void ComponentsBack(ui::TObject& sender);
+  // BtnProceed: the selection as the user left it, and the licence step.
+  void ComponentsProceed(ui::TObject& sender);
 
-  // Inverts the selection of the node's component when the user may change it; then the states
-  // and the size line follow. False when nothing changed.
-  bool ToggleNode(ui::TTreeNode* node);
-  // Copies Selected into SavedSelected, and back.
-  void SaveSelection();
-  void RestoreSelection();
-
-  // The handlers of the tree. A toggle updates the size line from these.
-  void BindTreeEvents(const std::string& sizeText, const std::string& programFilesFolder);
-  void TreeComponentsMouseDown(int x, int y);
-  void TreeComponentsKeyDown(WORD& key);
-  void TreeComponentsChange(ui::TTreeNode* node);
-
-  // The component a node stands for: its own, or its top-level ancestor's.
-  static TComponentData* NodeComponent(ui::TTreeNode* node);
+  TComponentTree Tree;
 
  private:
-  bool InstalledBefore(const TComponentData& component) const;
-  void SetStatePicture(ui::TTreeNode& node);
-
+  const TPageHost& Host;
   TComponentsPageControls Controls;
-  TCatalog& Catalog;
-  const TRunState& RunState;
-  std::string SizeText;
-  std::string ProgramFilesFolder;
+  const TUITexts& Texts;
+  const TInstallFolders& Folders;
 };
-
-// The free bytes of the drive whose letter begins the path, or nothing when it cannot be asked.
-std::optional<uint64_t> DriveFreeSpace(const std::string& path);
-// The user's decimal separator.
-std::string UserDecimalSeparator();
 
 }  // namespace vantro

@@ -1,71 +1,48 @@
-// The identity page: up to four labelled edits built at run time, whose texts the support DLL
-// fills, checks and keeps through four 128-byte buffers that live as long as the window. The
-// rows are built on every entry and destroyed on leaving; the buffers keep their texts between
-// visits. The page's moves (Back, Proceed, the installation run after it) belong to the setup
-// window; this object builds and reads the rows.
+// The identity page's steps: entering it after the licence (or Install), going back to the
+// licence or the main page, and proceeding to the installation run once the support DLL accepts
+// the texts. Its group is the heading and the hint label, which the page moves below its rows
+// (IdentityFields.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "model/ProductIdentity.h"
 #include "model/win32/SupportDll.h"
 #include "package/UITexts.h"
-#include "ui/Forms.h"
-#include "ui/StdCtrls.h"
+#include "pages/win32/IdentityFields.h"
+#include "pages/win32/PageHost.h"
 
 namespace vantro {
 
-// Where the next row of a page goes: the left edge and width of its input column and the top
-// of the next row.
-struct TPageCursor {
-  int PageLeft = 0;
-  int PageTop = 0;
-  int PageWidth = 0;
-};
-
-// A caption label right-aligned 7 pixels before an edit.
-struct TLabelledEdit {
-  std::unique_ptr<ui::TEdit> Edit;
-  std::unique_ptr<ui::TLabel> EditLabel;
-};
-
-// Builds one row at the cursor: an edit of the given width (the cursor's when 0) taking at most
-// 127 characters, the form's active control when it has none, and its label, whose access key
-// focuses the edit; the cursor moves below the row.
-TLabelledEdit AddLabelledEdit(ui::TForm& form, TPageCursor& cursor, const std::string& caption,
-                              int editWidth = 0);
-
 class TIdentityPage {
  public:
-  TIdentityPage(ui::TForm& form, ui::TLabel& heading, ui::TLabel& hint)
-      : Form(form), LabelIdentity(heading), LabelHint(hint) {}
+  // The texts, the identity and the support DLL (made by the preparation) must outlive the page.
+  TIdentityPage(const TPageHost& host, const TUITexts& texts, const TProductIdentity& identity,
+                const std::unique_ptr<TSupportDll>& supportDll)
+      : Fields(host.Form, host.LabelIdentity, host.LabelHint, host.Cursor),
+        Host(host),
+        Texts(texts),
+        Identity(identity),
+        SupportDll(supportDll) {}
 
-  // The page can be shown: fields are wanted and the DLL has all four identity routines.
-  static bool CanShow(uint8_t identityFlags, const TSupportDll* dll);
-  // Builds the page: InitIdentity, the heading, a row per wanted field, LoadIdentity and the
-  // edits' texts from the buffers, the hint label below the rows down to hintBottom - 7.
-  void Build(uint8_t identityFlags, const TUITexts& texts, const TProductIdentity& identity,
-             TSupportDll& dll, int hintBottom);
-  // Copies the edits into the buffers and asks ValidIdentity. Accepted: SaveIdentity, and true.
-  // Rejected (also when the routine failed): the edits show the buffers again, and false.
-  bool Proceed(TSupportDll& dll);
-  // Destroys the rows; the buffers keep their texts.
-  void DestroyRows();
+  // Enters the page; or hides BtnBack and starts the installation run when the page cannot be
+  // shown (no field wanted, no support DLL, or one without the four identity routines).
+  void ShowIdentityPage();
+  // BtnBack: the licence page again when the package has one, else the main page.
+  void IdentityBack(ui::TObject& sender);
+  // BtnProceed: on to the installation run once the support DLL accepts the texts.
+  void IdentityProceed(ui::TObject& sender);
 
-  TIdentityBuffers IdentityBuffers;
-  TPageCursor Cursor;
-  // The rows of the fields shown, by field; empty for the others.
-  std::array<TLabelledEdit, TIdentityBuffers::kFieldCount> Rows;
+  // The fields wanted, by the bits 1, 2, 4 and 8; 0: no identity page. Set by the preparation.
+  uint8_t IdentityFlags = 0;
+  TIdentityFields Fields;
 
  private:
-  void ShowBuffers();
-
-  ui::TForm& Form;
-  ui::TLabel& LabelIdentity;
-  ui::TLabel& LabelHint;
+  const TPageHost& Host;
+  const TUITexts& Texts;
+  const TProductIdentity& Identity;
+  const std::unique_ptr<TSupportDll>& SupportDll;
 };
 
 }  // namespace vantro

@@ -48,6 +48,15 @@ void TPageSwitch::ReturnToMainPage() {
   ShowMainPage();
 }
 
+void TPageSwitch::LeaveCurrentPage() {
+  if (FCurrent == TSetupPage::Main) {
+    HideMainPage();
+    return;
+  }
+  LeavePage();
+  HidePageButtons();
+}
+
 void TPageSwitch::ShowBack(ui::TNotifyEvent back) {
   Back.OnClick = std::move(back);
   Back.Show();

@@ -1,7 +1,8 @@
 // How the setup window switches between its pages. A page is not a window of its own: it is a
-// group of the window's controls, shown while the page is on and hidden when it is left, plus
-// the operations it binds at run time to the shared BtnBack and BtnProceed. The main page is the
-// group of the five main buttons, the hint label and the labels of an earlier installation.
+// group of the window's controls, shown while the page is on and hidden when it is left, and an
+// object on the page host (PageHost.h) whose operations it binds at run time to the shared
+// BtnBack and BtnProceed. The main page is the group of the five main buttons, the hint label and
+// the labels of an earlier installation.
 //
 // A page is entered with EnterPage, which hides the group of the page that was on (the main page
 // is hidden by HideMainPage before, as it is not a group of this kind) and shows the new one;
@@ -16,7 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 #include "pages/win32/MainPage.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -47,6 +48,10 @@ class TPageSwitch {
   // Leaves the current page for the main page: its group, BtnBack, BtnProceed and BtnAbort are
   // hidden, the main page is shown.
   void ReturnToMainPage();
+  // Leaves what is on for a step that shows no page of this kind yet: the main page is hidden
+  // (HideMainPage) when it is the current page; otherwise the current page's group, BtnBack,
+  // BtnProceed and BtnAbort are.
+  void LeaveCurrentPage();
 
   // The shared buttons. The page's operation is bound before the button shows; BtnAbort keeps
   // the window's exit action throughout.

@@ -26,7 +26,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ControlIds.h"
+#include "pages/ControlIds.h"
 
 using namespace vantro::e2e;
 

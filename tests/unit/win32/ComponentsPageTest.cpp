@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pages/SizeLine.h"
-#include "pages/win32/ComponentsPage.h"
+#include "pages/win32/ComponentTree.h"
 #include "ui/Forms.h"
 #include "vantroit/writer/CatalogWriter.h"
 
@@ -86,7 +86,7 @@ class ComponentsPageTest : public testing::Test {
     throw std::runtime_error("no state picture on " + node.Text());
   }
 
-  ui::TForm Form{"TComponentsPageTestForm"};
+  ui::TForm Form{"TComponentTreeTestForm"};
   ui::TTreeView Tree{Form};
   ui::TMemo Memo{Form};
   ui::TLabel Label{Form};
@@ -94,7 +94,7 @@ class ComponentsPageTest : public testing::Test {
   ui::TImageList Checks;
   TCatalog Catalog;
   TRunState RunState;
-  TComponentsPage Page{{Tree, Memo, Label}, Catalog, RunState};
+  TComponentTree Page{{Tree, Memo, Label}, Catalog, RunState};
 };
 
 TEST_F(ComponentsPageTest, ListsTheOptionalComponentsWithTheirPictures) {
@@ -102,7 +102,7 @@ TEST_F(ComponentsPageTest, ListsTheOptionalComponentsWithTheirPictures) {
   for (ui::TTreeNode* node : Tree.TopLevelNodes()) {
     EXPECT_EQ(node->ImageIndex(), 0);
     EXPECT_EQ(node->SelectedIndex(), 0);
-    EXPECT_EQ(ComponentsPageTest::Node(node->Text()).Data(), TComponentsPage::NodeComponent(node));
+    EXPECT_EQ(ComponentsPageTest::Node(node->Text()).Data(), TComponentTree::NodeComponent(node));
   }
   Page.BuildComponentTree(false);
   EXPECT_EQ(Nodes(), "A2 B4 C4 D4 E5");

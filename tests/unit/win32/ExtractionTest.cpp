@@ -214,6 +214,32 @@ TEST_F(ExtractionTest, ASupportFileThatCannotBeExtractedIsReportedAndStillRecord
   EXPECT_FALSE(Exists(Folder + "temp\\readme.txt"));
 }
 
+TEST_F(ExtractionTest, ASupportFileIsFoundByItsKindOnceItIsWhole) {
+  Writer.Script.IconFile = "setup.ico";
+  Writer.Script.ReadmeFile = "readme.txt";
+  Writer.SetSupportFile(TSupportFileRole::Icon, "icon bytes");
+  Writer.SetSupportFile(TSupportFileRole::Readme, std::string(5000, 'r'));
+  Writer.Write(Folder + "SETUP.PKG");
+  // Damage the readme, the last support file.
+  std::string bytes = ReadAll(Folder + "SETUP.PKG");
+  for (size_t i = bytes.size() - 12; i < bytes.size() - 4; ++i) bytes[i] ^= 0x55;
+  WriteAll(Folder + "SETUP.PKG", bytes);
+  Package.OpenPackage(Folder + "SETUP.PKG");
+  Header = ReadHeaderBlocks(Package);
+  TExtractor extractor(Package, Header.UITexts);
+  extractor.TempFolder = Folder + "temp\\";
+
+  EXPECT_EQ(extractor.ExtractSupportFile(TSupportFile::Icon, "setup.ico"), 0);
+  EXPECT_THROW(extractor.ExtractSupportFile(TSupportFile::Readme, "readme.txt"), Exception);
+  ASSERT_NE(extractor.ExtractedSupportFile(TSupportFile::Icon), nullptr);
+  EXPECT_EQ(*extractor.ExtractedSupportFile(TSupportFile::Icon), Folder + "temp\\setup.ico");
+  // The broken readme is recorded, to be deleted, but not found as the readme.
+  EXPECT_EQ(extractor.ExtractedPaths.size(), 2u);
+  EXPECT_EQ(extractor.ExtractedSupportFile(TSupportFile::Readme), nullptr);
+  EXPECT_EQ(extractor.ExtractedSupportFile(TSupportFile::License), nullptr);
+  extractor.DeleteExtractedFiles();
+}
+
 TEST_F(ExtractionTest, StoredFilesStreamInPiecesOf64KB) {
   const std::string big = RandomBytes(200000, 1) + std::string(300000, 'z');
   Writer.AddStoredFile(big);

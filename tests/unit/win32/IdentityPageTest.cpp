@@ -3,7 +3,7 @@
 // the edits, and the texts kept between visits.
 #include <gtest/gtest.h>
 
-#include "pages/win32/IdentityPage.h"
+#include "pages/win32/IdentityFields.h"
 #include "ui/Forms.h"
 
 namespace vantro {
@@ -53,16 +53,17 @@ class IdentityPageTest : public testing::Test {
   TSupportDll Dll{nullptr};
   TProductIdentity Identity;
   TUITexts Texts = SampleTexts();
-  TIdentityPage Page{Form, Heading, Hint};
+  TPageCursor Cursor;
+  TIdentityFields Page{Form, Heading, Hint, Cursor};
 };
 
 TEST_F(IdentityPageTest, BuildsTheWantedRowsAndHandsTheirBuffersToTheRoutines) {
-  EXPECT_FALSE(TIdentityPage::CanShow(0, &Dll));
-  EXPECT_TRUE(TIdentityPage::CanShow(5, &Dll));
-  EXPECT_FALSE(TIdentityPage::CanShow(5, nullptr));
+  EXPECT_FALSE(TIdentityFields::CanShow(0, &Dll));
+  EXPECT_TRUE(TIdentityFields::CanShow(5, &Dll));
+  EXPECT_FALSE(TIdentityFields::CanShow(5, nullptr));
   TSupportDll raising{nullptr};
   ASSERT_TRUE(raising.Load(DllPath("RaisingSupport.dll")));
-  EXPECT_FALSE(TIdentityPage::CanShow(5, &raising));  // lacks three of the routines
+  EXPECT_FALSE(TIdentityFields::CanShow(5, &raising));  // lacks three of the routines
 
   // Fields 1 and 3.
   Page.Build(1 | 4, Texts, Identity, Dll, 266);

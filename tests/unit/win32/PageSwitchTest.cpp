@@ -99,5 +99,24 @@ TEST(PageSwitch, TheRunIsEnteredWithNoGroupOfItsOwn) {
   EXPECT_EQ(form.PublishedPage(), TSetupPage::Installation);
 }
 
+TEST(PageSwitch, LeavingForTheNextStepHidesWhatIsOn) {
+  // From the main page: its group goes, the shared buttons are left alone.
+  TPagesForm form;
+  form.Pages.ShowMainPage();
+  form.Abort.Show();
+  form.Pages.LeaveCurrentPage();
+  EXPECT_TRUE(AllVisible(form.MainGroup(), false));
+  EXPECT_TRUE(form.Abort.Visible());
+
+  // From a page: its group and the shared buttons go; the main page stays hidden.
+  form.Pages.EnterPage(TSetupPage::Components, {&form.Memo});
+  form.Pages.ShowBack([](ui::TObject&) {});
+  form.Pages.ShowProceed([](ui::TObject&) {});
+  form.Pages.LeaveCurrentPage();
+  EXPECT_TRUE(AllVisible({&form.Memo, &form.Back, &form.Proceed, &form.Abort}, false));
+  EXPECT_TRUE(AllVisible(form.MainGroup(), false));
+  EXPECT_EQ(form.PublishedPage(), TSetupPage::Components);
+}
+
 }  // namespace
 }  // namespace vantro

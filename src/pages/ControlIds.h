@@ -1,11 +1,13 @@
-// Control ids of the named controls of every form, one place for the forms and for the
-// end-to-end driver that finds the controls by id. Controls built at run time take ids from
-// the reserved range of ui/IdRange.h (vantro::ui::kFirstRunTimeId and up). Also the page the
-// setup window shows, which the driver reads from the window.
+// Control ids of the named controls of every form of the setup, one include for the forms and
+// for the end-to-end driver that finds the controls by id. Controls built at run time take ids
+// from the reserved range of ui/IdRange.h (vantro::ui::kFirstRunTimeId and up). Also the page
+// the setup window shows, which the driver reads from the window. It lies with the pages, which
+// the setup window's controls belong to; the folder dialog's ids lie lower, with the dialog.
 #pragma once
 
 #include <cstdint>
 
+#include "controls/DirSelIds.h"
 #include "ui/IdRange.h"
 
 namespace vantro {
@@ -65,13 +67,7 @@ inline constexpr int LabelTop = 204;
 inline constexpr int LabelBottom = 205;
 }  // namespace background
 
-// TFormDirSel, the folder selection dialog.
-namespace dirsel {
-inline constexpr int Edit = 301;
-inline constexpr int DirTree = 302;
-inline constexpr int BtnOK = 303;
-inline constexpr int BtnCancel = 304;
-}  // namespace dirsel
+// TFormDirSel, the folder selection dialog: controls/DirSelIds.h, below the pages that open it.
 
 inline constexpr int FirstRunTimeId = ui::kFirstRunTimeId;
 inline constexpr int LastRunTimeId = ui::kLastRunTimeId;

@@ -1,0 +1,71 @@
+// The setup window's part in its pages: the click handlers of the pages' buttons, which forward
+// to the pages, the moves from one step of the setup to the next that the pages ask for, and the
+// installation run between the last page and the completion page.
+#include "app/SetupMain.h"
+#include "install/win32/InstallationRun.h"
+#include "install/win32/ProgressRows.h"
+#include "install/win32/RunSteps.h"
+
+namespace vantro {
+
+void TFormSetup::BtnExitClick(ui::TObject&) { ExitSetup(); }
+void TFormSetup::BtnReadmeClick(ui::TObject&) { LicensePage.ShowReadme(); }
+void TFormSetup::BtnInstallClick(ui::TObject&) { EnterStep(TSetupStep::License); }
+void TFormSetup::BtnLicenseYesClick(ui::TObject&) { LicensePage.LicenseAccepted(); }
+void TFormSetup::BtnPrintClick(ui::TObject&) { LicensePage.PrintText(); }
+void TFormSetup::BtnComponentsClick(ui::TObject&) { ComponentsPage.ShowComponentsPage(); }
+void TFormSetup::BtnDoneClick(ui::TObject&) { CompletionPage.Done(); }
+void TFormSetup::BtnRebootNowClick(ui::TObject&) { CompletionPage.RebootNow(); }
+
+bool TFormSetup::HasStep(TSetupStep step) const {
+  return step != TSetupStep::License || LicensePage.HasLicense();
+}
+
+void TFormSetup::EnterStep(TSetupStep step) {
+  switch (step) {
+    case TSetupStep::License:
+      LicensePage.ShowLicensePage();
+      return;
+    case TSetupStep::Identity:
+      IdentityPage.ShowIdentityPage();
+      return;
+    case TSetupStep::Run:
+      InstallationRun();
+      return;
+  }
+}
+
+void TFormSetup::ExitSetup() { PostMessage(WM_CLOSESETUP); }
+
+void TFormSetup::InstallationRun() {
+  Pages.EnterPage(TSetupPage::Installation, {});
+  ErrorsOccurred = false;
+  TRunOutcome outcome;
+  {
+    TProgressRows rows(*this, LabelIdentity.Top());
+    TRunModel model{Catalog,
+                    RunState,
+                    Folders,
+                    Package.UITexts(),
+                    Package.Reader,
+                    Package.Extraction,
+                    Identity,
+                    RunState.LogPath,
+                    RunState.RegistryLog ? &*RunState.RegistryLog : nullptr,
+                    RunState.ObsoleteFiles ? &*RunState.ObsoleteFiles : nullptr,
+                    {}};
+    TWin32RunSteps steps(ShellLink, Package.UITexts(), Folders, Catalog, RunState);
+    TInstallationRun run(std::move(model), rows, &steps);
+    outcome = run.Execute();
+  }
+  // The earlier installation's lists served this run only.
+  RunState.RegistryLog.reset();
+  RunState.ObsoleteFiles.reset();
+  ErrorsOccurred = outcome.ErrorsOccurred;
+  if (outcome.Aborted)
+    CompletionPage.ShowAborted();
+  else
+    CompletionPage.ShowCompletion(ErrorsOccurred);
+}
+
+}  // namespace vantro
