@@ -46,8 +46,8 @@ void TCatalog::ReadComponents(TPlainReader& package) {
     auto component = std::make_unique<TComponentData>();
     TByteReader record(bytes, "the record of " + where);
     const uint8_t flags = record.Byte("flags");
-    component->Selected = (flags & 1) != 0;
-    component->Optional = (flags & 2) != 0;
+    component->Selected = (flags & kComponentSelected) != 0;
+    component->Optional = (flags & kComponentOptional) != 0;
     component->Name = record.ShortString("name");
     const size_t dependencyCount = record.Byte("dependency count");
     const std::string_view dependencies = record.Bytes(dependencyCount, "dependencies");
@@ -74,8 +74,9 @@ void TCatalog::ReadFileTable(TPlainReader& package, size_t extractedCount) {
             std::to_string(kMaxFiles));
   // The last file is the uninstaller, which every package carries.
   if (count == 0) Damaged("the file table names no files, not even the uninstaller");
-  // Each file has 24 bytes of tables: check before allocating.
-  if (static_cast<uint64_t>(package.BytesLeft()) < count * 24ull || package.BytesLeft() < 0)
+  // Check the tables against the bytes present before allocating them.
+  if (static_cast<uint64_t>(package.BytesLeft()) < count * uint64_t(kFileTableBytesPerFile) ||
+      package.BytesLeft() < 0)
     Damaged("the file table of " + std::to_string(count) + " files is cut short");
   FileOffsets.assign(count, 0);
   FileDates.assign(count, 0);
@@ -206,7 +207,7 @@ void TCatalog::ReadFinishOptions(TPlainReader& package) {
 void TCatalog::ReadLogOptions(TPlainReader& package) {
   LogCommandFile = package.ReadUInt16();
   LogCommandParams.clear();
-  if (LogCommandFile != 0) {
+  if (LogCommandFile != kNoLogCommand) {
     CheckFileNumber(LogCommandFile, "the log command");
     LogCommandParams = ReadCompressedString(package, kCatalogBlock);
   }

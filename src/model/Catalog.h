@@ -82,9 +82,9 @@ struct TComponentData {
 
 // A file's version as its version resource's fixed information holds it.
 struct TFileVersion {
-  static constexpr uint32_t NoVersion = 0xB669FD2E;  // as the low word: no version information
-  uint32_t Low = NoVersion;                          // dwFileVersionLS
-  uint32_t High = 0;                                 // dwFileVersionMS
+  static constexpr uint32_t NoVersion = kNoFileVersion;  // as the low word
+  uint32_t Low = NoVersion;                              // dwFileVersionLS
+  uint32_t High = 0;                                     // dwFileVersionMS
   bool HasVersion() const { return Low != NoVersion; }
   bool operator==(const TFileVersion&) const = default;
 };
@@ -116,14 +116,6 @@ struct TFileType {
   std::string DisplayText() const;
   // The first action under this key (compared in ANSI lower case), or null.
   TFileTypeAction* FindAction(std::string_view verb);
-};
-
-// CompletionFlags bits.
-enum TCompletionFlag : uint8_t {
-  cfRestart = 0x01,         // a restart is needed
-  cfOpenMenuFolder = 0x02,  // open the folder of "%APPMENU%" on Done
-  cfRunFile = 0x04,         // start RunFile on Done
-  cfKeepPage = 0x80,        // keep the completion page until Done
 };
 
 // What the package installs, as its catalog sections give it. Where the run places each file is

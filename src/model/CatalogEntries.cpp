@@ -9,7 +9,7 @@ namespace {
 
 // The icon that ends both kinds of shortcut.
 void ReadIcon(TByteReader& bytes, TFolderEntry& entry) {
-  entry.IconIndex = bytes.Byte("icon byte") & 0x0F;
+  entry.IconIndex = bytes.Byte("icon byte") & kIconIndexMask;
   entry.IconFile = bytes.UInt16("icon file");
 }
 
@@ -21,11 +21,11 @@ std::vector<TFolderEntry> DecodeEntries(std::string_view entries) {
   while (!bytes.AtEnd()) {
     const uint8_t first = bytes.Byte("kind byte");
     TFolderEntry entry;
-    switch (static_cast<TEntryKind>(first >> 4)) {
+    switch (static_cast<TEntryKind>(first >> kEntryKindShift)) {
       case TEntryKind::File:
         entry.Kind = TEntryKind::File;
-        entry.Overwrite = first & 3;
-        entry.SelfRegister = (first & 4) != 0;
+        entry.Overwrite = first & kFileEntryOverwrite;
+        entry.SelfRegister = (first & kFileEntrySelfRegister) != 0;
         entry.FileNumber = bytes.UInt16("file number");
         break;
       case TEntryKind::Shortcut:

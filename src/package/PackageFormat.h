@@ -19,6 +19,14 @@ namespace vantro {
 // numbered 0 to 65534.
 inline constexpr uint16_t kNoFile = 0xFFFF;
 inline constexpr size_t kMaxFiles = 65535;
+// The file table's FileOffsets entry of a file that is not stored: a support file, already in the
+// temporary folder.
+inline constexpr int32_t kFileInTempFolder = -1;
+// The low word of a FileVersions entry when the file has no version information.
+inline constexpr uint32_t kNoFileVersion = 0xB669FD2E;
+// The file table's five tables hold this many bytes per file: offset, date, version (two
+// words), size, CRC.
+inline constexpr size_t kFileTableBytesPerFile = 24;
 
 // The support files a package may carry, in the order they lie in it, each only when its field
 // of the settings script names it (the background image only with the background). They take
@@ -30,6 +38,9 @@ inline constexpr size_t kSupportFileKinds = 5;
 
 // The component count is one byte.
 inline constexpr size_t kMaxComponents = 255;
+// The flag byte that opens a component's record; other bits are ignored.
+inline constexpr uint8_t kComponentSelected = 0x01;
+inline constexpr uint8_t kComponentOptional = 0x02;
 // A text stored behind one length byte (component names, shortcut texts).
 inline constexpr size_t kMaxShortText = 255;
 
@@ -44,9 +55,31 @@ inline constexpr int kMaxFolderDepth = 260;
 
 // The kind of a folder entry: the high four bits of its first byte.
 enum class TEntryKind : uint8_t { File = 8, Shortcut = 4, Url = 2 };
+inline constexpr int kEntryKindShift = 4;
+// The first byte of an entry of this kind, its low bits clear.
+constexpr uint8_t EntryKindByte(TEntryKind kind) {
+  return static_cast<uint8_t>(static_cast<uint8_t>(kind) << kEntryKindShift);
+}
+// The low bits of a file entry's first byte (bit 3 is ignored).
+inline constexpr uint8_t kFileEntryOverwrite = 0x03;  // Overwrite: 0 replace, 1 replace an older
+                                                      // file, 2 or 3 keep an existing file
+inline constexpr uint8_t kFileEntrySelfRegister = 0x04;
+// The icon byte of both kinds of shortcut: IconIndex in the low four bits, the rest ignored.
+inline constexpr uint8_t kIconIndexMask = 0x0F;
 
 // Ends each settings script field and each text field of a file type record.
 inline constexpr char kFieldEndMark = '\x0C';
+
+// The finish options' CompletionFlags; other bits are ignored.
+enum TCompletionFlag : uint8_t {
+  cfRestart = 0x01,         // a restart is needed
+  cfOpenMenuFolder = 0x02,  // open the folder of "%APPMENU%" on Done
+  cfRunFile = 0x04,         // start RunFile on Done; RunFile and RunParams follow the flags
+  cfKeepPage = 0x80,        // keep the completion page until Done
+};
+
+// The log options' LogCommandFile when the log names no command (no LogCommandParams follow).
+inline constexpr uint16_t kNoLogCommand = 0;
 
 // --- Registry data ---------------------------------------------------------------------------
 

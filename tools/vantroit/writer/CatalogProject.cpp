@@ -325,7 +325,8 @@ class TCatalogLoader {
         const TProjectTable& file = TableElement(table, "files", element);
         file.AllowOnly({"name", "overwrite", "self_register"}, "File entries");
         entry.FileNumber = FileNumber(file, "name");
-        entry.Overwrite = static_cast<uint8_t>(file.Integer("overwrite", 0, 0, 3));
+        entry.Overwrite =
+            static_cast<uint8_t>(file.Integer("overwrite", 0, 0, vantro::kFileEntryOverwrite));
         entry.SelfRegister = file.Bool("self_register");
       }
       folder.Entries.push_back(entry);
@@ -345,7 +346,8 @@ class TCatalogLoader {
       entry.Description = ShortText(shortcut, "description");
       entry.Arguments = ShortText(shortcut, "arguments");
       entry.IconFile = OptionalFileNumber(shortcut, "icon_file");
-      entry.IconIndex = static_cast<uint8_t>(shortcut.Integer("icon_index", 0, 0, 15));
+      entry.IconIndex =
+          static_cast<uint8_t>(shortcut.Integer("icon_index", 0, 0, vantro::kIconIndexMask));
       folder.Entries.push_back(entry);
     }
     for (const TElement& element : Elements(table, "urls")) {
@@ -358,7 +360,8 @@ class TCatalogLoader {
       if (entry.URL.empty() || entry.Name.empty())
         url.Fail(entry.URL.empty() ? "url" : "name", "must not be empty");
       entry.IconFile = OptionalFileNumber(url, "icon_file");
-      entry.IconIndex = static_cast<uint8_t>(url.Integer("icon_index", 0, 0, 15));
+      entry.IconIndex =
+          static_cast<uint8_t>(url.Integer("icon_index", 0, 0, vantro::kIconIndexMask));
       folder.Entries.push_back(entry);
     }
     for (const TElement& element : Elements(table, "folders"))
@@ -523,8 +526,8 @@ class TCatalogLoader {
     log.AllowOnly({"command", "command_params", "uninstall_shortcut"}, "[log]");
     if (!log.String("command").empty()) {
       Result.Contents.LogCommandFile = FileNumber(log, "command");
-      // File number 0 means "no command" in the package.
-      if (Result.Contents.LogCommandFile == 0)
+      // The first file's number means "no command" in the package.
+      if (Result.Contents.LogCommandFile == vantro::kNoLogCommand)
         log.Fail("command", "the package's first file cannot be the log command");
       Result.Contents.LogCommandParams = log.String("command_params");
     } else if (log.Has("command_params")) {

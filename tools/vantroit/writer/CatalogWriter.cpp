@@ -24,7 +24,9 @@ void AppendMarkedText(std::string& out, const std::string& text, const std::stri
 }
 
 void AppendIconIndex(std::string& out, uint8_t index, const std::string& field) {
-  if (index > 15) throw EConvertError("The icon index of " + field + " is above 15");
+  if (index > vantro::kIconIndexMask)
+    throw EConvertError("The icon index of " + field + " is above " +
+                        std::to_string(vantro::kIconIndexMask));
   AppendByte(out, index);
 }
 
@@ -64,13 +66,16 @@ std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries) {
   for (const vantro::TFolderEntry& entry : entries) {
     switch (entry.Kind) {
       case TEntryKind::File:
-        if (entry.Overwrite > 3) throw EConvertError("An entry's overwrite mode is above 3");
+        if (entry.Overwrite > vantro::kFileEntryOverwrite)
+          throw EConvertError("An entry's overwrite mode is above " +
+                              std::to_string(vantro::kFileEntryOverwrite));
         AppendByte(out,
-                   static_cast<uint8_t>(0x80 | entry.Overwrite | (entry.SelfRegister ? 4 : 0)));
+                   static_cast<uint8_t>(vantro::EntryKindByte(TEntryKind::File) | entry.Overwrite |
+                                        (entry.SelfRegister ? vantro::kFileEntrySelfRegister : 0)));
         AppendUInt16(out, entry.FileNumber);
         break;
       case TEntryKind::Shortcut:
-        AppendByte(out, 0x40);
+        AppendByte(out, vantro::EntryKindByte(TEntryKind::Shortcut));
         AppendUInt16(out, entry.Target);
         AppendShortText(out, entry.LinkName, "shortcut name");
         AppendShortText(out, entry.Description, "shortcut description");
@@ -79,7 +84,7 @@ std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries) {
         AppendUInt16(out, entry.IconFile);
         break;
       case TEntryKind::Url:
-        AppendByte(out, 0x20);
+        AppendByte(out, vantro::EntryKindByte(TEntryKind::Url));
         AppendShortText(out, entry.URL, "Internet shortcut address");
         AppendShortText(out, entry.Name, "Internet shortcut name");
         AppendIconIndex(out, entry.IconIndex, "an Internet shortcut");
@@ -98,8 +103,8 @@ std::string EncodeComponents(const std::vector<TComponentDef>& components) {
   AppendByte(out, static_cast<uint8_t>(components.size()));
   for (const TComponentDef& component : components) {
     std::string record;
-    AppendByte(record,
-               static_cast<uint8_t>((component.Selected ? 1 : 0) | (component.Optional ? 2 : 0)));
+    AppendByte(record, static_cast<uint8_t>((component.Selected ? vantro::kComponentSelected : 0) |
+                                            (component.Optional ? vantro::kComponentOptional : 0)));
     AppendShortText(record, component.Name, "component name");
     if (component.Dependencies.size() > 255)
       throw EConvertError("The component " + component.Name + " has more than 255 dependencies");
@@ -139,7 +144,7 @@ std::string EncodeFileTable(const TCatalogDef& catalog, const TPackageLayout& la
     for (size_t i = 0; i < count; ++i)
       i < support ? supportValue(catalog.SupportFiles[i]) : storedValue(i - support);
   };
-  each([&](const TSupportFileRow&) { AppendInt32(out, -1); },
+  each([&](const TSupportFileRow&) { AppendInt32(out, vantro::kFileInTempFolder); },
        [&](size_t i) { AppendInt32(out, layout.StoredFiles[i].Offset); });
   each([&](const TSupportFileRow& row) { AppendInt32(out, int32_t(row.Metadata.Date)); },
        [&](size_t i) { AppendInt32(out, int32_t(catalog.StoredFiles[i].Date)); });
@@ -199,7 +204,7 @@ std::string EncodeLogOptions(uint16_t logCommandFile, const std::string& logComm
                              uint8_t uninstallShortcut) {
   std::string out;
   AppendUInt16(out, logCommandFile);
-  if (logCommandFile != 0) out += CompressedString(logCommandParams);
+  if (logCommandFile != vantro::kNoLogCommand) out += CompressedString(logCommandParams);
   AppendByte(out, uninstallShortcut);
   return out;
 }
