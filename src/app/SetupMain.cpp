@@ -251,22 +251,18 @@ void TFormSetup::BuildMainPage() {
   BtnExit.SetHint(texts.Text(UITextExitHint));
   BtnAbort.SetHint(texts.Text(UITextExitHint));
 
-  // The support files lie in the package in this order (the background image follows).
+  // The support files lie in the package in the order of kSupportFiles; the background image
+  // comes with the background's fields.
   TExtractor& extraction = Package.Extraction;
-  if (!fields.IconFile.empty()) {
-    extraction.ExtractSupportFile(TSupportFile::Icon, fields.IconFile);
-    ImageIconTop.LoadFromFile(*extraction.ExtractedSupportFile(TSupportFile::Icon));
+  for (const TSupportFileInfo& file : kSupportFiles)
+    if (!file.BackgroundOnly && HoldsSupportFile(fields, file, false))
+      extraction.ExtractSupportFile(file.Kind, fields.*file.ScriptField);
+  if (const std::string* icon = extraction.ExtractedSupportFile(TSupportFile::Icon)) {
+    ImageIconTop.LoadFromFile(*icon);
     ImageIconBottom.SetPicture(ImageIconTop.Picture());
     SetIcon(ImageIconTop.Picture());
   }
-  if (!fields.ReadmeFile.empty())
-    extraction.ExtractSupportFile(TSupportFile::Readme, fields.ReadmeFile);
-  else
-    BtnReadme.SetEnabled(false);
-  if (!fields.LicenseFile.empty())
-    extraction.ExtractSupportFile(TSupportFile::License, fields.LicenseFile);
-  if (!fields.SupportDllFile.empty())
-    extraction.ExtractSupportFile(TSupportFile::SupportDll, fields.SupportDllFile);
+  if (!extraction.ExtractedSupportFile(TSupportFile::Readme)) BtnReadme.SetEnabled(false);
 
   CheckInstallRights();
   if (InstallAllowed) return;
@@ -292,8 +288,9 @@ void TFormSetup::ReadAppFolders() {
 void TFormSetup::ReadBackgroundFields() {
   // The background window lays itself out from the image, the captions of Package.Fields and
   // the background record.
-  if (const std::string& image = Package.Fields.BackImageFile; !image.empty())
-    Package.Extraction.ExtractSupportFile(TSupportFile::BackImage, image);
+  for (const TSupportFileInfo& file : kSupportFiles)
+    if (file.BackgroundOnly && HoldsSupportFile(Package.Fields, file, true))
+      Package.Extraction.ExtractSupportFile(file.Kind, Package.Fields.*file.ScriptField);
 }
 
 void TFormSetup::PrepareInstallation() {

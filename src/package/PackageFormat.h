@@ -1,7 +1,8 @@
 // The package format's constants, in one place for the engine, vantroit and the tests: the kind
-// bytes and end marks that records use, the limits a package must keep, the ceilings on how far
-// a compressed block may inflate, and the UI text table's lines, each with the placeholders the
-// engine passes when it formats it. The byte layouts themselves are pictured at the top of each
+// bytes, flag bits and end marks that records use, the limits a package must keep, the settings
+// script's fields and the support files in their order, the ceilings on how far a compressed
+// block may inflate, and the UI text table's lines, each with the placeholders the engine passes
+// when it formats it. The byte layouts themselves are pictured at the top of each
 // reader (PackageFile.h, HeaderBlocks.h, model/Catalog.h, model/CatalogEntries.h,
 // RegistryData.h).
 #pragma once
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace vantro {
@@ -27,12 +29,6 @@ inline constexpr uint32_t kNoFileVersion = 0xB669FD2E;
 // The file table's five tables hold this many bytes per file: offset, date, version (two
 // words), size, CRC.
 inline constexpr size_t kFileTableBytesPerFile = 24;
-
-// The support files a package may carry, in the order they lie in it, each only when its field
-// of the settings script names it (the background image only with the background). They take
-// the first file numbers, in the order they are extracted.
-enum class TSupportFile : uint8_t { Icon, Readme, License, SupportDll, BackImage };
-inline constexpr size_t kSupportFileKinds = 5;
 
 // --- Catalog ---------------------------------------------------------------------------------
 
@@ -67,9 +63,6 @@ inline constexpr uint8_t kFileEntrySelfRegister = 0x04;
 // The icon byte of both kinds of shortcut: IconIndex in the low four bits, the rest ignored.
 inline constexpr uint8_t kIconIndexMask = 0x0F;
 
-// Ends each settings script field and each text field of a file type record.
-inline constexpr char kFieldEndMark = '\x0C';
-
 // The finish options' CompletionFlags; other bits are ignored.
 enum TCompletionFlag : uint8_t {
   cfRestart = 0x01,         // a restart is needed
@@ -80,6 +73,93 @@ enum TCompletionFlag : uint8_t {
 
 // The log options' LogCommandFile when the log names no command (no LogCommandParams follow).
 inline constexpr uint16_t kNoLogCommand = 0;
+
+// --- The settings script ---------------------------------------------------------------------
+
+// Ends each settings script field and each text field of a file type record.
+inline constexpr char kFieldEndMark = '\x0C';
+
+// Every field of a script in one record.
+struct TScriptFields {
+  std::string PublisherName, PublisherURL, ProductName, ProductURL, ProductVersion, ReleaseDate,
+      InfoLine, IconFile, ReadmeFile, LicenseFile, SupportDllFile, AppFolder, AppCommonFolder,
+      AppMenuFolder, BackImageFile, TopCaption, BottomCaption;
+  uint8_t IdentityFlags = 0;
+
+  bool operator==(const TScriptFields&) const = default;
+};
+
+// The text fields in the order the script holds them, each ended by kFieldEndMark; the
+// character IdentityFlags follows the last one present, with no end mark.
+struct TScriptField {
+  std::string_view Name;
+  std::string TScriptFields::*Field;
+  bool BackgroundOnly;  // present only when the package uses the background
+};
+inline constexpr TScriptField kScriptFields[] = {
+    {"PublisherName", &TScriptFields::PublisherName, false},
+    {"PublisherURL", &TScriptFields::PublisherURL, false},
+    {"ProductName", &TScriptFields::ProductName, false},
+    {"ProductURL", &TScriptFields::ProductURL, false},
+    {"ProductVersion", &TScriptFields::ProductVersion, false},
+    {"ReleaseDate", &TScriptFields::ReleaseDate, false},  // days since 30 December 1899
+    {"InfoLine", &TScriptFields::InfoLine, false},
+    {"IconFile", &TScriptFields::IconFile, false},
+    {"ReadmeFile", &TScriptFields::ReadmeFile, false},
+    {"LicenseFile", &TScriptFields::LicenseFile, false},
+    {"SupportDllFile", &TScriptFields::SupportDllFile, false},
+    {"AppFolder", &TScriptFields::AppFolder, false},
+    {"AppCommonFolder", &TScriptFields::AppCommonFolder, false},
+    {"AppMenuFolder", &TScriptFields::AppMenuFolder, false},
+    {"BackImageFile", &TScriptFields::BackImageFile, true},
+    {"TopCaption", &TScriptFields::TopCaption, true},
+    {"BottomCaption", &TScriptFields::BottomCaption, true},
+};
+
+// --- Support files ---------------------------------------------------------------------------
+
+// The support files a package may carry, in the order they lie in it, each one compressed block
+// after the header blocks and only when its field of the settings script names it (the
+// background image only with the background). They take the first file numbers, in the order
+// they are extracted.
+enum class TSupportFile : uint8_t { Icon, Readme, License, SupportDll, BackImage };
+
+// What each of them is, in that order.
+struct TSupportFileInfo {
+  TSupportFile Kind;
+  std::string TScriptFields::*ScriptField;  // its package name; empty = none
+  bool BackgroundOnly;                      // named only when the package uses the background
+  std::string_view ProjectTable;            // where a project file names it
+  std::string_view ProjectKey;
+  std::string_view Wording;  // what messages call it
+};
+inline constexpr TSupportFileInfo kSupportFiles[] = {
+    {TSupportFile::Icon, &TScriptFields::IconFile, false, "support_files", "icon", "icon"},
+    {TSupportFile::Readme, &TScriptFields::ReadmeFile, false, "support_files", "readme", "readme"},
+    {TSupportFile::License, &TScriptFields::LicenseFile, false, "support_files", "license",
+     "licence"},
+    {TSupportFile::SupportDll, &TScriptFields::SupportDllFile, false, "support_files",
+     "support_dll", "support DLL"},
+    {TSupportFile::BackImage, &TScriptFields::BackImageFile, true, "background", "image",
+     "background image"},
+};
+inline constexpr size_t kSupportFileKinds = std::size(kSupportFiles);
+static_assert([] {
+  for (size_t i = 0; i < kSupportFileKinds; ++i)
+    if (static_cast<size_t>(kSupportFiles[i].Kind) != i) return false;
+  return true;
+}());
+
+constexpr const TSupportFileInfo& SupportFileInfo(TSupportFile kind) {
+  return kSupportFiles[static_cast<size_t>(kind)];
+}
+
+// Whether the package holds this support file: the script names it, and for the background
+// image the package uses the background.
+inline bool HoldsSupportFile(const TScriptFields& fields, const TSupportFileInfo& file,
+                             bool useBackground) {
+  return (useBackground || !file.BackgroundOnly) && !(fields.*file.ScriptField).empty();
+}
 
 // --- Registry data ---------------------------------------------------------------------------
 

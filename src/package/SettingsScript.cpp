@@ -27,16 +27,8 @@ uint8_t TSettingsScript::ReadScriptFlags() {
 
 TScriptFields ReadScriptFields(TSettingsScript& script, bool useBackground) {
   TScriptFields f;
-  for (std::string* field :
-       {&f.PublisherName, &f.PublisherURL, &f.ProductName, &f.ProductURL, &f.ProductVersion,
-        &f.ReleaseDate, &f.InfoLine, &f.IconFile, &f.ReadmeFile, &f.LicenseFile,
-        &f.SupportDllFile, &f.AppFolder, &f.AppCommonFolder, &f.AppMenuFolder})
-    *field = script.ReadScriptField();
-  if (useBackground) {
-    f.BackImageFile = script.ReadScriptField();
-    f.TopCaption = script.ReadScriptField();
-    f.BottomCaption = script.ReadScriptField();
-  }
+  for (const TScriptField& field : kScriptFields)
+    if (useBackground || !field.BackgroundOnly) f.*field.Field = script.ReadScriptField();
   f.IdentityFlags = script.ReadScriptFlags();
   return f;
 }

@@ -37,17 +37,8 @@ class TSettingsScript {
   size_t ScriptPos = 0;
 };
 
-// Every field of a script in one record: what the setup reads at its start (and vantroit
-// inspect and extract).
-struct TScriptFields {
-  std::string PublisherName, PublisherURL, ProductName, ProductURL, ProductVersion, ReleaseDate,
-      InfoLine, IconFile, ReadmeFile, LicenseFile, SupportDllFile, AppFolder, AppCommonFolder,
-      AppMenuFolder, BackImageFile, TopCaption, BottomCaption;
-  uint8_t IdentityFlags = 0;
-
-  bool operator==(const TScriptFields&) const = default;
-};
-
+// Every field of a script in one record (package/PackageFormat.h), read in the engine's order:
+// what the setup reads at its start (and vantroit inspect and extract).
 TScriptFields ReadScriptFields(TSettingsScript& script, bool useBackground);
 
 // Returns the text without its access-key markers. Through the active ANSI rules: a double-byte

@@ -1,7 +1,5 @@
 #include "vantroit/writer/Encoding.h"
 
-#include <utility>
-
 #include <zlib.h>
 
 #include "shared/Exceptions.h"
@@ -51,27 +49,14 @@ std::string CompressedString(std::string_view text, int level) {
 
 std::string EncodeScript(const vantro::TScriptFields& f, bool useBackground) {
   std::string script;
-  const auto add = [&script](const char* name, const std::string& value) {
+  for (const vantro::TScriptField& field : vantro::kScriptFields) {
+    if (!useBackground && field.BackgroundOnly) continue;
+    const std::string& value = f.*field.Field;
     if (value.find(vantro::ScriptFieldTerminator) != std::string::npos)
-      throw vantro::EConvertError(std::string("The script field ") + name +
+      throw vantro::EConvertError("The script field " + std::string(field.Name) +
                                   " holds the character 12, which ends a field");
     script += value;
     script += vantro::ScriptFieldTerminator;
-  };
-  const std::pair<const char*, const std::string*> fields[] = {
-      {"PublisherName", &f.PublisherName},   {"PublisherURL", &f.PublisherURL},
-      {"ProductName", &f.ProductName},       {"ProductURL", &f.ProductURL},
-      {"ProductVersion", &f.ProductVersion}, {"ReleaseDate", &f.ReleaseDate},
-      {"InfoLine", &f.InfoLine},             {"IconFile", &f.IconFile},
-      {"ReadmeFile", &f.ReadmeFile},         {"LicenseFile", &f.LicenseFile},
-      {"SupportDllFile", &f.SupportDllFile}, {"AppFolder", &f.AppFolder},
-      {"AppCommonFolder", &f.AppCommonFolder}, {"AppMenuFolder", &f.AppMenuFolder},
-  };
-  for (const auto& [name, value] : fields) add(name, *value);
-  if (useBackground) {
-    add("BackImageFile", f.BackImageFile);
-    add("TopCaption", f.TopCaption);
-    add("BottomCaption", f.BottomCaption);
   }
   script += static_cast<char>(f.IdentityFlags);
   return script;

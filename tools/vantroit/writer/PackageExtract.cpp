@@ -291,9 +291,9 @@ std::vector<std::string> ExtractPackage(const std::string& package, TExtractTarg
   // 1. The support files, read whole as the engine reads them, and the catalog after them.
   std::vector<TPlanned> plan;
   std::vector<std::string> paths;  // Windows-1252, in plan order
-  for (const std::string* name : {&f.IconFile, &f.ReadmeFile, &f.LicenseFile, &f.SupportDllFile,
-                                  useBackground ? &f.BackImageFile : nullptr}) {
-    if (!name || name->empty()) continue;
+  for (const vantro::TSupportFileInfo& role : vantro::kSupportFiles) {
+    if (!vantro::HoldsSupportFile(f, role, useBackground)) continue;
+    const std::string* name = &(f.*role.ScriptField);
     TPlanned file;
     file.Number = plan.size();
     try {

@@ -119,9 +119,9 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
   // The support files lie in the order the script names them, each one compressed block.
   TJson support = TJson::array();
   std::vector<std::string> supportNames;
-  for (const std::string* name : {&f.IconFile, &f.ReadmeFile, &f.LicenseFile, &f.SupportDllFile,
-                                  useBackground ? &f.BackImageFile : nullptr}) {
-    if (!name || name->empty()) continue;
+  for (const vantro::TSupportFileInfo& role : vantro::kSupportFiles) {
+    if (!vantro::HoldsSupportFile(f, role, useBackground)) continue;
+    const std::string* name = &(f.*role.ScriptField);
     const std::string content = Reading("the support files", [&] {
       return vantro::ReadCompressedBlock(reader, vantro::kSupportFileBlock);
     });

@@ -212,18 +212,15 @@ std::string TPackageWriter::HeaderBytes() const {
   AppendByte(out, UseBackground);
   if (UseBackground != 0) out += CompressedBlock(BackgroundRecord.Encode(), CompressionLevel);
 
-  const std::string* names[SupportFileRoleCount] = {&Script.IconFile, &Script.ReadmeFile,
-                                                    &Script.LicenseFile, &Script.SupportDllFile,
-                                                    &Script.BackImageFile};
-  static const char* const roles[SupportFileRoleCount] = {"icon", "readme", "licence",
-                                                          "support DLL", "background image"};
-  for (int role = 0; role < SupportFileRoleCount; ++role) {
-    const bool named = !names[role]->empty() && (role != 4 || UseBackground != 0);
+  for (const vantro::TSupportFileInfo& file : vantro::kSupportFiles) {
+    const size_t role = static_cast<size_t>(file.Kind);
+    const bool named = vantro::HoldsSupportFile(Script, file, UseBackground != 0);
     if (named && !SupportFileSet[role])
-      throw Exception(std::string("the ") + roles[role] + " file " + *names[role] +
+      throw Exception("the " + std::string(file.Wording) + " file " + Script.*file.ScriptField +
                       " is named but has no content");
     if (!named && SupportFileSet[role])
-      throw Exception(std::string("a ") + roles[role] + " file is given but the script names none");
+      throw Exception("a " + std::string(file.Wording) +
+                      " file is given but the script names none");
     if (named) out += CompressedBlock(SupportFiles[role], CompressionLevel);
   }
   return out;
@@ -238,10 +235,8 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
   if (VolumeSize > 0 && VolumeSize < 4) throw Exception("a volume must hold at least 4 bytes");
 
   TPackageLayout layout;
-  const std::string* names[] = {&Script.IconFile, &Script.ReadmeFile, &Script.LicenseFile,
-                                &Script.SupportDllFile};
-  for (const std::string* name : names) layout.SupportFileCount += name->empty() ? 0 : 1;
-  if (UseBackground != 0 && !Script.BackImageFile.empty()) ++layout.SupportFileCount;
+  for (const vantro::TSupportFileInfo& file : vantro::kSupportFiles)
+    if (vantro::HoldsSupportFile(Script, file, UseBackground != 0)) ++layout.SupportFileCount;
 
   // The compressed copies live only while the package is written.
   struct TCleanup {

@@ -50,9 +50,8 @@ class TCatalogSection {
   virtual std::string Encode(const TPackageLayout& layout) const = 0;
 };
 
-// The support files, in the order they lie in the package.
-enum class TSupportFileRole { Icon, Readme, License, SupportDll, BackImage };
-inline constexpr int SupportFileRoleCount = 5;
+// The support files, in the order they lie in the package (package/PackageFormat.h).
+using TSupportFileRole = vantro::TSupportFile;
 
 class TPackageWriter {
  public:
@@ -65,8 +64,8 @@ class TPackageWriter {
   int32_t DataGap = 0;
   int32_t VolumeSize = 0;
   std::string UITexts;  // the table's text, lines ended by CR LF
-  // The support file names are the script's IconFile, ReadmeFile, LicenseFile, SupportDllFile
-  // and BackImageFile; a named file must have its content set.
+  // The support files' names are the script's fields of vantro::kSupportFiles; a named file
+  // must have its content set.
   vantro::TScriptFields Script;
   uint8_t PaintGradient = 0;
   uint8_t UseBackground = 0;
@@ -104,8 +103,8 @@ class TPackageWriter {
   TPackageLayout WriteTo(detail::TPackageSink& sink, const std::string& tempStem);
   std::string HeaderBytes() const;
 
-  std::string SupportFiles[SupportFileRoleCount];
-  bool SupportFileSet[SupportFileRoleCount] = {};
+  std::string SupportFiles[vantro::kSupportFileKinds];
+  bool SupportFileSet[vantro::kSupportFileKinds] = {};
   std::vector<std::unique_ptr<TCatalogSection>> Sections;
   std::vector<TStoredFile> StoredFiles;
 };

@@ -256,16 +256,18 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
 
   const TProjectTable support = root.Table("support_files");
   support.AllowOnly({"icon", "readme", "license", "support_dll"}, "[support_files]");
-  const char* const supportKeys[] = {"icon", "readme", "license", "support_dll"};
-  std::string* supportNames[] = {&s.IconFile, &s.ReadmeFile, &s.LicenseFile, &s.SupportDllFile};
-  for (int role = 0; role < 4; ++role) {
-    const std::string file = support.StringUtf8(supportKeys[role]);
-    if (file.empty()) continue;
-    project.SupportFiles[role] = resolve(file);
-    *supportNames[role] = PackageName(support, supportKeys[role], file);
-    if (!std::filesystem::is_regular_file(project.SupportFiles[role]))
-      support.Fail(supportKeys[role], "no file " + project.SupportFiles[role]);
-  }
+  // A support file named in its project table: its path, and its package name in the script.
+  const auto takeSupportFile = [&](const TProjectTable& table,
+                                   const vantro::TSupportFileInfo& role) {
+    const std::string file = table.StringUtf8(role.ProjectKey);
+    if (file.empty()) return;
+    std::string& path = project.SupportFiles[static_cast<size_t>(role.Kind)];
+    path = resolve(file);
+    s.*role.ScriptField = PackageName(table, role.ProjectKey, file);
+    if (!std::filesystem::is_regular_file(path)) table.Fail(role.ProjectKey, "no file " + path);
+  };
+  for (const vantro::TSupportFileInfo& role : vantro::kSupportFiles)
+    if (role.ProjectTable == "support_files") takeSupportFile(support, role);
 
   const TProjectTable folders = root.Table("folders");
   folders.AllowOnly({"app", "app_common", "app_menu"}, "[folders]");
@@ -288,13 +290,8 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
                           "top_shadow_color", "bottom_shadow_color", "image_transparent",
                           "top_shadow", "bottom_shadow", "top_font", "bottom_font"},
                          "[background]");
-    const std::string image = background.StringUtf8("image");
-    if (!image.empty()) {
-      project.SupportFiles[4] = resolve(image);
-      s.BackImageFile = PackageName(background, "image", image);
-      if (!std::filesystem::is_regular_file(project.SupportFiles[4]))
-        background.Fail("image", "no file " + project.SupportFiles[4]);
-    }
+    for (const vantro::TSupportFileInfo& role : vantro::kSupportFiles)
+      if (role.ProjectTable == "background") takeSupportFile(background, role);
     s.TopCaption = background.String("top_caption");
     s.BottomCaption = background.String("bottom_caption");
     vantro::TBackgroundRecord& b = project.Background;
@@ -324,12 +321,11 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
   }
 
   TSupportFileList supportFiles;
-  const std::string* packageNames[] = {&s.IconFile, &s.ReadmeFile, &s.LicenseFile,
-                                       &s.SupportDllFile, &s.BackImageFile};
-  for (int role = 0; role < SupportFileRoleCount; ++role) {
-    if (project.SupportFiles[role].empty()) continue;
-    supportFiles.Names.push_back(*packageNames[role]);
-    supportFiles.Paths.push_back(project.SupportFiles[role]);
+  for (const vantro::TSupportFileInfo& role : vantro::kSupportFiles) {
+    const std::string& path = project.SupportFiles[static_cast<size_t>(role.Kind)];
+    if (path.empty()) continue;
+    supportFiles.Names.push_back(s.*role.ScriptField);
+    supportFiles.Paths.push_back(path);
   }
   if (auto catalog = LoadCatalogProject(root, project.Folder, supportFiles, defaultUninstaller))
     project.Catalog = std::make_shared<const TCatalogProject>(std::move(*catalog));
@@ -343,10 +339,10 @@ void ApplyProject(const TProject& project, TPackageWriter& writer) {
   writer.PaintGradient = project.PaintGradient ? 1 : 0;
   writer.UseBackground = project.UseBackground ? 1 : 0;
   writer.BackgroundRecord = project.Background;
-  for (int role = 0; role < SupportFileRoleCount; ++role)
-    if (!project.SupportFiles[role].empty())
-      writer.SetSupportFile(static_cast<TSupportFileRole>(role),
-                            ReadWholeFile(project.SupportFiles[role], project.Path));
+  for (const vantro::TSupportFileInfo& role : vantro::kSupportFiles) {
+    const std::string& path = project.SupportFiles[static_cast<size_t>(role.Kind)];
+    if (!path.empty()) writer.SetSupportFile(role.Kind, ReadWholeFile(path, project.Path));
+  }
   if (project.Catalog) ApplyCatalog(*project.Catalog, writer);
 }
 

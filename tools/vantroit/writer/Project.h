@@ -87,9 +87,9 @@ struct TProject {
   vantro::TScriptFields Script;
   bool UseBackground = false;
   vantro::TBackgroundRecord Background;
-  // Files for the support file roles (icon, readme, licence, support DLL, background image);
-  // empty = none. Their package names are their file names.
-  std::string SupportFiles[SupportFileRoleCount];
+  // Files for the support file roles (vantro::kSupportFiles); empty = none. Their package names
+  // are their file names.
+  std::string SupportFiles[vantro::kSupportFileKinds];
   // The catalog tables (vantroit/writer/CatalogProject.h); null when the project has none.
   std::shared_ptr<const TCatalogProject> Catalog;
 };
