@@ -80,14 +80,6 @@ void TakeFileType(const TLogFileType& record, TCatalog& catalog, TRunState& stat
   }
 }
 
-// The nine folders the system defines: a log may not move them, whoever defines a name.
-bool IsSystemFolderName(std::string_view name) {
-  for (const char* system : {"%PROGRAMFILES%", "%COMMONFILES%", "%STARTMENU%", "%PROGRAMSMENU%",
-                             "%DESKTOP%", "%SENDTO%", "%STARTUP%", "%WINDOWS%", "%SYSTEM%"})
-    if (name == system) return true;
-  return false;
-}
-
 }  // namespace
 
 bool IsObsoleteFileCandidate(std::string_view path) {
@@ -147,6 +139,7 @@ void TakeEarlierRecords(const TInstallLogData& log, const TEarlierInstallationSy
     if (!listed.Path.empty()) model.RunState.EarlierFolders.push_back(StripBackslash(listed.Path));
     const std::string name = AnsiUpperCase(listed.Name);
     TSpecialFolder* folder = model.SpecialFolders.Find(name);
+    // The nine folders the system defines: a log may not move them, whoever defines a name.
     if (!folder || IsSystemFolderName(name)) continue;
     // The reader took a leading "*" off: a path line of "*" alone was not empty.
     if (listed.Path.empty() && !listed.Shared) continue;

@@ -117,6 +117,12 @@ void TInstallFolders::AddInstallFolders(std::string_view text) {
   }
 }
 
+bool IsSystemFolderName(std::string_view name) {
+  for (const TSystemFolderName& folder : kSystemFolders)
+    if (name == folder.Placeholder) return true;
+  return false;
+}
+
 void TInstallFolders::ExpandSpecialFolders() {
   for (size_t i = 0; i < SpecialFolders.Count(); ++i) {
     TSpecialFolder& folder = SpecialFolders.Folder(i);
@@ -137,25 +143,10 @@ std::string TInstallFolders::ExpandPlaceholder(std::string_view text, bool& shar
     return folder->Path + std::string(rest);
   }
 
-  const struct {
-    const char* Name;
-    const std::string& Folder;
-    bool Shared;
-  } builtIn[] = {
-      {"%PROGRAMFILES%", System.ProgramFilesFolder, false},
-      {"%COMMONFILES%", System.CommonFilesFolder, true},
-      {"%STARTMENU%", System.StartMenuFolder, false},
-      {"%PROGRAMSMENU%", System.ProgramsFolder, false},
-      {"%DESKTOP%", System.DesktopFolder, false},
-      {"%SENDTO%", System.SendToFolder, false},
-      {"%STARTUP%", System.StartUpFolder, false},
-      {"%WINDOWS%", System.WindowsFolder, true},
-      {"%SYSTEM%", System.SystemFolder, true},
-  };
-  for (const auto& entry : builtIn) {
-    if (key == entry.Name) {
-      shared = entry.Shared;
-      return entry.Folder + std::string(rest);
+  for (const TSystemFolderName& folder : kSystemFolders) {
+    if (key == folder.Placeholder) {
+      shared = folder.Shared;
+      return System.*folder.Folder + std::string(rest);
     }
   }
 

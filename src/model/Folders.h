@@ -63,6 +63,28 @@ struct TSystemFolders {
   std::string WinInitPath;
 };
 
+// The nine system folders: the placeholder that names each (upper case, both percent signs),
+// where TSystemFolders holds it, and whether files installed in it count as shared.
+struct TSystemFolderName {
+  std::string_view Placeholder;
+  std::string TSystemFolders::*Folder;
+  bool Shared;
+};
+inline constexpr TSystemFolderName kSystemFolders[] = {
+    {"%PROGRAMFILES%", &TSystemFolders::ProgramFilesFolder, false},
+    {"%COMMONFILES%", &TSystemFolders::CommonFilesFolder, true},
+    {"%STARTMENU%", &TSystemFolders::StartMenuFolder, false},
+    {"%PROGRAMSMENU%", &TSystemFolders::ProgramsFolder, false},
+    {"%DESKTOP%", &TSystemFolders::DesktopFolder, false},
+    {"%SENDTO%", &TSystemFolders::SendToFolder, false},
+    {"%STARTUP%", &TSystemFolders::StartUpFolder, false},
+    {"%WINDOWS%", &TSystemFolders::WindowsFolder, true},
+    {"%SYSTEM%", &TSystemFolders::SystemFolder, true},
+};
+
+// Whether a placeholder (upper case, both percent signs) names one of the nine system folders.
+bool IsSystemFolderName(std::string_view name);
+
 // What DetermineSystemFolders asks the system: the Windows and System folders, and string values
 // of two registry keys opened for querying. The Win32 implementation is in
 // model/win32/SystemFolderSource.h.

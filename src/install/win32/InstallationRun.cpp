@@ -40,11 +40,7 @@ void SetFileDate(const std::string& path, uint32_t dosDate) {
 // system's and the shell's as the uninstaller keeps them, and the setup's own view of them.
 std::vector<std::string> KeptFolders(const TSystemFolders& system) {
   std::vector<std::string> folders = SystemFolders();
-  for (const std::string* folder :
-       {&system.WindowsFolder, &system.SystemFolder, &system.ProgramFilesFolder,
-        &system.CommonFilesFolder, &system.StartMenuFolder, &system.ProgramsFolder,
-        &system.DesktopFolder, &system.SendToFolder, &system.StartUpFolder})
-    folders.push_back(*folder);
+  for (const TSystemFolderName& folder : kSystemFolders) folders.push_back(system.*folder.Folder);
   return folders;
 }
 

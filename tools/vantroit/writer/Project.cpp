@@ -155,12 +155,8 @@ void CheckPlaceholder(const TProjectTable& table, std::string_view key, const st
   // The engine's own expansion decides: an unknown placeholder is the one it hands back as it
   // is, and the folder would then have no destination.
   vantro::TInstallFolders folders;
-  for (std::string* folder :
-       {&folders.System.WindowsFolder, &folders.System.SystemFolder,
-        &folders.System.ProgramFilesFolder, &folders.System.CommonFilesFolder,
-        &folders.System.StartMenuFolder, &folders.System.ProgramsFolder,
-        &folders.System.DesktopFolder, &folders.System.SendToFolder, &folders.System.StartUpFolder})
-    *folder = "C:";
+  for (const vantro::TSystemFolderName& folder : vantro::kSystemFolders)
+    folders.System.*folder.Folder = "C:";
   folders.ReadAppFolders({"C:", "C:", "C:"}, {"", "", ""});
   if (folders.ExpandPlaceholder(text) != text) return;
   table.Fail(key, Utf8FromWindows1252(text.substr(0, close + 1)) +
