@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "shared/ByteWriter.h"
+
 namespace vantro {
 
 namespace {
@@ -71,6 +73,35 @@ std::string ReadCompressedBlock(TPlainReader& reader, const TBlockCeiling& block
   const int32_t size = reader.ReadInt32();
   if (size < 1) RaiseDecompressionError();
   return DecompressBuffer(reader.ReadBytes(static_cast<size_t>(size)), estimate, block);
+}
+
+std::string ZlibCompress(std::string_view data, int level) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
+                level) != Z_OK)
+    throw Exception("zlib could not compress " + std::to_string(data.size()) + " bytes");
+  out.resize(size);
+  return out;
+}
+
+std::string CompressedBlock(std::string_view data, int level) {
+  const std::string stream = ZlibCompress(data, level);
+  std::string out;
+  out.reserve(4 + stream.size());
+  AppendInt32(out, static_cast<int32_t>(stream.size()));
+  out += stream;
+  return out;
+}
+
+std::string CompressedString(std::string_view text, int level) {
+  if (text.empty()) {
+    std::string out;
+    AppendInt32(out, 0);
+    return out;
+  }
+  return CompressedBlock(text, level);
 }
 
 TCustomZlibStream::TCustomZlibStream(TStream& source)

@@ -1,5 +1,6 @@
 // Inflating the package's zlib data: whole blocks in memory (DecompressBuffer and the compressed
-// block readers) and stored files as a stream (TDecompressionStream).
+// block readers) and stored files as a stream (TDecompressionStream); and the compressed blocks'
+// writing side, which the section encoders use (vantroit, tests).
 //
 // A compressed block, as it lies in the package at the current position:
 //   4                int32  CompressedSize: the number of bytes that follow
@@ -48,6 +49,19 @@ std::string ReadCompressedString(TPlainReader& reader, const TBlockCeiling& bloc
 // CompressedSize below 1 is damaged data and raises EDecompressionError.
 std::string ReadCompressedBlock(TPlainReader& reader, const TBlockCeiling& block,
                                 size_t estimate = 0);
+
+// The compression level of every zlib stream vantroit makes (the same input gives the same
+// bytes).
+inline constexpr int kDefaultCompressionLevel = 6;
+
+// One complete zlib stream of the data.
+std::string ZlibCompress(std::string_view data, int level = kDefaultCompressionLevel);
+// A compressed block: int32 CompressedSize, then the zlib stream (also for empty data), as
+// ReadCompressedBlock reads it.
+std::string CompressedBlock(std::string_view data, int level = kDefaultCompressionLevel);
+// A compressed string, as ReadCompressedString reads it: an empty text is written as
+// CompressedSize 0 with no data.
+std::string CompressedString(std::string_view text, int level = kDefaultCompressionLevel);
 
 // Common part of the zlib streams: the source, the inflate state and the input buffer.
 class TCustomZlibStream : public TStream {

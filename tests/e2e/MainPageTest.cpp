@@ -408,7 +408,7 @@ TEST_F(MainPageTest, ADamagedPackageShowsOneErrorAndEndsTheSetup) {
       {"damaged text table",
        [&](const std::string& path) {
          Writer.Write(path);
-         DamageBlock(path, vantroit::CompressedString(SampleUITexts()));
+         DamageBlock(path, vantro::CompressedString(SampleUITexts()));
        },
        "error"},
       {"a text table one line short",
@@ -453,7 +453,7 @@ TEST_F(MainPageTest, ASupportFileThatCannotBeExtractedEndsTheSetupAndLeavesNothi
   const std::string readme(3000, 'r');
   Writer.SetSupportFile(vantroit::TSupportFileRole::Readme, readme);
   Writer.Write(Folder + "SETUP.PKG");
-  DamageBlock(Folder + "SETUP.PKG", vantroit::CompressedBlock(readme));
+  DamageBlock(Folder + "SETUP.PKG", vantro::CompressedBlock(readme));
   Setup = StartSetup(Folder + "SETUP.PKG");
   const TMessageBox box = Setup.WaitForMessageBox();
   const std::string temp = PrefixTempFolder();

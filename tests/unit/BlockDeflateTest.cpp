@@ -8,9 +8,9 @@
 #include "package/CrcUnit.h"
 #include "package/PackageFormat.h"
 #include "package/unZLIB.h"
+#include "shared/ByteWriter.h"
 #include "shared/Stream.h"
 #include "vantroit/writer/BlockDeflate.h"
-#include "vantroit/writer/Encoding.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantroit {
@@ -97,7 +97,7 @@ TEST(BlockDeflate, SameBytesWithAnyThreadCountThatTheEngineInflates) {
     EXPECT_EQ(InflateAsTheRunDoes(zlib), content) << i;
     EXPECT_EQ(info.Size, int64_t(content.size()));
     EXPECT_EQ(info.Crc, vantro::UpdateCrc32(content));
-    const std::string single = ZlibCompress(content, DefaultCompressionLevel);
+    const std::string single = vantro::ZlibCompress(content, vantro::kDefaultCompressionLevel);
     if (content.size() <= block)
       EXPECT_EQ(zlib, single) << "one block is zlib's own stream, size " << content.size();
     else
@@ -107,7 +107,7 @@ TEST(BlockDeflate, SameBytesWithAnyThreadCountThatTheEngineInflates) {
 
 TEST(BlockDeflate, HeadersAreZlibsOwnForEveryLevel) {
   for (int level = 0; level <= 9; ++level) {
-    const std::string single = ZlibCompress("abc", level);
+    const std::string single = vantro::ZlibCompress("abc", level);
     EXPECT_EQ(ZlibHeader(level), (uint8_t(single[0]) << 8) | uint8_t(single[1])) << level;
   }
 }

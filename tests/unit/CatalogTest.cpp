@@ -12,7 +12,6 @@
 namespace vantro {
 namespace {
 
-using vantroit::CompressedString;
 using vantroit::TCatalogDef;
 using vantroit::TFolderDef;
 

@@ -4,14 +4,10 @@
 #include "package/CrcUnit.h"
 #include "package/HeaderBlocks.h"
 #include "package/unZLIB.h"
-#include "vantroit/writer/Encoding.h"
+#include "shared/ByteWriter.h"
 
 namespace vantro {
 namespace {
-
-using vantroit::AppendInt32;
-using vantroit::CompressedBlock;
-using vantroit::ZlibCompress;
 
 std::string Repeated(size_t size) {
   std::string text;

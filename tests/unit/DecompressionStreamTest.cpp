@@ -2,7 +2,7 @@
 
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
-#include "vantroit/writer/Encoding.h"
+#include "shared/ByteWriter.h"
 
 namespace vantro {
 namespace {
@@ -20,7 +20,7 @@ struct TStoredFile {
     std::string package(148, '\0');
     files.Files["p"] = package;  // only the stream is used: no header needed
     std::string bytes;
-    vantroit::AppendInt32(bytes, compressedSize);
+    vantro::AppendInt32(bytes, compressedSize);
     bytes += zlibBytes;
     files.Files["p"] += bytes;
     reader.PackageFile = files.OpenRead("p");
@@ -40,7 +40,7 @@ std::string ReadAll(TStream& stream, int32_t piece) {
 
 TEST(DecompressionStream, DeliversTheWholeFileInPiecesOfAnySize) {
   const std::string content = Content();
-  const std::string packed = vantroit::ZlibCompress(content);
+  const std::string packed = vantro::ZlibCompress(content);
   for (const int32_t piece : {1, 7, 65536, 1 << 20}) {
     TStoredFile file(packed, static_cast<int32_t>(packed.size()));
     TDecompressionStream stream(file.source);
@@ -48,8 +48,8 @@ TEST(DecompressionStream, DeliversTheWholeFileInPiecesOfAnySize) {
     EXPECT_EQ(stream.Read(nullptr, 0), 0);
     EXPECT_EQ(stream.Seek(0, TSeekOrigin::Current), int64_t(content.size()));
   }
-  TStoredFile empty(vantroit::ZlibCompress(""),
-                    static_cast<int32_t>(vantroit::ZlibCompress("").size()));
+  TStoredFile empty(vantro::ZlibCompress(""),
+                    static_cast<int32_t>(vantro::ZlibCompress("").size()));
   TDecompressionStream stream(empty.source);
   char byte;
   EXPECT_EQ(stream.Read(&byte, 1), 0);
@@ -58,7 +58,7 @@ TEST(DecompressionStream, DeliversTheWholeFileInPiecesOfAnySize) {
 // The stream must end exactly with its compressed bytes, or the file would be written short and
 // reported as installed.
 TEST(DecompressionStream, AStreamNotEndingExactlyWithItsBytesIsAnError) {
-  const std::string packed = vantroit::ZlibCompress(Content());
+  const std::string packed = vantro::ZlibCompress(Content());
   const int32_t size = static_cast<int32_t>(packed.size());
   const struct {
     const char* what;
@@ -110,7 +110,7 @@ class TStringStream final : public TStream {
 
 TEST(DecompressionStream, SeeksForwardByReadingRestartsAtZeroAndRefusesTheRest) {
   const std::string content = Content();
-  TStringStream source(vantroit::ZlibCompress(content));
+  TStringStream source(vantro::ZlibCompress(content));
   TDecompressionStream stream(source);
   EXPECT_EQ(stream.Seek(10000, TSeekOrigin::Current), 10000);
   EXPECT_EQ(stream.Seek(20000, TSeekOrigin::Beginning), 20000);
@@ -137,12 +137,11 @@ TEST(DecompressionStream, SeeksForwardByReadingRestartsAtZeroAndRefusesTheRest) 
 // damaged stream or one read only in part, the next starts clean.
 TEST(DecompressionStream, ARestartBeginsTheNextStreamWhereTheSourceStands) {
   const std::string first = Content(), second = "second file\n", third = Content() + "third";
-  const std::string packed = vantroit::ZlibCompress(first);
+  const std::string packed = vantro::ZlibCompress(first);
   const std::string damaged = packed.substr(0, 100) + char(packed[100] ^ 0x40) + packed.substr(101);
-  const std::string bytes =
-      damaged + vantroit::ZlibCompress(second) + vantroit::ZlibCompress(third);
+  const std::string bytes = damaged + vantro::ZlibCompress(second) + vantro::ZlibCompress(third);
   const int64_t secondAt = int64_t(damaged.size());
-  const int64_t thirdAt = secondAt + int64_t(vantroit::ZlibCompress(second).size());
+  const int64_t thirdAt = secondAt + int64_t(vantro::ZlibCompress(second).size());
   TStringStream source(bytes);
   TDecompressionStream stream(source);
   EXPECT_THROW(ReadAll(stream, 65536), EDecompressionError);
@@ -161,7 +160,7 @@ TEST(DecompressionStream, ARestartBeginsTheNextStreamWhereTheSourceStands) {
 }
 
 TEST(DecompressionStream, OverThePackageStreamARestartIsRefused) {
-  const std::string packed = vantroit::ZlibCompress("data");
+  const std::string packed = vantro::ZlibCompress("data");
   TStoredFile file(packed, static_cast<int32_t>(packed.size()));
   TDecompressionStream stream(file.source);
   EXPECT_THROW(stream.Seek(0, TSeekOrigin::Beginning), EStreamError);

@@ -8,6 +8,7 @@
 #include "package/HeaderBlocks.h"
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
+#include "shared/ByteWriter.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantro {
@@ -37,7 +38,8 @@ TBackgroundRecord SampleBackground() {
   record.BottomShadowColor = 0x00FFFFFF;
   record.ImageTransparent = 1;
   record.TopShadow = 1;
-  record.TopFont = {"Times New Roman", 0x00FFFFFF, 24, TFontDescription::Bold | TFontDescription::Italic};
+  record.TopFont = {"Times New Roman", 0x00FFFFFF, 24,
+                    TFontDescription::Bold | TFontDescription::Italic};
   record.BottomFont = {std::string(31, 'W'), 0x0000FFFF, 255, TFontDescription::StrikeOut};
   return record;
 }
@@ -47,8 +49,8 @@ class TOffsetSection final : public TCatalogSection {
  public:
   std::string Encode(const TPackageLayout& layout) const override {
     std::string out;
-    vantroit::AppendByte(out, static_cast<uint8_t>(layout.SupportFileCount));
-    for (const auto& file : layout.StoredFiles) vantroit::AppendInt32(out, file.Offset);
+    vantro::AppendByte(out, static_cast<uint8_t>(layout.SupportFileCount));
+    for (const auto& file : layout.StoredFiles) vantro::AppendInt32(out, file.Offset);
     return out;
   }
 };
@@ -119,7 +121,8 @@ TEST(PackageWriter, WritesWhatTheReadersRead) {
       }
       const std::string content = StoredContent(i);
       EXPECT_EQ(layout.StoredFiles[i].Size, int64_t(content.size()));
-      EXPECT_EQ(layout.StoredFiles[i].Crc, UpdateCrc32(content.data(), uint16_t(content.size()), 0));
+      EXPECT_EQ(layout.StoredFiles[i].Crc,
+                UpdateCrc32(content.data(), uint16_t(content.size()), 0));
     }
     for (size_t i : {5, 0, 3}) {
       reader.SeekPackage(layout.StoredFiles[i].Offset);
@@ -182,7 +185,12 @@ TEST(PackageWriter, RefusesWhatTheReaderCouldNotRead) {
        [](TPackageWriter& w) { w.SetSupportFile(TSupportFileRole::SupportDll, "MZ"); }},
       {"header beyond volume 1", [](TPackageWriter& w) { w.VolumeSize = 200; }},
       {"prefix too long", [](TPackageWriter& w) { w.Prefix = std::string(145, 'x'); }},
-      {"terminator in a field", [](TPackageWriter& w) { w.Script.InfoLine = "a\x0c" "b"; }},
+      {"terminator in a field",
+       [](TPackageWriter& w) {
+         w.Script.InfoLine =
+             "a\x0c"
+             "b";
+       }},
       {"font name too long",
        [](TPackageWriter& w) { w.BackgroundRecord.TopFont.Name = std::string(32, 'x'); }},
   };
@@ -200,9 +208,9 @@ namespace vantro {
 namespace {
 
 std::string HeaderWithBackgroundBlock(std::string_view block) {
-  std::string bytes = vantroit::CompressedString("texts") + vantroit::CompressedString("script");
+  std::string bytes = vantro::CompressedString("texts") + vantro::CompressedString("script");
   bytes += std::string("\x00\x01", 2);
-  return bytes + vantroit::CompressedBlock(block);
+  return bytes + vantro::CompressedBlock(block);
 }
 
 TEST(BackgroundRecord, TakesTheFirst95BytesAndRejectsAShorterBlock) {
@@ -260,7 +268,8 @@ TEST(PackageWriter, StreamsStoredFilesFromDiskAndLeavesNoTemporaryFiles) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"big.bin", "empty.bin", "out.002", "out.003", "out.pkg"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"big.bin", "empty.bin", "out.002", "out.003", "out.pkg"}));
 
   TStdioFileSystem files;
   TPackageReader reader(files);
@@ -271,7 +280,8 @@ TEST(PackageWriter, StreamsStoredFilesFromDiskAndLeavesNoTemporaryFiles) {
     source.Remaining = reader.ReadInt32();
     TDecompressionStream stream(source);
     std::string out, buffer(65536, '\0');
-    for (int32_t got; (got = stream.Read(buffer.data(), 65536)) > 0;) out.append(buffer, 0, size_t(got));
+    for (int32_t got; (got = stream.Read(buffer.data(), 65536)) > 0;)
+      out.append(buffer, 0, size_t(got));
     EXPECT_EQ(out, i == 0 ? content : "");
   }
   reader.ClosePackage();

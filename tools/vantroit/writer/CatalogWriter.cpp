@@ -1,11 +1,17 @@
 #include "vantroit/writer/CatalogWriter.h"
 
+#include "package/unZLIB.h"
+#include "shared/ByteWriter.h"
 #include "shared/Exceptions.h"
 
 namespace vantroit {
 
 namespace {
 
+using vantro::AppendByte;
+using vantro::AppendInt32;
+using vantro::AppendUInt16;
+using vantro::CompressedString;
 using vantro::EConvertError;
 
 void AppendShortText(std::string& out, const std::string& text, const std::string& field) {

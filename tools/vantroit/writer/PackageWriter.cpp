@@ -13,6 +13,7 @@
 
 #include "package/CrcUnit.h"
 #include "package/PackageFile.h"
+#include "shared/ByteWriter.h"
 #include "shared/Exceptions.h"
 #include "vantroit/writer/BlockDeflate.h"
 
@@ -20,6 +21,10 @@ namespace vantroit {
 
 namespace {
 
+using vantro::AppendByte;
+using vantro::AppendInt32;
+using vantro::CompressedBlock;
+using vantro::CompressedString;
 using vantro::Exception;
 
 constexpr int64_t MaxLogicalSize = INT32_MAX;

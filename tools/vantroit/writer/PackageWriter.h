@@ -21,6 +21,7 @@
 
 #include "package/HeaderBlocks.h"
 #include "package/SettingsScript.h"
+#include "package/unZLIB.h"
 #include "vantroit/writer/Encoding.h"
 
 namespace vantroit {
@@ -70,7 +71,7 @@ class TPackageWriter {
   uint8_t PaintGradient = 0;
   uint8_t UseBackground = 0;
   vantro::TBackgroundRecord BackgroundRecord;
-  int CompressionLevel = DefaultCompressionLevel;
+  int CompressionLevel = vantro::kDefaultCompressionLevel;
   // A program file the package is appended to, at least 148 bytes; empty for a bare package.
   // FinishProgram, when set, completes the program's bytes once the length of volume 1 is known,
   // before anything is written.
