@@ -1,18 +1,10 @@
 #include "package/HeaderBlocks.h"
 
-#include "package/unZLIB.h"
 #include "shared/ByteReader.h"
+#include "shared/ByteWriter.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
-
-namespace {
-
-void AppendUInt32(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (8 * i));
-}
-
-}  // namespace
 
 TBackgroundRecord TBackgroundRecord::Decode(std::string_view bytes) {
   if (bytes.size() < EncodedSize)
@@ -59,6 +51,22 @@ THeaderBlocks ReadHeaderBlocks(TPlainReader& reader) {
     header.BackgroundRecord = TBackgroundRecord::Decode(
         ReadCompressedBlock(reader, kBackgroundBlock, TBackgroundRecord::EncodedSize));
   return header;
+}
+
+std::string EncodeHeaderBlocks(std::string_view uiTexts, std::string_view script,
+                               uint8_t paintGradient, uint8_t useBackground,
+                               const TBackgroundRecord& background, int level) {
+  std::string out = CompressedString(uiTexts, level);
+  out += CompressedString(script, level);
+  AppendByte(out, paintGradient);
+  AppendByte(out, useBackground);
+  if (useBackground != 0) out += CompressedBlock(background.Encode(), level);
+  return out;
+}
+
+std::string EncodeHeaderBlocks(const THeaderBlocks& header, int level) {
+  return EncodeHeaderBlocks(header.UITexts.Text(), header.Script, header.PaintGradient,
+                            header.UseBackground, header.BackgroundRecord, level);
 }
 
 }  // namespace vantro

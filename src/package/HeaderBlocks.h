@@ -10,6 +10,9 @@
 //   8   4  TopShadowColor      12  4  BottomShadowColor
 //   16  1  ImageTransparent    17  1  TopShadow        18  1  BottomShadow
 //   19 38  TopFont             57 38  BottomFont       (font descriptions, shared/VantroTypes.h)
+//
+// The UI text table's lines are in package/UITexts.h, the script's fields in
+// package/SettingsScript.h; each reader here has its encoder beside it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 
 #include "package/PlainReader.h"
 #include "package/UITexts.h"
+#include "package/unZLIB.h"
 #include "shared/VantroTypes.h"
 
 namespace vantro {
@@ -48,9 +52,21 @@ struct THeaderBlocks {
   uint8_t PaintGradient = 0;
   uint8_t UseBackground = 0;
   TBackgroundRecord BackgroundRecord;  // all zero when UseBackground is 0
+
+  bool operator==(const THeaderBlocks&) const = default;
 };
 
 // Reads the header blocks at the reader's position (after OpenPackage: right after VolumeSize).
 THeaderBlocks ReadHeaderBlocks(TPlainReader& reader);
+
+// The header blocks as ReadHeaderBlocks reads them: uiTexts is the table's text as it goes into
+// the package, script the settings script; the background block is written only when
+// useBackground is not 0.
+std::string EncodeHeaderBlocks(std::string_view uiTexts, std::string_view script,
+                               uint8_t paintGradient, uint8_t useBackground,
+                               const TBackgroundRecord& background,
+                               int level = kDefaultCompressionLevel);
+// The same for blocks as read, the table's lines each ended by CR LF.
+std::string EncodeHeaderBlocks(const THeaderBlocks& header, int level = kDefaultCompressionLevel);
 
 }  // namespace vantro

@@ -1,6 +1,7 @@
 #include "package/SettingsScript.h"
 
 #include "shared/AnsiText.h"
+#include "shared/Exceptions.h"
 
 namespace vantro {
 
@@ -31,6 +32,21 @@ TScriptFields ReadScriptFields(TSettingsScript& script, bool useBackground) {
     if (useBackground || !field.BackgroundOnly) f.*field.Field = script.ReadScriptField();
   f.IdentityFlags = script.ReadScriptFlags();
   return f;
+}
+
+std::string EncodeScript(const TScriptFields& f, bool useBackground) {
+  std::string script;
+  for (const TScriptField& field : kScriptFields) {
+    if (!useBackground && field.BackgroundOnly) continue;
+    const std::string& value = f.*field.Field;
+    if (value.find(ScriptFieldTerminator) != std::string::npos)
+      throw EConvertError("The script field " + std::string(field.Name) +
+                          " holds the character 12, which ends a field");
+    script += value;
+    script += ScriptFieldTerminator;
+  }
+  script += static_cast<char>(f.IdentityFlags);
+  return script;
 }
 
 std::string StripAccelerators(std::string_view text) {

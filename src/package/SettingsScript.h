@@ -40,6 +40,10 @@ class TSettingsScript {
 // Every field of a script in one record (package/PackageFormat.h), read in the engine's order:
 // what the setup reads at its start (and vantroit inspect and extract).
 TScriptFields ReadScriptFields(TSettingsScript& script, bool useBackground);
+// The script that ReadScriptFields reads these fields from: each text field ended by the byte
+// 12, the background group only with useBackground, then the flag character. ReleaseDate is
+// written as it is. A field holding the byte 12 raises EConvertError naming the field.
+std::string EncodeScript(const TScriptFields& fields, bool useBackground);
 
 // Returns the text without its access-key markers. Through the active ANSI rules: a double-byte
 // character is passed over whole; on a system with double-byte support, a parenthesised access

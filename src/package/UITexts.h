@@ -21,11 +21,16 @@ class TUITexts {
 
   // Splits the text into lines: CR, LF or CR LF end a line, a zero byte ends the text.
   void SetText(std::string_view text);
+  // The table as it goes into a package: every line ended by CR LF. SetText gives the same
+  // lines back.
+  std::string Text() const;
   int Count() const { return static_cast<int>(Lines.size()); }
   const std::vector<std::string>& Strings() const { return Lines; }
 
   // Line n; beyond the table raises EListError "List index out of bounds (n)".
   const std::string& UIText(int n) const;
+
+  bool operator==(const TUITexts&) const = default;
 
   // A line used as it is.
   const std::string& Text(TUITextLine<> line) const { return UIText(line.Index); }

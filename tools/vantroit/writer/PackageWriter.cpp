@@ -21,10 +21,8 @@ namespace vantroit {
 
 namespace {
 
-using vantro::AppendByte;
 using vantro::AppendInt32;
 using vantro::CompressedBlock;
-using vantro::CompressedString;
 using vantro::Exception;
 
 constexpr int64_t MaxLogicalSize = INT32_MAX;
@@ -211,11 +209,9 @@ int TPackageWriter::AddStoredFileFromPath(std::string path, int64_t expectedSize
 std::string TPackageWriter::HeaderBytes() const {
   std::string out;
   AppendInt32(out, VolumeSize);
-  out += CompressedString(UITexts, CompressionLevel);
-  out += CompressedString(EncodeScript(Script, UseBackground != 0), CompressionLevel);
-  AppendByte(out, PaintGradient);
-  AppendByte(out, UseBackground);
-  if (UseBackground != 0) out += CompressedBlock(BackgroundRecord.Encode(), CompressionLevel);
+  out +=
+      vantro::EncodeHeaderBlocks(UITexts, vantro::EncodeScript(Script, UseBackground != 0),
+                                 PaintGradient, UseBackground, BackgroundRecord, CompressionLevel);
 
   for (const vantro::TSupportFileInfo& file : vantro::kSupportFiles) {
     const size_t role = static_cast<size_t>(file.Kind);

@@ -22,7 +22,6 @@
 #include "package/HeaderBlocks.h"
 #include "package/SettingsScript.h"
 #include "package/unZLIB.h"
-#include "vantroit/writer/Encoding.h"
 
 namespace vantroit {
 
