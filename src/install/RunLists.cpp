@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "model/CatalogEntries.h"
 #include "model/InstallLog.h"
+#include "package/CatalogFolders.h"
 #include "shared/Exceptions.h"
 #include "shared/PathText.h"
 

@@ -1,30 +1,14 @@
 // The package catalog: what a package installs. Seven sections follow the support files, with
 // no headers and no offsets, each read by its reader in this order from the package's current
-// position (integers little-endian; "string" is a compressed string, package/unZLIB.h):
+// position; each section's bytes are pictured in its codec, which decodes and encodes it:
 //
-// 1 ReadComponents       1       N, the number of components
-//                        N x     string: flags (bit 0 Selected, bit 1 Optional), name length n,
-//                                n bytes name, dependency count d, d component numbers,
-//                                description (the rest)
-// 2 ReadFileTable        string  names of the stored files, one per line
-//                        F x 4   FileOffsets (signed; -1 = already in the temporary folder)
-//                        F x 4   FileDates (DOS date high 16 bits, DOS time low 16 bits)
-//                        F x 8   FileVersions: low word, then high word; low B669FD2E = none
-//                        F x 4   FileSizes
-//                        F x 4   FileCrcs
-//                        (F = the support files already extracted + the names read here)
-// 3 ReadComponentFolders per component, its root folder's content:
-//                        content = subfolders, each: 1 byte n (0..253), n bytes name, its
-//                        content; then FF (no entries) or FE + string (the entries,
-//                        model/CatalogEntries.h)
-// 4 ReadRegistryData     string  kept whole (package/RegistryData.h decodes it)
-// 5 ReadFileTypes        string: byte 1 the Register flag of all types, then per type:
-//                        description ended by byte 12, extension ended by 12,
-//                        2 IconFile, 1 IconIndex, 1 action count, per action: verb ended by
-//                        12, 2 Program, arguments ended by 12
-// 6 ReadFinishOptions    1 CompletionFlags; only with bit 2: 2 RunFile, string RunParams
-// 7 ReadLogOptions       2 LogCommandFile (0 = none); only when not 0: string
-//                        LogCommandParams; then 1 UninstallShortcut
+// 1 ReadComponents       package/CatalogComponents.h
+// 2 ReadFileTable        package/CatalogFileTable.h
+// 3 ReadComponentFolders package/CatalogFolders.h (the folder entries too)
+// 4 ReadRegistryData     package/RegistryData.h
+// 5 ReadFileTypes        package/CatalogFileTypes.h
+// 6 ReadFinishOptions    package/CatalogFinishOptions.h
+// 7 ReadLogOptions       package/CatalogLogOptions.h
 //
 // The readers check every limit that later steps rely on (dependency numbers below the number
 // of components, file numbers below F, records complete within their strings, entries of known
@@ -39,8 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/CatalogEntries.h"
 #include "model/Folders.h"
+#include "package/CatalogFileTable.h"
+#include "package/CatalogFolders.h"
 #include "package/PlainReader.h"
 
 namespace vantro {
@@ -78,15 +63,6 @@ struct TComponentData {
   std::array<uint8_t, 256> Dependencies{};  // the first DependencyCount are used
   uint8_t DependencyCount = 0;
   TComponentFolder RootFolder;
-};
-
-// A file's version as its version resource's fixed information holds it.
-struct TFileVersion {
-  static constexpr uint32_t NoVersion = kNoFileVersion;  // as the low word
-  uint32_t Low = NoVersion;                              // dwFileVersionLS
-  uint32_t High = 0;                                     // dwFileVersionMS
-  bool HasVersion() const { return Low != NoVersion; }
-  bool operator==(const TFileVersion&) const = default;
 };
 
 // A file type's verb as the package gives it.
@@ -162,12 +138,6 @@ class TCatalog {
 
   // Expands every top-level folder line again from its RawName; Shared stays as it was.
   void ReexpandComponentFolders(const TInstallFolders& folders);
-
- private:
-  void CheckFileNumber(uint16_t number, const std::string& where) const;
-  void CheckEntries(const std::string& entries, const std::string& where) const;
-  void ReadFolderContent(TPlainReader& package, TComponentFolder& folder, bool topLevel,
-                         const TInstallFolders& folders, const std::string& where, int depth);
 };
 
 }  // namespace vantro

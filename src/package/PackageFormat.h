@@ -2,9 +2,9 @@
 // bytes, flag bits and end marks that records use, the limits a package must keep, the settings
 // script's fields and the support files in their order, the ceilings on how far a compressed
 // block may inflate, and the UI text table's lines, each with the placeholders the engine passes
-// when it formats it. The byte layouts themselves are pictured at the top of each
-// reader (PackageFile.h, HeaderBlocks.h, model/Catalog.h, model/CatalogEntries.h,
-// RegistryData.h).
+// when it formats it. The byte layouts themselves are pictured at the top of each section's
+// codec, which reads and writes it with these constants (PackageFile.h, HeaderBlocks.h, the
+// catalog's Catalog*.h and RegistryData.h, listed in model/Catalog.h).
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 #include "package/RegistryData.h"
 
+#include "package/unZLIB.h"
 #include "shared/AnsiText.h"
 #include "shared/ByteReader.h"
+#include "shared/ByteWriter.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
@@ -16,6 +18,19 @@ std::string TextRun(TByteReader& bytes) {
          static_cast<uint8_t>(rest[length]) != static_cast<uint8_t>(TRegistryCode::EndKey))
     ++length;
   return std::string(bytes.Bytes(length, "text"));
+}
+
+void AppendCode(std::string& out, TRegistryCode code) {
+  AppendByte(out, static_cast<uint8_t>(code));
+}
+
+void AppendTextRun(std::string& out, std::string_view text, std::string_view field) {
+  for (const char c : text)
+    if (static_cast<uint8_t>(c) < kTextRunFirst ||
+        static_cast<uint8_t>(c) == static_cast<uint8_t>(TRegistryCode::EndKey))
+      throw EConvertError("The registry " + std::string(field) + " \"" + std::string(text) +
+                          "\" holds a control character or the character 255");
+  out += text;
 }
 
 }  // namespace
@@ -109,5 +124,85 @@ TRegistryData DecodeRegistryData(std::string_view data) {
   }
   return result;
 }
+
+std::string EncodeRegistryData(const TRegistryData& data) {
+  using TKind = TRegistryOperation::TKind;
+  std::string out;
+  // The open keys, innermost last; keys are made in the order decoding made them: a root where
+  // its record starts, a subkey by its OpenKey operation.
+  std::vector<size_t> open;
+  size_t made = 0;
+  const auto closeAll = [&] {
+    for (; !open.empty(); open.pop_back()) AppendCode(out, TRegistryCode::EndKey);
+  };
+  // Starts the roots made before the key `upTo`.
+  const auto startRoots = [&](size_t upTo) {
+    for (; made < upTo; ++made) {
+      const TRegistryData::TKey& key = data.Keys.at(made);
+      if (key.Parent != TRegistryData::TKey::NoParent)
+        throw EConvertError("The registry key " + key.Name + " is made by no operation");
+      closeAll();
+      AppendByte(out, 0);  // the root marker
+      AppendTextRun(out, key.Name, "root name");
+      open.push_back(made);
+    }
+  };
+  // Closes the open keys inside `key`, which must be open.
+  const auto closeTo = [&](size_t key) {
+    while (!open.empty() && open.back() != key) {
+      AppendCode(out, TRegistryCode::EndKey);
+      open.pop_back();
+    }
+    if (open.empty()) throw EConvertError("A registry operation is outside the keys open for it");
+  };
+  for (const TRegistryOperation& operation : data.Operations) {
+    if (operation.Kind == TKind::OpenKey) {
+      startRoots(operation.Key);
+      const TRegistryData::TKey& key = data.Keys.at(operation.Key);
+      if (operation.Key != made || key.Parent == TRegistryData::TKey::NoParent)
+        throw EConvertError("The registry key " + key.Name + " is opened out of its order");
+      closeTo(key.Parent);
+      AppendCode(out, TRegistryCode::Subkey);
+      AppendTextRun(out, key.Name, "key name");
+      open.push_back(made++);
+      continue;
+    }
+    startRoots(operation.Key + 1);
+    closeTo(operation.Key);
+    if (operation.Kind == TKind::RecordKey) {
+      AppendCode(out, TRegistryCode::RecordKey);
+      continue;
+    }
+    AppendCode(out, TRegistryCode::ValueName);
+    AppendTextRun(out, data.ValueNames.at(operation.ValueName), "value name");
+    switch (operation.Kind) {
+      case TKind::RecordValue:
+        AppendCode(out, TRegistryCode::RecordValue);
+        break;
+      case TKind::StringValue:
+        AppendCode(out, TRegistryCode::StringValue);
+        AppendTextRun(out, operation.Text, "string value");
+        break;
+      case TKind::DwordValue:
+        AppendCode(out, TRegistryCode::DwordValue);
+        AppendUInt32(out, operation.Number);
+        break;
+      case TKind::OpenKey:
+      case TKind::RecordKey:
+        break;  // written above
+    }
+  }
+  startRoots(data.Keys.size());
+  closeAll();
+  return out;
+}
+
+std::string DecodeRegistrySection(TPlainReader& package) {
+  std::string data = ReadCompressedString(package, kCatalogBlock);
+  DecodeRegistryData(data);
+  return data;
+}
+
+std::string EncodeRegistrySection(std::string_view data) { return CompressedString(data); }
 
 }  // namespace vantro

@@ -1,4 +1,5 @@
-// The registry data of a package: root records back to back, each
+// Catalog section 4, the registry data: one compressed string (package/unZLIB.h), kept whole
+// and decoded when needed. Its bytes: root records back to back, each
 //   1          marker byte (not examined)
 //   text run   root name, "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE" (any case)
 //   records    the root key's content, ended by 255
@@ -13,7 +14,7 @@
 //   255 end of the current key
 //   any other code byte is skipped.
 // DecodeRegistryData turns the block into the operations it stands for, in order, so that the
-// run and vantroit inspect read it alike.
+// run and vantroit inspect read it alike; EncodeRegistryData writes them back.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "package/PackageFormat.h"
+#include "package/PlainReader.h"
 
 namespace vantro {
 
@@ -67,5 +69,17 @@ struct TRegistryData {
 // the decoding. Keys nested deeper than kMaxRegistryDepth (package/PackageFormat.h) raise
 // EPackageError; a key name longer than the registry allows is read as it is.
 TRegistryData DecodeRegistryData(std::string_view data);
+
+// The block that DecodeRegistryData reads back to the same keys and operations (EndPosition
+// aside): each root record with marker 0, its name and its key's records in order; every value
+// operation preceded by the value name it is under (code 2); every key closed by 255. The keys
+// and operations must be in the order decoding gives them, and every text must be a text run:
+// anything else raises EConvertError.
+std::string EncodeRegistryData(const TRegistryData& data);
+
+// The section: the block, decoded once so that a block the run could not carry out rejects the
+// package when its catalog is read.
+std::string DecodeRegistrySection(TPlainReader& package);
+std::string EncodeRegistrySection(std::string_view data);
 
 }  // namespace vantro

@@ -133,7 +133,7 @@ TEST_F(PreparationTest, ADamagedCatalogShowsOneErrorAndEndsTheSetup) {
   } cases[] = {
       {"cut short", std::string("\x01", 1), "Read beyond end of file"},
       {"a dependency on a component it lacks",
-       vantroit::EncodeComponents({{true, true, "Quill", "", {3}}}),
+       vantro::EncodeComponents({{true, true, "Quill", "", {3}}}),
        "The package is damaged: component 0 depends on component 3, but the package has 1 "
        "components."},
   };

@@ -169,15 +169,15 @@ vantroit::TPackageWriter SampleWriter(TSampleCatalog catalog) {
   writer.AddStoredFile("the uninstaller");
   def.StoredFiles.resize(def.FileNames.size());
   def.Folders.resize(std::max(def.Folders.size(), def.Components.size()));
-  writer.AddCatalogSection(vantroit::EncodeComponents(def.Components));
+  writer.AddCatalogSection(vantro::EncodeComponents(def.Components));
   writer.AddCatalogSection(std::make_unique<TSampleFileTable>(def, catalog.DeclaredSizes));
   writer.AddCatalogSection(vantroit::EncodeComponentFolders(def.Folders));
-  writer.AddCatalogSection(vantroit::EncodeRegistryData(def.RegistryData));
-  writer.AddCatalogSection(vantroit::EncodeFileTypes(def.RegisterFileTypes, def.FileTypes));
+  writer.AddCatalogSection(vantro::EncodeRegistrySection(def.RegistryData));
+  writer.AddCatalogSection(vantro::EncodeFileTypes({def.RegisterFileTypes, def.FileTypes}));
   writer.AddCatalogSection(
-      vantroit::EncodeFinishOptions(def.CompletionFlags, def.RunFile, def.RunParams));
+      vantro::EncodeFinishOptions({def.CompletionFlags, def.RunFile, def.RunParams}));
   writer.AddCatalogSection(
-      vantroit::EncodeLogOptions(def.LogCommandFile, def.LogCommandParams, def.UninstallShortcut));
+      vantro::EncodeLogOptions({def.LogCommandFile, def.LogCommandParams, def.UninstallShortcut}));
   return writer;
 }
 

@@ -46,7 +46,7 @@ void CheckCatalog(const TCatalog& catalog) {
 }
 
 std::string FixedPrefix() {
-  std::string bytes = vantroit::EncodeComponents({{.Name = "A"}, {.Name = "B"}});
+  std::string bytes = vantro::EncodeComponents({{.Name = "A"}, {.Name = "B"}});
   vantroit::TCatalogDef catalogDef;
   catalogDef.SupportFiles = {{}};
   catalogDef.FileNames = {"a", "b", "u"};

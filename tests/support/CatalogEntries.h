@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/CatalogEntries.h"
+#include "package/CatalogFolders.h"
 
 namespace vantro::testsupport {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "model/ComponentStates.h"
+#include "package/CatalogFolders.h"
 #include "pages/SizeLine.h"
-#include "vantroit/writer/CatalogWriter.h"
 
 namespace vantro {
 namespace {
@@ -153,7 +153,7 @@ TFolderEntry Url() {
 
 std::unique_ptr<TComponentFolder> Folder(std::vector<TFolderEntry> entries) {
   auto folder = std::make_unique<TComponentFolder>();
-  folder->Entries = vantroit::EncodeEntries(entries);
+  folder->Entries = vantro::EncodeEntries(entries);
   return folder;
 }
 
@@ -164,7 +164,7 @@ TEST(SelectedSize, AddsTheFilesOfEverySelectedAndRequiredComponent) {
     auto component = std::make_unique<TComponentData>();
     component->Optional = true;
     component->Selected = selected;
-    component->RootFolder.Entries = vantroit::EncodeEntries(ownEntries);
+    component->RootFolder.Entries = vantro::EncodeEntries(ownEntries);
     catalog.Components.push_back(std::move(component));
     return catalog.Components.back().get();
   };
@@ -183,7 +183,7 @@ TEST(SelectedSize, AddsTheFilesOfEverySelectedAndRequiredComponent) {
   EXPECT_EQ(SelectedSize(catalog), 1 + 10 + 100 + 10 + 1000);
 
   // Past 4 GB nothing wraps.
-  b->RootFolder.Entries = vantroit::EncodeEntries({File(5), File(5)});
+  b->RootFolder.Entries = vantro::EncodeEntries({File(5), File(5)});
   EXPECT_EQ(SelectedSize(catalog), 1 + 10 + 100 + 6000000000ll);
 
   for (auto& component : catalog.Components) component->Selected = false;

@@ -306,14 +306,14 @@ TEST(PackageExtract, AStreamLongerOrShorterThanTheFileTableSaysIsRefused) {
     catalog.Folders.push_back({});
     catalog.FileNames = {"first.txt", "long.dat"};
     catalog.StoredFiles.resize(2);
-    writer.AddCatalogSection(EncodeComponents(catalog.Components));
+    writer.AddCatalogSection(vantro::EncodeComponents(catalog.Components));
     writer.AddCatalogSection(std::make_unique<TDeclaredFileTable>(
         catalog, std::vector<std::string>{"first", c.Declared}));
     writer.AddCatalogSection(EncodeComponentFolders(catalog.Folders));
-    writer.AddCatalogSection(EncodeRegistryData(""));
-    writer.AddCatalogSection(EncodeFileTypes(false, {}));
-    writer.AddCatalogSection(EncodeFinishOptions(0, 0, ""));
-    writer.AddCatalogSection(EncodeLogOptions(0, "", 0));
+    writer.AddCatalogSection(vantro::EncodeRegistrySection(""));
+    writer.AddCatalogSection(vantro::EncodeFileTypes({}));
+    writer.AddCatalogSection(vantro::EncodeFinishOptions({}));
+    writer.AddCatalogSection(vantro::EncodeLogOptions({}));
     writer.AddStoredFile("first");
     writer.AddStoredFile(c.Stored);
     vantro::TMemoryFileSystem files;

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "package/CatalogFolders.h"
 #include "pages/SizeLine.h"
 #include "pages/win32/ComponentTree.h"
 #include "ui/Forms.h"
-#include "vantroit/writer/CatalogWriter.h"
 
 namespace vantro {
 namespace {
@@ -58,7 +58,7 @@ class ComponentsPageTest : public testing::Test {
     if (file >= 0) {
       TFolderEntry entry;
       entry.FileNumber = static_cast<uint16_t>(file);
-      component->RootFolder.Entries = vantroit::EncodeEntries({entry});
+      component->RootFolder.Entries = vantro::EncodeEntries({entry});
     }
     Catalog.Components.push_back(std::move(component));
   }

@@ -412,24 +412,36 @@ class TCatalogLoader {
     }
   }
 
-  // Each [[registry]] table becomes one root record: the marker byte, the root name, a code 1
-  // record per subkey, the values, and the closing 255 of every level.
+  // Each [[registry]] table becomes one root record: its subkeys, its values and, when asked,
+  // the record of the whole key; the registry data's codec writes the bytes.
   void LoadRegistry() {
-    std::string& data = Result.Contents.RegistryData;
+    using TKind = vantro::TRegistryOperation::TKind;
+    vantro::TRegistryData data;
+    const auto addKey = [&data](size_t parent, std::string name) {
+      vantro::TRegistryData::TKey& key = data.Keys.emplace_back();
+      key.Parent = parent;
+      key.Name = std::move(name);
+      return data.Keys.size() - 1;
+    };
+    const auto addOperation = [&data](TKind kind, size_t key) -> vantro::TRegistryOperation& {
+      vantro::TRegistryOperation& operation = data.Operations.emplace_back();
+      operation.Kind = kind;
+      operation.Key = key;
+      return operation;
+    };
     for (const TElement& element : Elements(Root, "registry")) {
       const TProjectTable& table = TableElement(Root, "registry", element);
       table.AllowOnly({"root", "key", "record_key", "values"}, "[[registry]]");
       const std::string root = table.String("root");
       if (root != "HKEY_CURRENT_USER" && root != "HKEY_LOCAL_MACHINE")
         table.Fail("root", "must be HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE");
-      data += '\0';
-      data += root;
+      size_t key = addKey(vantro::TRegistryData::TKey::NoParent, root);
       size_t depth = 0;
-      const std::string key = table.String("key");
+      const std::string path = table.String("key");
       size_t start = 0;
-      while (start <= key.size() && !key.empty()) {
-        const size_t end = std::min(key.find('\\', start), key.size());
-        const std::string subkey = key.substr(start, end - start);
+      while (start <= path.size() && !path.empty()) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string subkey = path.substr(start, end - start);
         if (subkey.empty()) table.Fail("key", "a subkey name is empty");
         // The registry refuses longer names; the engine would write nothing under the key.
         if (subkey.size() > vantro::kMaxRegistryKeyName)
@@ -438,42 +450,38 @@ class TCatalogLoader {
         if (depth == vantro::kMaxRegistryDepth)
           table.Fail("key", "keys nest at most " + std::to_string(vantro::kMaxRegistryDepth) +
                                 " levels deep");
-        data += Code(vantro::TRegistryCode::Subkey);
-        data += TextRun(table, "key", subkey);
+        key = addKey(key, TextRun(table, "key", subkey));
+        addOperation(TKind::OpenKey, key);
         ++depth;
         start = end + 1;
       }
       for (const TElement& valueElement : Elements(table, "values")) {
         const TProjectTable& value = TableElement(table, "values", valueElement);
         value.AllowOnly({"name", "string", "dword"}, "Registry values");
-        data += Code(vantro::TRegistryCode::ValueName);
-        data += TextRun(value, "name", value.String("name"));
+        data.ValueNames.push_back(TextRun(value, "name", value.String("name")));
         if (value.Has("string") && value.Has("dword")) value.Fail("dword", "give string or dword");
-        if (value.Has("string")) {
-          data += Code(vantro::TRegistryCode::StringValue);
-          data += TextRun(value, "string", value.String("string"));
-        } else if (value.Has("dword")) {
-          data += Code(vantro::TRegistryCode::DwordValue);
-          const uint32_t number =
+        const TKind kind = value.Has("string")  ? TKind::StringValue
+                           : value.Has("dword") ? TKind::DwordValue
+                                                : TKind::RecordValue;
+        vantro::TRegistryOperation& operation = addOperation(kind, key);
+        operation.ValueName = data.ValueNames.size() - 1;
+        if (kind == TKind::StringValue)
+          operation.Text = TextRun(value, "string", value.String("string"));
+        if (kind == TKind::DwordValue)
+          operation.Number =
               static_cast<uint32_t>(value.Integer("dword", 0, INT32_MIN, UINT32_MAX));
-          for (int i = 0; i < 4; ++i) data += static_cast<char>(number >> (8 * i));
-        } else {
-          data += Code(vantro::TRegistryCode::RecordValue);
-        }
       }
-      if (table.Bool("record_key")) data += Code(vantro::TRegistryCode::RecordKey);
-      data += std::string(depth + 1, Code(vantro::TRegistryCode::EndKey));
+      if (table.Bool("record_key")) addOperation(TKind::RecordKey, key);
     }
+    Result.Contents.RegistryData = vantro::EncodeRegistryData(data);
   }
-
-  static char Code(vantro::TRegistryCode code) { return static_cast<char>(code); }
 
   // A text run holds only the bytes 32 to 254: anything else would end it.
   static std::string TextRun(const TProjectTable& table, std::string_view key,
                              const std::string& text) {
     for (const char c : text)
       if (static_cast<uint8_t>(c) < vantro::kTextRunFirst ||
-          c == Code(vantro::TRegistryCode::EndKey))
+          static_cast<uint8_t>(c) == static_cast<uint8_t>(vantro::TRegistryCode::EndKey))
         table.Fail(key, "holds a control character or the character 255");
     return text;
   }

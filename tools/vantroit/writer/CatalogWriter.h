@@ -1,7 +1,7 @@
-// Encoders of the seven catalog sections, byte for byte as the catalog readers read them
-// (model/Catalog.h has the map), and AddCatalog, which adds all seven to a package writer.
-// Texts that the format cannot hold (longer than a length byte counts, holding an end mark)
-// raise vantro::EConvertError naming the field.
+// The catalog as vantroit writes it: the seven sections' contents in one definition, and
+// AddCatalog, which adds the sections to a package writer through their codecs
+// (package/Catalog*.h, package/RegistryData.h). Texts that the format cannot hold (longer than a
+// length byte counts, holding an end mark) raise vantro::EConvertError naming the field.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,23 @@
 #include <vector>
 
 #include "model/Catalog.h"
-#include "model/CatalogEntries.h"
+#include "package/CatalogComponents.h"
+#include "package/CatalogFileTypes.h"
+#include "package/CatalogFinishOptions.h"
+#include "package/CatalogFolders.h"
+#include "package/CatalogLogOptions.h"
+#include "package/RegistryData.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantroit {
 
-struct TComponentDef {
-  bool Selected = false;
-  bool Optional = false;
-  std::string Name;
-  std::string Description;
-  std::vector<uint8_t> Dependencies;  // component numbers
-};
+// The section records as a project defines them.
+using TComponentDef = vantro::TComponentRecord;
+using TFileTypeDef = vantro::TFileTypeRecord;
+using TFileTypeActionDef = vantro::TFileTypeActionRecord;
 
-// A folder of a component's tree. The roots' names are ignored: a root is the component's
-// root folder, and its subfolders are the top-level folders.
+// A folder of a component's tree, its entries not yet encoded. The roots' names are ignored: a
+// root is the component's root folder, and its subfolders are the top-level folders.
 struct TFolderDef {
   std::string Name;
   std::vector<TFolderDef> Folders;
@@ -43,20 +45,6 @@ struct TSupportFileRow {
   uint32_t Crc = 0;
 };
 
-struct TFileTypeActionDef {
-  std::string Verb;
-  uint16_t Program = vantro::kNoFile;
-  std::string Arguments;
-};
-
-struct TFileTypeDef {
-  std::string Description;
-  std::string Extension;
-  uint16_t IconFile = vantro::kNoFile;
-  uint8_t IconIndex = 0;
-  std::vector<TFileTypeActionDef> Actions;
-};
-
 struct TCatalogDef {
   std::vector<TComponentDef> Components;
   // The file table: one row per support file, then the stored files in the order they were
@@ -66,7 +54,7 @@ struct TCatalogDef {
   std::vector<std::string> FileNames;
   std::vector<TFileMetadata> StoredFiles;
   std::vector<TFolderDef> Folders;  // one root per component
-  std::string RegistryData;
+  std::string RegistryData;         // the block's bytes (vantro::EncodeRegistryData)
   bool RegisterFileTypes = false;
   std::vector<TFileTypeDef> FileTypes;
   uint8_t CompletionFlags = 0;
@@ -77,16 +65,11 @@ struct TCatalogDef {
   uint8_t UninstallShortcut = 0;
 };
 
-std::string EncodeEntries(const std::vector<vantro::TFolderEntry>& entries);
-std::string EncodeComponents(const std::vector<TComponentDef>& components);
+// The file table with the stored files' offsets, sizes and CRCs from the layout. Stored file
+// names must not be empty.
 std::string EncodeFileTable(const TCatalogDef& catalog, const TPackageLayout& layout);
+// The folder trees, each folder's entries encoded.
 std::string EncodeComponentFolders(const std::vector<TFolderDef>& roots);
-std::string EncodeRegistryData(const std::string& data);
-std::string EncodeFileTypes(bool registerTypes, const std::vector<TFileTypeDef>& types);
-std::string EncodeFinishOptions(uint8_t completionFlags, uint16_t runFile,
-                                const std::string& runParams);
-std::string EncodeLogOptions(uint16_t logCommandFile, const std::string& logCommandParams,
-                             uint8_t uninstallShortcut);
 
 // Adds the seven sections in their order. The file table takes the stored files' offsets, sizes
 // and CRCs from the layout when the package is written; the writer must hold exactly as many

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "model/Catalog.h"
-#include "model/CatalogEntries.h"
+#include "package/CatalogFolders.h"
 #include "package/CrcUnit.h"
 #include "package/HeaderBlocks.h"
 #include "package/SettingsScript.h"

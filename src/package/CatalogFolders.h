@@ -1,5 +1,11 @@
-// The entries of a component folder: records back to back in one string, the high four bits of
-// each record's first byte giving its kind:
+// Catalog section 3, the component folder trees: per component, in component order, the content
+// of its root folder, the root's subfolders being the top-level folders:
+//   content   subfolders, each: 1 byte n (0..kMaxFolderName), n bytes name, its own content;
+//             then kFolderEndMark (FF: no entries) or kFolderEntriesMark (FE) and a compressed
+//             string (package/unZLIB.h) holding the folder's entries
+//
+// The entries: records back to back, the high four bits of each record's first byte giving its
+// kind (TEntryKind, package/PackageFormat.h):
 //   kind 8, file:       byte  bits 0-1 Overwrite, bit 2 SelfRegister (bit 3 ignored)
 //                       2     file number
 //   kind 4, shortcut:   byte  (low bits ignored)
@@ -18,12 +24,14 @@
 // later walk of the entries (the run, the size sum, inspect) reads the same records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "package/PackageFormat.h"
+#include "package/PlainReader.h"
 
 namespace vantro {
 
@@ -50,5 +58,26 @@ struct TFolderEntry {
 
 // Decodes a folder's entries. An entry of an unknown kind or cut short raises EPackageError.
 std::vector<TFolderEntry> DecodeEntries(std::string_view entries);
+// The entry bytes. An Overwrite above 3, an IconIndex above 15 or a text longer than a length
+// byte counts raise EConvertError naming the field.
+std::string EncodeEntries(const std::vector<TFolderEntry>& entries);
+
+// A folder as the section stores it.
+struct TFolderRecord {
+  std::string Name;                    // as stored; a root's is empty
+  std::vector<TFolderRecord> Folders;  // its subfolders, in package order
+  std::string Entries;                 // the entry bytes; empty when it has none
+
+  bool operator==(const TFolderRecord&) const = default;
+};
+
+// Reads one root per component. Folders nested deeper than kMaxFolderDepth, entries of unknown
+// kinds or cut short, and file numbers not below fileCount raise EPackageError naming the
+// component.
+std::vector<TFolderRecord> DecodeComponentFolders(TPlainReader& package, size_t componentCount,
+                                                  size_t fileCount);
+// The section's bytes for one root per component (the roots' names are not written). A folder
+// name longer than kMaxFolderName raises EConvertError.
+std::string EncodeComponentFolders(const std::vector<TFolderRecord>& roots);
 
 }  // namespace vantro
