@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "shared/ByteReader.h"
 #include "shared/Exceptions.h"
 #include "stub/StubLayout.h"
+#include "vantroit/writer/ProgramFile.h"
 
 namespace vantroit {
 
@@ -16,28 +18,15 @@ namespace {
 using vantro::Exception;
 namespace layout = vantro::stub;
 
-// The parts of a program file's header that moving it needs:
-//   0    "MZ"; e_lfanew at 60
-//   pe   "PE\0\0", then the file header (20 bytes: sections at 2, optional header size at 16)
-//   +24  the optional header (magic 0x10B or 0x20B; SizeOfHeaders at 60, CheckSum at 64, the
-//        count of data directories at 92 or 108, the directories after it, 8 bytes each)
-//   then the section table, 40 bytes a section (SizeOfRawData at 16, PointerToRawData at 20)
-constexpr uint32_t FileHeaderSize = 20;
-constexpr uint32_t SectionSize = 40;
-constexpr uint32_t CertificateDirectory = 4;  // its address is a file offset, not in the image
-
-uint32_t Get16(std::string_view bytes, size_t at) {
-  return uint8_t(bytes[at]) | uint32_t(uint8_t(bytes[at + 1])) << 8;
-}
-
-uint32_t Get32(std::string_view bytes, size_t at) {
-  return Get16(bytes, at) | Get16(bytes, at + 2) << 16;
-}
-
 void Put32(std::string& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
+uint32_t Get32(std::string_view bytes, size_t at) {
+  return vantro::LoadUInt32(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+}
+
+// What moving a program's header needs to know of it.
 struct TProgramHeader {
   uint32_t Offset = 0;  // e_lfanew
   uint32_t Size = 0;    // signature, file header, optional header and section table
@@ -47,43 +36,31 @@ struct TProgramHeader {
   uint32_t FirstRawData = 0;
 };
 
-// Checks that the bytes are a program file and finds its header; what names the file in errors.
+// Checks that the bytes are a program file whose header can move; what names the file in errors.
 TProgramHeader ParseProgram(std::string_view bytes, const std::string& what) {
-  auto fail = [&](const std::string& why) -> TProgramHeader {
-    throw Exception("the " + what + " is no Windows program file: " + why);
-  };
-  if (bytes.size() < 64 || bytes[0] != 'M' || bytes[1] != 'Z') return fail("no MZ header");
-  TProgramHeader header;
-  header.Offset = Get32(bytes, layout::DosLfanewOffset);
-  if (header.Offset < 64 || header.Offset > bytes.size() - 4 - FileHeaderSize ||
-      bytes.substr(header.Offset, 4) != std::string_view("PE\0\0", 4))
-    return fail("no PE header");
-  const uint32_t file = header.Offset + 4;
-  header.Machine = Get16(bytes, file);
-  const uint32_t sections = Get16(bytes, file + 2);
-  const uint32_t optionalSize = Get16(bytes, file + 16);
-  header.Optional = file + FileHeaderSize;
-  header.Size = 4 + FileHeaderSize + optionalSize + sections * SectionSize;
-  if (optionalSize < 96 || uint64_t(header.Offset) + header.Size > bytes.size())
-    return fail("its header is cut short");
-  const uint32_t magic = Get16(bytes, header.Optional);
-  if (magic != 0x10B && magic != 0x20B) return fail("unknown optional header");
-  header.SizeOfHeaders = Get32(bytes, header.Optional + 60);
-  header.FirstRawData = header.SizeOfHeaders;
-  const uint32_t table = header.Optional + optionalSize;
-  for (uint32_t i = 0; i < sections; ++i) {
-    const uint32_t section = table + i * SectionSize;
-    if (Get32(bytes, section + 16) > 0)
-      header.FirstRawData = std::min(header.FirstRawData, Get32(bytes, section + 20));
+  const std::string noProgram = "the " + what + " is no Windows program file: ";
+  std::optional<TProgramFile> program;
+  try {
+    program.emplace(bytes);
+  } catch (const EProgramFileError& error) {
+    throw Exception(noProgram + error.what());
   }
+  // The moved header goes after the DOS header, which the old place must not overlap.
+  if (program->HeaderOffset < 64)
+    throw Exception(noProgram + "its PE header overlaps its DOS header");
+  TProgramHeader header;
+  header.Offset = program->HeaderOffset;
+  header.Size = program->HeaderSize;
+  header.Machine = program->Machine;
+  header.Optional = program->OptionalHeader;
+  header.SizeOfHeaders = program->SizeOfHeaders;
+  header.FirstRawData = header.SizeOfHeaders;
+  for (const TProgramFile::TSection& section : program->Sections)
+    if (section.RawSize > 0) header.FirstRawData = std::min(header.FirstRawData, section.RawOffset);
   // Data the loader finds through a directory inside the header would not move with it.
-  const uint32_t directories = magic == 0x10B ? 96 : 112;
-  if (optionalSize < directories) return fail("its optional header is cut short");
-  const uint32_t count = std::min<uint32_t>(Get32(bytes, header.Optional + directories - 4),
-                                            (optionalSize - directories) / 8);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t address = Get32(bytes, header.Optional + directories + 8 * i);
-    if (i != CertificateDirectory && address != 0 && address < header.SizeOfHeaders)
+  for (uint32_t i = 0; i < program->Directories.size(); ++i) {
+    const uint32_t address = program->Directories[i].Address;
+    if (i != TProgramFile::CertificateDirectory && address != 0 && address < header.SizeOfHeaders)
       throw Exception("the " + what + " keeps data in its program header (directory " +
                       std::to_string(i) + "), which cannot be moved");
   }
@@ -126,7 +103,9 @@ std::string ComposeSetupProgram(const TSetupPrograms& programs) {
   Put32(out, layout::DosLfanewOffset, layout::ProgramHeaderOffset);
   // The checksum no longer holds once the engine and the package follow; no loader of a program
   // checks it, and 0 says there is none.
-  Put32(out, stub.Optional - stub.Offset + layout::ProgramHeaderOffset + 64, 0);
+  Put32(out,
+        stub.Optional - stub.Offset + layout::ProgramHeaderOffset + TProgramFile::CheckSumOffset,
+        0);
   out.append(programs.Stub, stub.SizeOfHeaders, std::string::npos);
 
   Put32(out, layout::MagicOffset, layout::StubMagic);

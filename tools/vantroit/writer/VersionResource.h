@@ -1,10 +1,6 @@
 // The file version of a Windows program or DLL, read from the fixed file information of its
-// version resource, without the Windows API: vantroit runs on Linux too.
-//
-//   DOS header        "MZ", e_lfanew at 0x3C
-//   PE header         "PE\0\0", COFF header (sections at +6, optional header size at +20),
-//                     optional header (magic 10B or 20B), data directory 2 = resources
-//   section table     40 bytes each: VirtualSize, VirtualAddress, SizeOfRawData, PointerToRawData
+// version resource, without the Windows API: vantroit runs on Linux too. The program's headers
+// are read by vantroit/writer/ProgramFile.h; data directory 2 leads to the resources:
 //   resources         directory type 16 (RT_VERSION) -> first name -> first language -> data
 //   VS_VERSIONINFO    wLength, wValueLength, wType, L"VS_VERSION_INFO", padding, then
 //                     VS_FIXEDFILEINFO: signature FEEF04BD, struct version, FileVersionMS,
@@ -14,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/Catalog.h"
+#include "package/CatalogFileTable.h"
 
 namespace vantroit {
 
