@@ -18,19 +18,23 @@ void TRunFeedback::DestroyRows() {
   Rows = 0;
 }
 
-std::string TRunFeedback::Text(int n, std::string_view argument) const {
-  return Format(Texts.UIText(n), {argument});
+std::string TRunFeedback::Text(TUITextLine<> line) const {
+  return Format(Texts.UIText(line.Index), {std::string_view()});
+}
+
+std::string TRunFeedback::Text(TUITextLine<TText> line, std::string_view argument) const {
+  return Texts.Format(line, argument);
 }
 
 void TRunFeedback::ErrorPrompt(const std::string& message) {
   Errors = true;
-  const std::string text = Format(Texts.UIText(rtErrorHead), {ProductTitle}) + "\r\r" + message +
-                           "\r\r" + Format(Texts.UIText(rtErrorQuestion), {ProductTitle});
+  const std::string text = Texts.Format(UITextInstallErrorFirst, ProductTitle) + "\r\r" + message +
+                           "\r\r" + Texts.Format(UITextFailedFileQuestion, ProductTitle);
   if (!Progress.AskYesNo(text)) throw EAbortInstallation();
 }
 
 void TRunFeedback::ShowRunError(const std::string& message) {
-  Progress.ShowError(Format(Texts.UIText(rtErrorHead), {ProductTitle}) + "\r\r" + message);
+  Progress.ShowError(Texts.Format(UITextInstallErrorFirst, ProductTitle) + "\r\r" + message);
 }
 
 }  // namespace vantro

@@ -42,8 +42,11 @@ class TRunFeedback {
   int RowCount() const { return Rows; }
   void DestroyRows();
 
-  // UI text n formatted with one argument (a path, say), which stands in it unchanged.
-  std::string Text(int n, std::string_view argument = {}) const;
+  // A row's caption: a line without placeholders, which goes through Format with an empty
+  // value as the run has always shown it.
+  std::string Text(TUITextLine<> line) const;
+  // A line formatted with one text (a path, say), which stands in it unchanged.
+  std::string Text(TUITextLine<TText> line, std::string_view argument) const;
 
   // Puts a failure to the user: UI text 66, "\r\r", the message unchanged, "\r\r", UI text 67,
   // the "%s" of both texts being the product title. Yes returns; No raises EAbortInstallation.
@@ -61,18 +64,6 @@ class TRunFeedback {
   std::string ProductTitle;
   int Rows = 0;
   bool Errors = false;
-};
-
-// The UI texts the run uses.
-enum TRunText : int {
-  rtComponentsRow = 39,
-  rtFileRow = 40,      // %s = the file's path
-  rtShortcutRow = 41,  // %s = the shortcut's target path
-  rtRegistryRow = 42,
-  rtFileTypesRow = 43,
-  rtObsoleteRow = 44,
-  rtErrorHead = 66,      // %s = the product title
-  rtErrorQuestion = 67,  // %s = the product title
 };
 
 }  // namespace vantro

@@ -35,9 +35,9 @@ class TRecordedProgress final : public TRunProgress {
 
 TUITexts RunTexts() {
   std::vector<std::string> lines(UITextCount, "-");
-  lines[rtFileRow] = "Copying %s";
-  lines[rtErrorHead] = "Setup of %s failed:";
-  lines[rtErrorQuestion] = "Go on with %s?";
+  lines[UITextInstallingFile.Index] = "Copying %s";
+  lines[UITextInstallErrorFirst.Index] = "Setup of %s failed:";
+  lines[UITextFailedFileQuestion.Index] = "Go on with %s?";
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return TUITexts(text);
@@ -59,7 +59,7 @@ TEST(RunFeedbackTest, PutsAFailureToTheUserAndAbortsOnNo) {
                 "Go on with Bexlow Tools 100%?",
                 "ask Setup of Bexlow Tools 100% failed:\r\rsecond\r\rGo on with Bexlow Tools 100%?",
                 "error Setup of Bexlow Tools 100% failed:\r\rDisk full"}));
-  EXPECT_EQ(feedback.Text(rtFileRow, "C:\\100%\\a"), "Copying C:\\100%\\a");
+  EXPECT_EQ(feedback.Text(UITextInstallingFile, "C:\\100%\\a"), "Copying C:\\100%\\a");
 }
 
 TEST(RunFeedbackTest, KeepsAtMostSixRows) {

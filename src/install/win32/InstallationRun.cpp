@@ -131,7 +131,7 @@ void TInstallationRun::BuildLists() {
   std::vector<std::string>& installedPaths = Model.RunState.InstalledPaths;
   const auto& components = Model.Catalog.Components;
   if (!components.empty()) {
-    const int row = Feedback.AddProgressRow(Feedback.Text(rtComponentsRow),
+    const int row = Feedback.AddProgressRow(Feedback.Text(UITextComponentPhase),
                                             static_cast<int64_t>(components.size()));
     const TFileNameOf nameOf = [this](uint16_t n) -> const std::string& { return FileNameOf(n); };
     for (size_t i = 0; i < components.size(); ++i) {
@@ -260,7 +260,7 @@ void TInstallationRun::FilesPhase() {
 void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
                                     TFileCloser& closer) {
   const std::string& path = entry.DestPath;
-  Feedback.SetCaption(FilesRow, Feedback.Text(rtFileRow, path));
+  Feedback.SetCaption(FilesRow, Feedback.Text(UITextInstallingFile, path));
   try {
     const TStoredFileFacts facts = FactsOf(entry.FileNumber);
     // A file already there may be one this run wrote and has not closed yet (the same target
@@ -356,7 +356,7 @@ void TInstallationRun::ShortcutsPhase() {
         shortcut.Target < installedPaths.size() ? installedPaths[shortcut.Target] : std::string();
     // A target not installed in this run gets no shortcut and no log line.
     if (!target.empty() && Steps) {
-      Feedback.SetCaption(row, Feedback.Text(rtShortcutRow, target));
+      Feedback.SetCaption(row, Feedback.Text(UITextCreatingShortcut, target));
       if (const auto linkPath = Steps->WriteShortcut(shortcut, installedPaths))
         Log->AppendPath(*linkPath);
     }
@@ -375,8 +375,8 @@ void TInstallationRun::RegistryPhase() {
   try {
     const std::string& data = Model.Catalog.RegistryData;
     if (!data.empty()) {
-      const int row =
-          Feedback.AddProgressRow(Feedback.Text(rtRegistryRow), static_cast<int64_t>(data.size()));
+      const int row = Feedback.AddProgressRow(Feedback.Text(UITextRegistryPhase),
+                                              static_cast<int64_t>(data.size()));
       if (Steps)
         Steps->WriteRegistryData(data, RegistryLog, [this, row](size_t position) {
           Feedback.SetPosition(row, static_cast<int64_t>(position));
@@ -402,7 +402,7 @@ void TInstallationRun::FileTypesPhase() {
     const size_t types = FileTypeRequests(Model.Catalog, Model.RunState).size();
     if (types != 0) {
       const int row =
-          Feedback.AddProgressRow(Feedback.Text(rtFileTypesRow), static_cast<int64_t>(types));
+          Feedback.AddProgressRow(Feedback.Text(UITextFileTypePhase), static_cast<int64_t>(types));
       int64_t position = 0;
       if (Steps)
         Steps->RegisterFileTypes(
@@ -433,8 +433,8 @@ void TInstallationRun::ObsoleteFilesStep() {
   // ones.
   obsolete.RemoveAll(Planned);
   if (obsolete.Empty()) return;
-  const int row =
-      Feedback.AddProgressRow(Feedback.Text(rtObsoleteRow), static_cast<int64_t>(obsolete.Count()));
+  const int row = Feedback.AddProgressRow(Feedback.Text(UITextObsoleteFilesPhase),
+                                          static_cast<int64_t>(obsolete.Count()));
   const std::vector<std::string> kept = KeptFolders(Model.Folders.System);
   // The uninstaller's rules: the earlier installation's own folders and the shortcut folders,
   // canonical paths, no link followed.
