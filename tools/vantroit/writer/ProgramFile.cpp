@@ -13,6 +13,8 @@ constexpr uint32_t kLfanewOffset = 60;
 constexpr uint32_t kDosHeaderSize = 64;
 constexpr uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
 constexpr uint16_t kMzSignature = 0x5A4D;      // "MZ"
+constexpr uint16_t kPe32Magic = 0x10B;
+constexpr uint16_t kPe32PlusMagic = 0x20B;  // a 64-bit program
 
 }  // namespace
 
@@ -55,9 +57,9 @@ TProgramFile::TProgramFile(std::string_view bytes) : Bytes(bytes) {
   Need(HeaderOffset, HeaderSize, "section table");
 
   const uint16_t magic = UInt16At(OptionalHeader, "optional header magic");
-  if (magic != 0x10B && magic != 0x20B)
+  if (magic != kPe32Magic && magic != kPe32PlusMagic)
     throw EProgramFileError("its optional header has the unknown magic " + std::to_string(magic));
-  Pe32Plus = magic == 0x20B;
+  Pe32Plus = magic == kPe32PlusMagic;
   SizeOfHeaders = UInt32At(OptionalHeader + 60, "SizeOfHeaders");
   const uint32_t directories = Pe32Plus ? 112 : 96;
   if (OptionalSize < directories)
