@@ -4,17 +4,14 @@
 // run decides about the files before it.
 #pragma once
 
-#include <windows.h>
-
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "install/FileDecision.h"
-#include "shared/win32/Monitor.h"
+#include "shared/win32/WorkQueue.h"
 
 namespace vantro {
 
@@ -28,6 +25,7 @@ class TContentReadAhead {
   using TRead = std::function<TContentCheck(const std::string& path, uint32_t size)>;
 
   // Starts reading the files in this order, at most window of them ahead of the last one taken.
+  // The paths must differ: each is the key of its reading.
   TContentReadAhead(std::vector<TFile> files, TRead read, int threads = 8, size_t window = 64);
   // Reads no further file and waits for those being read.
   ~TContentReadAhead();
@@ -41,24 +39,22 @@ class TContentReadAhead {
   TContentCheck Take(size_t index);
 
  private:
-  enum class TState { Waiting, Reading, Done };
   struct TSlot {
-    TState State = TState::Waiting;
     TContentCheck Check;
     std::exception_ptr Error;
   };
-  void Work();
-  void Read(size_t index);  // with the lock held on entry and on return
+  // Gives the queue the files up to end (not included).
+  void GiveUpTo(size_t end);
+  void Read(size_t index);  // on whichever thread runs it
 
   const std::vector<TFile> Planned;
   const TRead Reader;
   const size_t Window;
-  TMonitor Monitor;  // a slot read, the window moved, or the end
+  // Each written by its reading alone and read by Take once that is settled.
   std::vector<TSlot> Slots;
-  size_t Next = 0;   // the next slot a thread begins
-  size_t Taken = 0;  // the run's position: the window ends Window slots after it
-  bool Ending = false;
-  std::vector<std::unique_ptr<TWorkerThread>> Threads;
+  size_t Given = 0;  // files handed to the queue, or read by Take
+  size_t Next = 0;   // the first file neither taken nor passed over
+  TWorkQueue Queue;  // last: its jobs use the slots
 };
 
 }  // namespace vantro
