@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "package/win32/Win32FileSystem.h"
@@ -171,52 +172,27 @@ std::unique_ptr<TByteSource> TWin32ExistingFiles::OpenRead(const std::string& pa
   return TWin32FileSystem().OpenRead(path);
 }
 
-TContentCheck TWin32ExistingFiles::CheckContent(const std::string& path, uint32_t size) {
-  if (Ahead) {
-    const auto planned = AheadIndex.find(path);
-    if (planned != AheadIndex.end() && planned->second >= AheadNext &&
-        Ahead->Files()[planned->second].Size == size) {
-      AheadNext = planned->second + 1;
-      return Ahead->Take(planned->second);
-    }
-  }
-  return ReadContent(*this, path, size);
-}
-
-void TWin32ExistingFiles::ReadAhead(const std::vector<TContentReadAhead::TFile>& files) {
-  EndReadAhead();
+std::vector<TContentReadAhead::TFile> TWin32ExistingFiles::SafeToReadAhead(
+    const std::vector<TContentReadAhead::TFile>& files) {
   std::vector<size_t> there;
   for (size_t i = 0; i < files.size(); ++i) {
     const TPathFacts facts = PathFacts(files[i].Path);
     if (facts.Kind == TPathFacts::TKind::File && facts.Size == int64_t(files[i].Size))
       there.push_back(i);
   }
-  if (there.empty()) return;  // a first installation compares nothing
+  if (there.empty()) return {};  // a first installation compares nothing
   std::unordered_map<std::string, int> uses;
   std::vector<std::string> plainPaths;
   for (const TContentReadAhead::TFile& file : files) {
     std::optional<std::string> plain = PlainPath(file.Path);
-    if (!plain) return;
+    if (!plain) return {};
     ++uses[*plain];
     plainPaths.push_back(std::move(*plain));
   }
-  std::vector<TContentReadAhead::TFile> compared;
-  for (const size_t i : there) {
-    if (uses[plainPaths[i]] != 1) continue;
-    AheadIndex[files[i].Path] = compared.size();
-    compared.push_back(files[i]);
-  }
-  if (compared.empty()) return;
-  AheadNext = 0;
-  Ahead = std::make_unique<TContentReadAhead>(
-      std::move(compared),
-      [this](const std::string& path, uint32_t size) { return ReadContent(*this, path, size); });
-}
-
-void TWin32ExistingFiles::EndReadAhead() {
-  Ahead.reset();
-  AheadIndex.clear();
-  AheadNext = 0;
+  std::vector<TContentReadAhead::TFile> safe;
+  for (const size_t i : there)
+    if (uses[plainPaths[i]] == 1) safe.push_back(files[i]);
+  return safe;
 }
 
 }  // namespace vantro

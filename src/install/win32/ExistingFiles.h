@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "install/FileDecision.h"
@@ -31,18 +30,16 @@ class TWin32ExistingFiles final : public TExistingFiles {
   std::optional<TFileVersion> FileVersion(const std::string& path) override;
   // Reading only, letting others read and write. Safe from any thread.
   std::unique_ptr<TByteSource> OpenRead(const std::string& path) override;
-  // From the reading ahead where it holds the file, else read now.
-  TContentCheck CheckContent(const std::string& path, uint32_t size) override;
 
-  // Begins reading ahead, on threads of their own, the files that the run is about to compare
-  // with the package's copies, given in the order it will ask: of these, the ones whose
-  // directory entry shows a file of the size given. A reading ahead can only give what reading
-  // then would give when nothing writes the file before it is asked for: so only when every
-  // path is a plain one (see PathFacts, which could not tell two others apart) and for none
-  // given twice, since the run writes a file only just after asking about it.
-  void ReadAhead(const std::vector<TContentReadAhead::TFile>& files);
-  // Ends the reading ahead: no file stays open for it.
-  void EndReadAhead();
+  // Of the files that the run is about to compare with the package's copies, given in the order
+  // it will ask, the ones whose identity check a reading ahead (install/win32/ContentReadAhead.h)
+  // gives as reading then would: those whose directory entry shows a file of the size given. A
+  // reading ahead can only give what reading then would give when nothing writes the file before
+  // it is asked for: so only when every path is a plain one (see PathFacts, which could not tell
+  // two others apart) and for none given twice, since the run writes a file only just after
+  // asking about it. None for a first installation.
+  std::vector<TContentReadAhead::TFile> SafeToReadAhead(
+      const std::vector<TContentReadAhead::TFile>& files);
 
  private:
   struct TListing {
@@ -53,9 +50,6 @@ class TWin32ExistingFiles final : public TExistingFiles {
   };
   TListing& Listing(const std::string& folder);
   std::map<std::string, TListing> Listings;  // by the folder part of the paths asked, as given
-  std::unique_ptr<TContentReadAhead> Ahead;
-  std::unordered_map<std::string, size_t> AheadIndex;  // by path as given
-  size_t AheadNext = 0;                                // the first index not taken or passed
 };
 
 }  // namespace vantro

@@ -2,16 +2,17 @@
 
 #include <windows.h>
 
+#include "install/FilePlan.h"
 #include "install/FileTypes.h"
 #include "install/Shortcuts.h"
 #include "install/win32/ExistingFiles.h"
+#include "install/win32/FileWriter.h"
 #include "install/win32/UninstallRegistration.h"
 #include "model/win32/LogDigest.h"
 #include "model/win32/LogFile.h"
 #include "model/win32/LoggedFiles.h"
 #include "model/win32/SharedDlls.h"
 #include "package/ExtractionRules.h"
-#include "package/win32/FileCloser.h"
 #include "package/win32/FileOps.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
@@ -25,15 +26,6 @@ namespace {
 
 constexpr char kAppFolderPlaceholder[] = "%APPFOLDER%";
 constexpr char kUninstallerLink[] = "%APPMENU%\\UnVantro.lnk";
-
-// Sets the last write time of the file actually written; a failure is not reported.
-void SetFileDate(const std::string& path, uint32_t dosDate) {
-  const std::optional<FILETIME> utc = DosFileTime(dosDate);
-  if (!utc) return;
-  TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file) SetFileTime(file.Get(), nullptr, nullptr, &*utc);
-}
 
 // The folders that were there before any product: an earlier installation's file may be the
 // last one in one of them (a StartUp or Desktop folder), which stays when the file goes. The
@@ -211,68 +203,70 @@ int64_t TInstallationRun::SelectionSize() const {
 }
 
 void TInstallationRun::FilesPhase() {
-  // Phase A: files, shortcuts and Internet shortcuts. The counters' key is closed whichever
-  // way the phase ends.
+  // Phase A: files, shortcuts and Internet shortcuts. The counters' key is closed and the section
+  // ended whichever way the phase ends.
   TSharedDlls shared;
-  // Every file written is closed before the phase ends, also when it ends early.
-  TFileCloser closer;
-  // Nor does any file stay open for the identity checks read ahead.
-  struct TPhaseHelpers {
-    TExtractor& Extraction;
-    TWin32ExistingFiles& Files;
-    ~TPhaseHelpers() {
-      Extraction.Closer = nullptr;
-      Files.EndReadAhead();
-    }
-  } helpers{Model.Extraction, *Files};
-  Model.Extraction.Closer = &closer;
+  std::optional<std::string> failure;
+  std::exception_ptr stop;  // the whole run ends, after the phase has ended as always
   try {
-    std::vector<TContentReadAhead::TFile> compared;
-    for (const TCopyData& entry : RunLists.CopyList)
-      if (entry.Overwrite <= 1)  // the modes that may compare the file with the package's copy
-        compared.push_back({entry.DestPath, Model.Catalog.FileSizes.at(entry.FileNumber)});
-    Files->ReadAhead(compared);
-    if (!RunLists.CopyList.Empty()) {
-      FilesRow = Feedback.AddProgressRow("", SelectionSize());
-      FilesPosition = 0;
-      for (const TCopyData& entry : RunLists.CopyList) InstallEntry(entry, shared, closer);
-    }
+    WriteFiles(shared);
     // The shortcuts' targets are whole files, and none is held open any more.
-    closer.Drain();
-    Files->EndReadAhead();
     ShortcutsPhase();
-    shared.Close();
-    Log->EndSection(TLogSection::Files);
   } catch (const EAbortRun&) {
-    shared.Close();
-    Log->EndSection(TLogSection::Files);
-    throw;
+    stop = std::current_exception();
   } catch (const EAbortInstallation&) {
-    shared.Close();
-    Log->EndSection(TLogSection::Files);
   } catch (const std::exception& error) {
-    shared.Close();
-    Log->EndSection(TLogSection::Files);
-    Feedback.ErrorPrompt(error.what());
+    failure = error.what();
   }
+  shared.Close();
+  Log->EndSection(TLogSection::Files);
+  if (stop) std::rethrow_exception(stop);
+  if (failure) Feedback.ErrorPrompt(*failure);
+}
+
+void TInstallationRun::WriteFiles(TSharedDlls& shared) {
+  TFileWriter writer(Model.Package, Model.Extraction, *Files, Model.UITexts,
+                     Model.Folders.System.WinInitPath);
+  std::vector<TContentReadAhead::TFile> compared;
+  for (const TCopyData& entry : RunLists.CopyList)
+    if (entry.Overwrite <= 1)  // the modes that may compare the file with the package's copy
+      compared.push_back({entry.DestPath, Model.Catalog.FileSizes.at(entry.FileNumber)});
+  writer.ReadAhead(compared);
+  if (RunLists.CopyList.Empty()) return;
+  FilesRow = Feedback.AddProgressRow("", SelectionSize());
+  FilesPosition = 0;
+  for (const TCopyData& entry : RunLists.CopyList) InstallEntry(entry, shared, writer);
 }
 
 void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
-                                    TFileCloser& closer) {
+                                    TFileWriter& writer) {
   const std::string& path = entry.DestPath;
   Feedback.SetCaption(FilesRow, Feedback.Text(UITextInstallingFile, path));
   try {
-    const TStoredFileFacts facts = FactsOf(entry.FileNumber);
-    // A file already there may be one this run wrote and has not closed yet (the same target
-    // twice): it is looked into only once closed.
-    const bool targetMissing = Files->PathFacts(path).Kind == TPathFacts::TKind::Missing;
-    if (!targetMissing) closer.Drain();
-    const TCopyDecision decision = DecideCopy(*Files, path, entry.Overwrite, facts);
-    if (decision.Skipped()) {
+    const uint16_t n = entry.FileNumber;
+    const TStoredFileFacts facts = FactsOf(n);
+    TFileWriter::TFile file;
+    file.Target = path;
+    file.Number = n;
+    file.Offset = Model.Catalog.FileOffsets.at(n);
+    file.Date = facts.Date;
+    // Looked at through the writer, which first settles what it still does with the path (a
+    // file it wrote there may not be closed yet: the same target twice).
+    TExistingFiles& files = writer.Files();
+    file.ListedMissing = files.PathFacts(path).Kind == TPathFacts::TKind::Missing;
+    const TCopyDecision decision = DecideCopy(files, path, entry.Overwrite, facts);
+    const TProgressEvent written = [this](int32_t bytes) {
+      FilesPosition += bytes;
+      Feedback.SetPosition(FilesRow, FilesPosition);
+    };
+    const TFileStep step = writer.InstallFile(file, decision, written).Step;
+    if (step == TFileStep::Skip) {
       FilesPosition += facts.Size;
       Feedback.SetPosition(FilesRow, FilesPosition);
-    } else {
-      InstallFile(entry, targetMissing);
+    } else if (AtRestart(step)) {
+      Model.Catalog.CompletionFlags |= cfRestart;
+    } else if (entry.SelfRegister) {
+      Registered.push_back(path);
     }
     // Counted under the path's one spelling, under which the uninstaller and other setups look
     // it up: only a name with a "~" can be a short name to expand. A file the product's earlier
@@ -292,56 +286,6 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
     Feedback.ErrorPrompt(error.what());
   }
   Log->AppendPath(path);
-}
-
-void TInstallationRun::InstallFile(const TCopyData& entry, bool targetMissing) {
-  const uint16_t n = entry.FileNumber;
-  const std::string& path = entry.DestPath;
-  const std::string& winInitPath = Model.Folders.System.WinInitPath;
-  const std::string folder = ExtractFilePath(path);
-  // A folder that failed is not among the made ones: it is tried again for the next file.
-  if (!MadeFolders.contains(folder)) {
-    // The nearest folder above that this run has made already.
-    std::string made = folder;
-    do made = ExtractFilePath(made.substr(0, made.size() - 1));
-    while (!made.empty() && !MadeFolders.contains(made));
-    ForceFolders(folder, Model.UITexts, made);
-    MadeFolders.insert(folder);
-  }
-
-  std::string written = path;
-  if (Model.Catalog.FileOffsets.at(n) == -1) {
-    const std::string& source = Model.Extraction.ExtractedPaths.at(n);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    // A folder of that name is no file in use: a rename at the restart could not replace it.
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      throw Exception(StoredFileWriteError(Model.UITexts, path));
-    if (CopyFileA(source.c_str(), path.c_str(), FALSE)) {
-      Files->Written(path);
-      if (entry.SelfRegister) Registered.push_back(path);
-    } else {
-      written = ReplaceAtRestart(path, winInitPath);
-      Files->Written(written);
-      if (!CopyFileA(source.c_str(), written.c_str(), FALSE)) RaiseLastInOutError(written);
-      Model.Catalog.CompletionFlags |= cfRestart;
-    }
-  } else {
-    Model.Package.SeekPackage(Model.Catalog.FileOffsets[n]);
-    written = Model.Extraction.ExtractStoredFile(
-        path, winInitPath,
-        [this](int32_t bytes) {
-          FilesPosition += bytes;
-          Feedback.SetPosition(FilesRow, FilesPosition);
-        },
-        Model.Catalog.FileDates.at(n), targetMissing);
-    Files->Written(written);
-    if (written != path)
-      Model.Catalog.CompletionFlags |= cfRestart;
-    else if (entry.SelfRegister)
-      Registered.push_back(path);
-    return;
-  }
-  SetFileDate(written, Model.Catalog.FileDates.at(n));
 }
 
 void TInstallationRun::ShortcutsPhase() {

@@ -22,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "install/FileDecision.h"
@@ -113,9 +112,10 @@ class TInstallationRun {
   void BuildLists();
   void OpenLog();
   void FilesPhase();
-  void InstallEntry(const TCopyData& entry, class TSharedDlls& shared, class TFileCloser& closer);
-  // targetMissing: the directory showed nothing at the target before the decision.
-  void InstallFile(const TCopyData& entry, bool targetMissing);
+  // The files of the copy list, through one writer: when it returns, also by raising, every file
+  // written is closed and none is held open for a reading ahead.
+  void WriteFiles(class TSharedDlls& shared);
+  void InstallEntry(const TCopyData& entry, class TSharedDlls& shared, class TFileWriter& writer);
   void ShortcutsPhase();
   void RegistryPhase();
   void FileTypesPhase();
@@ -145,10 +145,6 @@ class TInstallationRun {
   std::unique_ptr<TInstallLogWriter> Log;
   int FilesRow = -1;
   int64_t FilesPosition = 0;
-  // Every folder made for a file so far (as ForceFolders was given it): making a folder again
-  // costs a trip to the system for every level of its path, and a new folder below one of them
-  // is made from there.
-  std::unordered_set<std::string> MadeFolders;
 };
 
 }  // namespace vantro

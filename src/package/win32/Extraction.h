@@ -1,11 +1,11 @@
 // Files leaving the package: support files extracted at once into the temporary folder and
-// recorded in the extracted file list (deleted again at exit), and stored files streamed from
-// any volume to their targets during the installation run, 64 KB at a time.
+// recorded in the extracted file list (deleted again at exit), and the streams of stored files,
+// which the installation run's writer (install/win32/FileWriter.h) streams from any volume to
+// their targets, 64 KB at a time.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,12 +15,8 @@
 #include "package/PackageFormat.h"
 #include "package/UITexts.h"
 #include "package/unZLIB.h"
-#include "package/win32/FileCloser.h"
 
 namespace vantro {
-
-// Told the number of bytes of each piece written to a stored file's target.
-using TProgressEvent = std::function<void(int32_t bytes)>;
 
 class TExtractor {
  public:
@@ -45,22 +41,16 @@ class TExtractor {
   // <path> from the setup package:\r" + the reason.
   void ExtractCompressedFile(const std::string& path);
 
-  // With the package positioned at a stored file (SeekPackage), streams it to target and gives
-  // the path actually written: target, or, when target cannot be replaced (a file in use), a
-  // "vtr" file beside it that replaces target at the next restart (ScheduleReplacement, with the
-  // system folders' WinInitPath, the one the setup holds; empty before they are known). A file
-  // already at target is replaced only once the new one is whole: until then it stays. Each
-  // piece written is reported to progress. A folder named target raises UI text 73. A failure to
-  // read or inflate raises UI text 72 (file name, PublisherLine) + "\r\r" + UI text 70; a failure
-  // to write or report raises UI text 73 (target) + "\r\r" + UI text 70. A partly written file is
-  // deleted. With a fileDate (a packed DOS date-time, local time), the file written gets it as
-  // its last write time before it is closed; a failure to set it is not reported.
-  // targetMissing: the caller has just found nothing at target, so the system is not asked again
-  // (which costs a search of the folder for a name that is not there).
-  std::string ExtractStoredFile(const std::string& target, const std::string& winInitPath,
-                                const TProgressEvent& progress = {},
-                                std::optional<uint32_t> fileDate = std::nullopt,
-                                bool targetMissing = false);
+  // With the package positioned at a stored file (SeekPackage), reads its CompressedSize and
+  // gives the stream of its bytes, valid until the next stored file is opened. A failure raises
+  // StoredReadError(target), as a failure to read the stream must too.
+  struct TStoredFile {
+    TDecompressionStream& Stream;
+    int32_t CompressedSize;
+  };
+  TStoredFile OpenStoredFile(const std::string& target);
+  // UI text 72 (target's file name, PublisherLine) + "\r\r" + UI text 70.
+  std::string StoredReadError(const std::string& target) const;
 
   // Deletes every extracted file, the last extracted first; a file that cannot be deleted is left
   // without a word.
@@ -74,24 +64,17 @@ class TExtractor {
   std::vector<std::string> ExtractedPaths;
   // For the stored-file messages, set once the main page has read it.
   std::string PublisherLine;
-  // When set, ExtractStoredFile hands the files it wrote (other than the "vtr" file that replaces
-  // one already there) to it to be closed, instead of closing them itself.
-  TFileCloser* Closer = nullptr;
 
  private:
-  // The stream through which stored files leave the package, made with the first and restarted
-  // for each further one.
-  TDecompressionStream& StoredStream(int32_t compressedSize);
-
   TPackageReader& Package;
   const TUITexts& Texts;
   // The file numbers of the support files extracted by kind.
   std::array<std::optional<size_t>, kSupportFileKinds> SupportFiles;
-  // What ExtractStoredFile needs for every file, kept from one file to the next: under Wine a
-  // fresh 64 KB block costs as much as writing a small file's data.
+  // The stream through which stored files leave the package, made with the first and restarted
+  // for each further one: under Wine a fresh inflate state costs as much as writing a small
+  // file's data.
   TSetupDataFileStream StoredSource;
   std::unique_ptr<TDecompressionStream> Inflater;
-  std::vector<char> Piece;
 };
 
 }  // namespace vantro

@@ -1,5 +1,6 @@
 #include "package/win32/FileOps.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "package/ExtractionRules.h"
@@ -112,6 +113,24 @@ bool HoldsKeptFolder(const std::string& folder, const std::vector<std::string>& 
 }
 
 }  // namespace
+
+TFileHandle CreateForWriting(const std::string& path) {
+  return TFileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+void WriteAll(const TFileHandle& file, const std::string& path, const void* data, size_t count) {
+  const char* at = static_cast<const char*>(data);
+  while (count > 0) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), at, piece, &written, nullptr)) RaiseLastInOutError(path);
+    // A short write: the framework reports it as a full disk.
+    if (written == 0) throw EInOutError(TInOutCode::DiskFull, path);
+    at += written;
+    count -= written;
+  }
+}
 
 std::optional<FILETIME> DosFileTime(uint32_t dosDate) {
   FILETIME local;

@@ -12,8 +12,16 @@
 #include <vector>
 
 #include "package/UITexts.h"
+#include "shared/win32/Handles.h"
 
 namespace vantro {
+
+// Creates the file or empties the one there, for writing and for us alone; empty when the system
+// refuses.
+TFileHandle CreateForWriting(const std::string& path);
+// Writes all of data to the file; a failure raises EInOutError for path, a short write the one
+// for a full disk.
+void WriteAll(const TFileHandle& file, const std::string& path, const void* data, size_t count);
 
 // The file time (UTC) of a packed DOS date-time in local time, as the package's file table holds
 // them; none when it names no time.

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "install/win32/ExistingFiles.h"
+#include "install/win32/FileWriter.h"
 #include "package/HeaderBlocks.h"
 #include "package/win32/Extraction.h"
 #include "package/win32/VolumePrompt.h"
@@ -24,8 +26,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const vantro::THeaderBlocks header = vantro::ReadHeaderBlocks(package);
     package.SetVolumePrompt(&header.UITexts, vantro::MessageBoxVolumePrompt(nullptr));
     vantro::TExtractor extractor(package, header.UITexts);
+    vantro::TWin32ExistingFiles existing;
+    vantro::TFileWriter writer(package, extractor, existing, header.UITexts, {});
     package.SeekPackage(std::atoi(__argv[2]));
-    report << extractor.ExtractStoredFile(__argv[3], {});
+    report << writer.ExtractStoredFile(__argv[3]);
     return 0;
   } catch (const std::exception& error) {
     report << error.what();

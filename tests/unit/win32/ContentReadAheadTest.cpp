@@ -11,8 +11,10 @@
 
 #include "install/win32/ContentReadAhead.h"
 #include "install/win32/ExistingFiles.h"
+#include "install/win32/FileWriter.h"
 #include "package/CrcUnit.h"
 #include "package/win32/FileOps.h"
+#include "package/win32/Win32FileSystem.h"
 
 namespace vantro {
 namespace {
@@ -75,12 +77,18 @@ TEST(ContentReadAheadTest, TheRunsFilesGiveTheSameDecisionsReadAheadOrNot) {
   const uint32_t same = UpdateCrc32(std::string("the package's copy"));
   const uint32_t other = UpdateCrc32(std::string("the package's copy, not this"));
 
-  TWin32ExistingFiles files;
-  files.ReadAhead({{folder + "same.txt", 18},
-                   {folder + "other.txt", 27},
-                   {folder + "twice.txt", 5},
-                   {folder + "missing.txt", 3},
-                   {folder + "twice.txt", 5}});
+  TWin32ExistingFiles existing;
+  TWin32FileSystem system;
+  TPackageReader package(system);
+  const TUITexts texts;
+  TExtractor extraction(package, texts);
+  auto writer = std::make_unique<TFileWriter>(package, extraction, existing, texts, "");
+  writer->ReadAhead({{folder + "same.txt", 18},
+                     {folder + "other.txt", 27},
+                     {folder + "twice.txt", 5},
+                     {folder + "missing.txt", 3},
+                     {folder + "twice.txt", 5}});
+  TExistingFiles& files = writer->Files();
   EXPECT_TRUE(ExistingIsIdentical(files, folder + "same.txt", 18, same));
   EXPECT_FALSE(ExistingIsIdentical(files, folder + "other.txt", 27, other));
   EXPECT_EQ(*files.CheckContent(folder + "twice.txt", 5).Crc, UpdateCrc32(std::string("first")));
@@ -88,7 +96,7 @@ TEST(ContentReadAheadTest, TheRunsFilesGiveTheSameDecisionsReadAheadOrNot) {
   files.Written(folder + "twice.txt");
   EXPECT_EQ(*files.CheckContent(folder + "twice.txt", 5).Crc, UpdateCrc32(std::string("again")));
   EXPECT_EQ(files.CheckContent(folder + "missing.txt", 3).Opened, TContentCheck::TOpened::Missing);
-  files.EndReadAhead();
+  writer.reset();
 
   for (const char* name : {"same.txt", "other.txt", "twice.txt"})
     EXPECT_TRUE(DeleteFileA((folder + name).c_str())) << name;  // none is held open

@@ -1,13 +1,15 @@
-// Extraction against real files in the Wine prefix, on packages made with the package writer.
+// Extraction against real files in the Wine prefix, on packages made with the package writer:
+// support files by the extractor, stored files by the installation run's file writer.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
 
+#include "install/win32/ExistingFiles.h"
+#include "install/win32/FileWriter.h"
 #include "model/Folders.h"
 #include "package/ExtractionRules.h"
 #include "package/win32/Extraction.h"
-#include "package/win32/FileCloser.h"
 #include "package/win32/FileOps.h"
 #include "package/win32/Win32FileSystem.h"
 #include "shared/Exceptions.h"
@@ -69,7 +71,10 @@ class ExtractionTest : public testing::Test {
     Writer.Script.ProductName = "Quill";
     Writer.Script.ReleaseDate = "46376";
   }
-  void TearDown() override { Clear(Folder); }
+  void TearDown() override {
+    StoredWriter.reset();  // every file it wrote is closed
+    Clear(Folder);
+  }
 
   static void Clear(const std::string& folder) {
     WIN32_FIND_DATAA data;
@@ -101,12 +106,24 @@ class ExtractionTest : public testing::Test {
     Extractor->PublisherLine = "Bexlow (http://bexlow.example)";
   }
 
+  // The installation run's writer of stored files, made at the first use with the WinInitPath of
+  // then.
+  TFileWriter& FileWriter() {
+    if (!StoredWriter)
+      StoredWriter =
+          std::make_unique<TFileWriter>(Package, *Extractor, Existing, Header.UITexts, WinInitPath);
+    return *StoredWriter;
+  }
+
+  // Streams the stored file to target; gives the path written, settled.
   std::string ExtractStored(int index, const std::string& target,
                             std::vector<int32_t>* pieces = nullptr) {
     Package.SeekPackage(Layout.StoredFiles.at(index).Offset);
-    return Extractor->ExtractStoredFile(target, WinInitPath, [pieces](int32_t count) {
+    const std::string written = FileWriter().ExtractStoredFile(target, [pieces](int32_t count) {
       if (pieces) pieces->push_back(count);
     });
+    FileWriter().Settle(written);
+    return written;
   }
 
   std::string Folder;
@@ -119,6 +136,8 @@ class ExtractionTest : public testing::Test {
   std::string WinInitPath;  // as the system folders give it; empty before they are known
   std::vector<std::string> Prompts;
   std::function<void()> OnPrompt;
+  TWin32ExistingFiles Existing;
+  std::unique_ptr<TFileWriter> StoredWriter;
 };
 
 TEST_F(ExtractionTest, SupportFilesGoToTheTemporaryFolderUnderUniqueNames) {
@@ -269,47 +288,45 @@ bool OpensForUsAlone(const std::string& path) {
   return bool(file);
 }
 
-// Files written under their own name are closed by the closer; the one that replaces a file
-// already there is closed, and in place, before the extraction returns.
-TEST_F(ExtractionTest, WithACloserTheFilesAreWholeAndClosedOnceItHasDrained) {
+// Files written under their own name are closed on the writer's closing thread, each once its
+// path is settled; the one that replaces a file already there is closed, and in place, before the
+// extraction returns.
+TEST_F(ExtractionTest, TheFilesWrittenAreWholeAndClosedOnceTheirPathIsSettled) {
   const std::string big = RandomBytes(300000, 3), small = "small file";
   Writer.AddStoredFile(big);
   Writer.AddStoredFile(small);
   Open();
-  TFileCloser closer;
-  Extractor->Closer = &closer;
-  EXPECT_EQ(ExtractStored(0, Folder + "big.bin"), Folder + "big.bin");
-  EXPECT_EQ(ExtractStored(1, Folder + "small.txt"), Folder + "small.txt");
-  closer.Drain();
+  auto extract = [this](int index, const std::string& target) {
+    Package.SeekPackage(Layout.StoredFiles.at(index).Offset);
+    return FileWriter().ExtractStoredFile(target);
+  };
+  EXPECT_EQ(extract(0, Folder + "big.bin"), Folder + "big.bin");
+  EXPECT_EQ(extract(1, Folder + "small.txt"), Folder + "small.txt");
   for (const auto& [name, content] : {std::pair{"big.bin", big}, {"small.txt", small}}) {
+    FileWriter().Settle(Folder + name);
     EXPECT_TRUE(OpensForUsAlone(Folder + name)) << name;
     EXPECT_EQ(ReadAll(Folder + name), content) << name;
   }
-  EXPECT_EQ(ExtractStored(0, Folder + "small.txt"), Folder + "small.txt");
+  EXPECT_EQ(extract(0, Folder + "small.txt"), Folder + "small.txt");
   EXPECT_TRUE(OpensForUsAlone(Folder + "small.txt"));
   EXPECT_EQ(ReadAll(Folder + "small.txt"), big);
 }
 
 // More files than it keeps waiting, and some still waiting when it goes: every one is closed.
-TEST(FileCloserTest, ClosesEveryFileGivenAlsoWhenItGoes) {
-  const std::string folder = DetermineTempFolder() + "vantro-closer\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
+TEST_F(ExtractionTest, TheWriterClosesEveryFileItWroteWhenItGoes) {
+  Writer.AddStoredFile("a small file");
+  Open();
   std::vector<std::string> paths;
-  {
-    TFileCloser closer;
-    for (int i = 0; i < 600; ++i) {
-      paths.push_back(folder + std::to_string(i) + ".txt");
-      TFileHandle file(CreateFileA(paths.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-      ASSERT_TRUE(file) << i;
-      closer.Close(std::move(file));
-    }
+  for (int i = 0; i < 600; ++i) {
+    paths.push_back(Folder + std::to_string(i) + ".txt");
+    Package.SeekPackage(Layout.StoredFiles[0].Offset);
+    ASSERT_EQ(FileWriter().ExtractStoredFile(paths.back(), {}, std::nullopt, true), paths.back());
   }
+  StoredWriter.reset();
   for (const std::string& path : paths) {
     EXPECT_TRUE(OpensForUsAlone(path)) << path;
     DeleteFileA(path.c_str());
   }
-  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(ExtractionTest, AStoredFileRunsAcrossVolumesAndAMissingOneIsAskedFor) {
@@ -396,8 +413,8 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   // Writing, or reporting progress, fails: UI text 73 with the target path.
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
   try {
-    Extractor->ExtractStoredFile(Folder + "out.bin", WinInitPath,
-                                 [](int32_t) { throw EInOutError(ERROR_DISK_FULL); });
+    FileWriter().ExtractStoredFile(Folder + "out.bin",
+                                   [](int32_t) { throw EInOutError(ERROR_DISK_FULL); });
     FAIL() << "no error";
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(), Folder + "out.bin could not be written.\r\rSetup cannot go on.");
@@ -411,7 +428,7 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   Package.OpenPackage(Folder + "SETUP.PKG");
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
   try {
-    Extractor->ExtractStoredFile(Folder + "out.bin", WinInitPath);
+    FileWriter().ExtractStoredFile(Folder + "out.bin");
     FAIL() << "no error";
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(),
@@ -421,8 +438,7 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
   EXPECT_FALSE(Exists(Folder + "out.bin")) << "a part of the file was left";
   // A target whose folder does not exist cannot be replaced either: the input/output error.
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
-  EXPECT_THROW(Extractor->ExtractStoredFile(Folder + "no folder\\out.bin", WinInitPath),
-               EInOutError);
+  EXPECT_THROW(FileWriter().ExtractStoredFile(Folder + "no folder\\out.bin"), EInOutError);
 }
 
 }  // namespace
