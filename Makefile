@@ -38,9 +38,9 @@ build: configure
 test: build
 	@tests/run-tests $(PRESETS)
 
-# Formats the C++ files changed on this branch with the root .clang-format (ALL=1: every file).
+# Formats every C++ file with the root .clang-format (CHANGED=1: only those changed on this branch).
 format: deps
-	@tools/check-format --fix $(if $(ALL),--all)
+	@tools/check-format --fix $(if $(CHANGED),--changed)
 
 demo: build
 	@examples/demo/run

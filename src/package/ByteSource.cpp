@@ -1,11 +1,12 @@
 #include "package/ByteSource.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include "shared/Exceptions.h"
 
@@ -28,12 +29,18 @@ int SeekTo(std::FILE* file, int64_t position) {
 // The C library's errno as the system code the framework would report.
 int SystemCodeOf(int error) {
   switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: return 4;
-    case EACCES: return 5;
-    case EISDIR: return 5;
-    default: return error;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+      return 4;
+    case EACCES:
+      return 5;
+    case EISDIR:
+      return 5;
+    default:
+      return error;
   }
 }
 

@@ -3,7 +3,8 @@
 namespace vantro {
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
-  if (const size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
+  if (const size_t zero = text.find('\0'); zero != std::string_view::npos)
+    text = text.substr(0, zero);
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {

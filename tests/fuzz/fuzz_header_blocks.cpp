@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const vantro::THeaderBlocks header = vantro::ReadHeaderBlocks(reader);
     vantro::TSettingsScript script(header.Script);
-    const vantro::TScriptFields fields = vantro::ReadScriptFields(script, header.UseBackground != 0);
+    const vantro::TScriptFields fields =
+        vantro::ReadScriptFields(script, header.UseBackground != 0);
     for (const std::string* name : {&fields.IconFile, &fields.ReadmeFile, &fields.LicenseFile,
                                     &fields.SupportDllFile, &fields.BackImageFile})
       if (!name->empty()) vantro::ReadCompressedBlock(reader, vantro::kSupportFileBlock);

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string package(144, '\0');
   for (const int32_t value : {148, volumeSize})
-    for (int i = 0; i < 4; ++i) package += static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      package += static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
   package.append(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   vantro::TMemoryFileSystem files;
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.Files["p.exe"] = package;
   } else {
     for (size_t at = 0, volume = 1; at < package.size(); at += size_t(volumeSize), ++volume)
-      files.Files[vantro::VolumeName("p.exe", int(volume))] = package.substr(at, size_t(volumeSize));
+      files.Files[vantro::VolumeName("p.exe", int(volume))] =
+          package.substr(at, size_t(volumeSize));
   }
   vantro::TPackageReader reader(files);
   try {

@@ -7,8 +7,10 @@ namespace {
 
 TEST(WesternAnsiRules, MapCaseOfWindows1252Letters) {
   const TAnsiRules& rules = WesternAnsiRules();
-  EXPECT_EQ(rules.UpperCase("%appfolder%\\Stra\xDF" "e \xE9t\xE9 \x9A\xFF \xF7"),
-            "%APPFOLDER%\\STRA\xDF" "E \xC9T\xC9 \x8A\x9F \xF7");
+  EXPECT_EQ(rules.UpperCase("%appfolder%\\Stra\xDF"
+                            "e \xE9t\xE9 \x9A\xFF \xF7"),
+            "%APPFOLDER%\\STRA\xDF"
+            "E \xC9T\xC9 \x8A\x9F \xF7");
   EXPECT_EQ(rules.LowerCase("C:\\PROGRAMME \xC4\xD7"), "c:\\programme \xE4\xD7");
   EXPECT_EQ(rules.CompareText("c:\\Program Files", "C:\\PROGRAM FILES"), 0);
   EXPECT_LT(rules.CompareText("abc", "ABD"), 0);

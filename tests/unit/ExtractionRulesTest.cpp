@@ -60,10 +60,12 @@ TEST(ExtractionMessages, AreBuiltFromTheUITexts) {
   EXPECT_EQ(StoredFileReadError(texts, "C:\\Program Files\\Quill\\quill.exe", "Bexlow (b.example)"),
             "The file quill.exe could not be read. Ask Bexlow (b.example) for a new copy.\r\r"
             "Setup will now end.");
-  EXPECT_EQ(StoredFileWriteError(texts, "C:\\Program Files\\Quill\\quill.exe"),
-            "The file C:\\Program Files\\Quill\\quill.exe could not be written.\r\rSetup will now end.");
-  EXPECT_EQ(FolderError(texts, "Q:\\Quill", "File access denied"),
-            "The folder Q:\\Quill could not be created.  (File access denied)\r\rSetup will now end.");
+  EXPECT_EQ(
+      StoredFileWriteError(texts, "C:\\Program Files\\Quill\\quill.exe"),
+      "The file C:\\Program Files\\Quill\\quill.exe could not be written.\r\rSetup will now end.");
+  EXPECT_EQ(
+      FolderError(texts, "Q:\\Quill", "File access denied"),
+      "The folder Q:\\Quill could not be created.  (File access denied)\r\rSetup will now end.");
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ TEST(Format, RejectsPlaceholdersThatDoNotMatch) {
     const char* pattern;
     std::initializer_list<TFormatArg> args;
   } cases[] = {
-      {"%s", {}},                       // too few
-      {"%d", {"text"}},                 // wrong kind
-      {"%s", {int64_t{1}}},             // wrong kind
-      {"%x", {int64_t{1}}},             // unknown placeholder
-      {"100%", {}},                     // lone percent sign at the end
-      {"%5d", {int64_t{1}}},            // widths are not supported
+      {"%s", {}},             // too few
+      {"%d", {"text"}},       // wrong kind
+      {"%s", {int64_t{1}}},   // wrong kind
+      {"%x", {int64_t{1}}},   // unknown placeholder
+      {"100%", {}},           // lone percent sign at the end
+      {"%5d", {int64_t{1}}},  // widths are not supported
   };
   for (const auto& c : cases) EXPECT_THROW(Format(c.pattern, c.args), EConvertError) << c.pattern;
 }

@@ -11,9 +11,9 @@ namespace {
 
 TEST(UITexts, LineEndingsOfEveryKindGiveTheSameLines) {
   const std::vector<std::string> expected = {"Setup of %s", "", "Install"};
-  for (const char* text : {"Setup of %s\n\nInstall", "Setup of %s\r\rInstall",
-                           "Setup of %s\r\n\r\nInstall\r\n", "Setup of %s\n\r\nInstall\n",
-                           "Setup of %s\r\n\rInstall\r"})
+  for (const char* text :
+       {"Setup of %s\n\nInstall", "Setup of %s\r\rInstall", "Setup of %s\r\n\r\nInstall\r\n",
+        "Setup of %s\n\r\nInstall\n", "Setup of %s\r\n\rInstall\r"})
     EXPECT_EQ(TUITexts(text).Strings(), expected) << text;
   EXPECT_EQ(TUITexts(std::string("one\ntwo\0three\n", 14)).Strings(),
             (std::vector<std::string>{"one", "two"}));
@@ -87,7 +87,12 @@ TEST(StripAccelerators, RemovesAccessKeyMarkersByTheSystemsRules) {
       {"Fish && Chips", "Fish & Chips", "Fish & Chips"},
       {"Folder(&F)", "Folder(F)", "Folder"},
       {"(&F)", "(F)", ""},
-      {"\x83\x26" "A", "\x83" "A", "\x83\x26" "A"},  // "&" as a trail byte stays
+      {"\x83\x26"
+       "A",
+       "\x83"
+       "A",
+       "\x83\x26"
+       "A"},  // "&" as a trail byte stays
       {"End&", "End", "End"},
       {"(&)", "()", "()"},  // too few characters after the "&"
   };

@@ -52,13 +52,17 @@ TEST(CheckUITexts, RejectsAShortTableOrAMisfittingText) {
     int line;
     const char* text;
   } cases[] = {{0, "Setup of %d"}, {50, "Insert disk %s"}, {37, "%d of %s"},
-               {72, "%s %s %s"},    {5, "Install %s%"},    {67, "Go on with %x?"}};
+               {72, "%s %s %s"},   {5, "Install %s%"},     {67, "Go on with %x?"}};
   for (const auto& c : cases) {
     std::vector<std::string> lines = SoundLines();
     lines[c.line] = c.text;
     const std::string message = RejectionOf(lines);
-    EXPECT_EQ(message.rfind("Line " + std::to_string(c.line) + " of the setup package's text table "
-                            "does not fit its use", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("Line " + std::to_string(c.line) +
+                                " of the setup package's text table "
+                                "does not fit its use",
+                            0),
+              0u)
+        << message;
     EXPECT_NE(message.find(c.text), std::string::npos) << message;
   }
 }

@@ -1,8 +1,8 @@
 #include "install/win32/ShellLink.h"
 
+#include <windows.h>
 #include <objidl.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <vector>
 

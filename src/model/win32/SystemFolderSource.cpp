@@ -24,8 +24,8 @@ class TWin32Key : public TSystemFolderSource::TKey {
   std::optional<std::string> QueryString(const std::string& name) const override {
     char buffer[kFolderBuffer] = {};
     DWORD size = sizeof buffer;
-    if (RegQueryValueExA(Key.Get(), name.c_str(), nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(Key.Get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
+                         &size) != ERROR_SUCCESS)
       return std::nullopt;
     // The text ends at its first NUL, whether or not the value stored one.
     size_t length = 0;

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "shared/Exceptions.h"
 #include "shared/win32/Handles.h"
 #include "shared/win32/LastError.h"
-
-#include <algorithm>
 
 namespace vantro {
 

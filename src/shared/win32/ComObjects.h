@@ -1,8 +1,8 @@
 // Owners for COM: the apartment of the program's one thread, and one interface pointer.
 #pragma once
 
-#include <objbase.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 

@@ -71,7 +71,7 @@ extern "C" int VantroGuardedCallX86(void (*body)(void*), void* context,
 extern "C" [[noreturn]] void VantroGuardResumeX86(void* frame);
 
 extern "C" EXCEPTION_DISPOSITION __cdecl VantroGuardHandlerX86(EXCEPTION_RECORD* record,
-                                                              void* frame, CONTEXT*, void*) {
+                                                               void* frame, CONTEXT*, void*) {
   if (record->ExceptionFlags & kUnwindFlags) return ExceptionContinueSearch;
   auto* fault = *reinterpret_cast<vantro::TGuardedFault**>(static_cast<char*>(frame) + 12);
   RecordFault(*record, *fault);
@@ -122,8 +122,8 @@ extern "C" EXCEPTION_DISPOSITION VantroGuardHandlerX64(EXCEPTION_RECORD* record,
       *reinterpret_cast<vantro::TGuardedFault**>(static_cast<char*>(establisherFrame) + 40);
   RecordFault(*record, *fault);
   // Unwinds the foreign frames and resumes the guard after its call, with rax = 1.
-  RtlUnwindEx(establisherFrame, VantroGuardResumeX64, record, reinterpret_cast<void*>(1),
-              context, dispatcher->HistoryTable);
+  RtlUnwindEx(establisherFrame, VantroGuardResumeX64, record, reinterpret_cast<void*>(1), context,
+              dispatcher->HistoryTable);
   return ExceptionContinueSearch;
 }
 
@@ -178,20 +178,31 @@ std::string GuardedFaultMessage(const TGuardedFault& fault) {
       }
       return text;
     }
-    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "Division by zero";
-    case EXCEPTION_INT_OVERFLOW: return "Integer overflow";
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "Range check error";
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO: return "Floating point division by zero";
-    case EXCEPTION_FLT_OVERFLOW: return "Floating point overflow";
-    case EXCEPTION_FLT_UNDERFLOW: return "Floating point underflow";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "Division by zero";
+    case EXCEPTION_INT_OVERFLOW:
+      return "Integer overflow";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+      return "Range check error";
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+      return "Floating point division by zero";
+    case EXCEPTION_FLT_OVERFLOW:
+      return "Floating point overflow";
+    case EXCEPTION_FLT_UNDERFLOW:
+      return "Floating point underflow";
     case EXCEPTION_FLT_INVALID_OPERATION:
     case EXCEPTION_FLT_STACK_CHECK:
     case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_INEXACT_RESULT: return "Invalid floating point operation";
-    case EXCEPTION_STACK_OVERFLOW: return "Stack overflow";
-    case EXCEPTION_PRIV_INSTRUCTION: return "Privileged instruction";
-    case EXCEPTION_ILLEGAL_INSTRUCTION: return "Illegal instruction";
-    case EXCEPTION_IN_PAGE_ERROR: return "In-page error at address " + Hex(address);
+    case EXCEPTION_FLT_INEXACT_RESULT:
+      return "Invalid floating point operation";
+    case EXCEPTION_STACK_OVERFLOW:
+      return "Stack overflow";
+    case EXCEPTION_PRIV_INSTRUCTION:
+      return "Privileged instruction";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "Illegal instruction";
+    case EXCEPTION_IN_PAGE_ERROR:
+      return "In-page error at address " + Hex(address);
     default: {
       char text[64];
       std::snprintf(text, sizeof text, "External exception %08lX",

@@ -19,9 +19,9 @@ class TSystemAnsiRules final : public TAnsiRules {
     return result;
   }
   int CompareText(std::string_view a, std::string_view b) const override {
-    const int result = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
-                                      static_cast<int>(a.size()), b.data(),
-                                      static_cast<int>(b.size()));
+    const int result =
+        CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                       b.data(), static_cast<int>(b.size()));
     return result - CSTR_EQUAL;
   }
   bool HasLeadBytes() const override { return GetSystemMetrics(SM_DBCSENABLED) != 0; }

@@ -9,8 +9,8 @@ namespace {
 HWND Answer, Echo, Edit;
 int ExitCode = 7;  // closing the window; Quit ends with 42
 
-HWND Child(HWND parent, const char* kind, const char* text, DWORD style, int x, int y, int w,
-           int h, int id) {
+HWND Child(HWND parent, const char* kind, const char* text, DWORD style, int x, int y, int w, int h,
+           int id) {
   return CreateWindowExA(0, kind, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          GetModuleHandleA(nullptr), nullptr);
@@ -58,8 +58,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       // before the items arrive.
       SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_CHECKBOXES);
       FillTree(tree);
-      HWND hidden = Child(window, "BUTTON", "Hidden", BS_PUSHBUTTON, 220, 76, 80, 24,
-                          ID_TEST_HIDDEN);
+      HWND hidden =
+          Child(window, "BUTTON", "Hidden", BS_PUSHBUTTON, 220, 76, 80, 24, ID_TEST_HIDDEN);
       ShowWindow(hidden, SW_HIDE);
       EnableWindow(hidden, FALSE);
       Child(window, "BUTTON", "&Quit", BS_PUSHBUTTON | WS_TABSTOP, 220, 172, 80, 24, ID_TEST_QUIT);
@@ -67,8 +67,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_COMMAND:
       if (LOWORD(wParam) == ID_TEST_ASK) {
-        const int answer = MessageBoxA(window, "Do you like it?", "Driver test",
-                                       MB_YESNO | MB_ICONERROR);
+        const int answer =
+            MessageBoxA(window, "Do you like it?", "Driver test", MB_YESNO | MB_ICONERROR);
         SetWindowTextA(Answer, answer == IDYES ? "Yes" : "No");
       } else if (LOWORD(wParam) == ID_TEST_EDIT && HIWORD(wParam) == EN_CHANGE) {
         char text[256];

@@ -1,8 +1,8 @@
 // File types registered in the real registry of the Wine prefix and read back as the shell reads
 // them; the log records compared line by line.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <optional>
 #include <string>

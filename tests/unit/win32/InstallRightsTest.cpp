@@ -1,6 +1,6 @@
 // The install-rights test against the Wine prefix's real registry.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "app/InstallRights.h"
 #include "shared/VantroTypes.h"

@@ -1,7 +1,7 @@
 // Registry data carried out in the real registry of the Wine prefix and read back with its types
 // and bytes; the recorded lines compared in order.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>

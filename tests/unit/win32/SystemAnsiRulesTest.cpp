@@ -9,7 +9,9 @@ namespace {
 // code page 1252).
 TEST(SystemAnsiRules, AgreeWithTheWesternRulesOnAWesternSystem) {
   const TAnsiRules& system = SystemAnsiRules();
-  const std::string text = "%appmenu%\\M\xFC" "ller \xE9t\xE9";
+  const std::string text =
+      "%appmenu%\\M\xFC"
+      "ller \xE9t\xE9";
   EXPECT_EQ(system.UpperCase(text), WesternAnsiRules().UpperCase(text));
   EXPECT_EQ(system.LowerCase("C:\\\xC4RGER"), "c:\\\xE4rger");
   EXPECT_EQ(system.CompareText("c:\\windows", "C:\\WINDOWS"), 0);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "../TempFolder.h"
 #include "package/HeaderBlocks.h"
@@ -44,9 +43,9 @@ TEST(Win32FileSystem, ReadsAPackageAcrossVolumesWhileOthersMayWriteIt) {
   writer.AddStoredFile(content);
   const vantroit::TPackageLayout layout = writer.Write(folder.File("SETUP.EXE"));
   // Another process holding the package open for writing does not stop the reader.
-  const HANDLE other = CreateFileA(folder.File("SETUP.EXE").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
+  const HANDLE other =
+      CreateFileA(folder.File("SETUP.EXE").c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   TWin32FileSystem files;
   TPackageReader reader(files);

@@ -10,9 +10,8 @@
 // are in vantroit/writer/CatalogReport.h (a package built without a catalog has none).
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "package/PackageFile.h"
 

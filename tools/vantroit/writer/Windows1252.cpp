@@ -54,10 +54,17 @@ std::string Windows1252FromUtf8(std::string_view text) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     char32_t c = lead;
     size_t length = 1;
-    if (lead >= 0xF0 && lead < 0xF8) { c = lead & 0x07; length = 4; }
-    else if (lead >= 0xE0) { c = lead & 0x0F; length = 3; }
-    else if (lead >= 0xC2) { c = lead & 0x1F; length = 2; }
-    else if (lead >= 0x80) length = 0;
+    if (lead >= 0xF0 && lead < 0xF8) {
+      c = lead & 0x07;
+      length = 4;
+    } else if (lead >= 0xE0) {
+      c = lead & 0x0F;
+      length = 3;
+    } else if (lead >= 0xC2) {
+      c = lead & 0x1F;
+      length = 2;
+    } else if (lead >= 0x80)
+      length = 0;
     if (length == 0 || i + length > text.size())
       throw vantro::EConvertError("the text is not UTF-8 at byte " + std::to_string(i + 1));
     for (size_t k = 1; k < length; ++k) {
