@@ -261,14 +261,13 @@ TFileWriter::TPlaced TFileWriter::Stream(const std::string& target, TFileFacts f
         return {step, target};
       }
       case TFileStep::WriteAtRestart: {
-        const std::string later = ReplaceAtRestart(target, WinInitPath);
-        TFileHandle file = CreateForWriting(later);
-        if (!file) {
-          DeleteFileA(later.c_str());
-          RaiseLastInOutError(later);
-        }
-        Pour(file, later, target, stored, progress);
-        CloseLater(later, std::move(file), date);
+        const std::string later =
+            ReplaceAtRestart(target, WinInitPath, [&](const std::string& temporary) {
+              TFileHandle file = CreateForWriting(temporary);
+              if (!file) RaiseLastInOutError(temporary);
+              Pour(file, temporary, target, stored, progress);
+              CloseLater(temporary, std::move(file), date);
+            });
         Existing.Written(later);
         return {step, later};
       }
@@ -319,10 +318,13 @@ TFileWriter::TPlaced TFileWriter::Copy(const std::string& source, const std::str
         SetFileDate(target, date);
         return {step, target};
       case TFileStep::CopyAtRestart: {
-        const std::string later = ReplaceAtRestart(target, WinInitPath);
+        const std::string later =
+            ReplaceAtRestart(target, WinInitPath, [&](const std::string& temporary) {
+              if (!CopyFileA(source.c_str(), temporary.c_str(), FALSE))
+                RaiseLastInOutError(temporary);
+              SetFileDate(temporary, date);
+            });
         Existing.Written(later);
-        if (!CopyFileA(source.c_str(), later.c_str(), FALSE)) RaiseLastInOutError(later);
-        SetFileDate(later, date);
         return {step, later};
       }
       default:
@@ -362,7 +364,7 @@ void TFileWriter::Pour(TFileHandle& file, const std::string& path, const std::st
   } catch (const std::exception&) {
     ahead.reset();  // the package is read no further for this file
     // A part of the file must not pass for the file, neither under its name nor as the "vtr"
-    // file that would replace it at the restart (whose rename then finds nothing to move).
+    // file that would replace it at the restart (which is scheduled only once it is whole).
     file.Reset();
     DeleteFileA(path.c_str());
     throw;

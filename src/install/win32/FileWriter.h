@@ -83,7 +83,8 @@ class TFileWriter {
   // is not skipped, makes its folder (ForceFolders, once per folder), then streams it from the
   // package (SeekPackage to its offset) or copies its extracted copy; a copy moves no gauge. A
   // failure raises: UI text 74 for the folder, those of ExtractStoredFile, or for a copy UI text
-  // 73 for a folder in the way and the input/output error of the copy at the restart.
+  // 73 for a folder in the way and the input/output error of the copy at the restart. A file
+  // that fails leaves no "vtr" file behind and nothing scheduled for the restart.
   TPlaced InstallFile(const TFile& file, const TCopyDecision& decision,
                       const TProgressEvent& progress);
 

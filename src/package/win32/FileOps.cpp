@@ -210,8 +210,15 @@ void ScheduleReplacement(const std::string& temporary, const std::string& target
                                iniPath.c_str());
 }
 
-std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath) {
+std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath,
+                             const std::function<void(const std::string& temporary)>& write) {
   const std::string temporary = TemporaryFileBeside(target);
+  try {
+    write(temporary);
+  } catch (...) {
+    DeleteFileA(temporary.c_str());
+    throw;
+  }
   ScheduleReplacement(temporary, target, winInitPath);
   return temporary;
 }

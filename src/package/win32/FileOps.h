@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,9 +55,13 @@ std::string TemporaryFileBeside(const std::string& target);
 // a line in the "Rename" section of WININIT.INI under winInitPath (the folder holding it).
 void ScheduleReplacement(const std::string& temporary, const std::string& target,
                          const std::string& winInitPath);
-// TemporaryFileBeside, scheduled to replace the target at the next restart; gives its path. The
-// caller writes the new content into it.
-std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath);
+// Writes the target's new content into a TemporaryFileBeside it (write is given that file's path)
+// and then schedules it to replace the target at the next restart; gives its path. Only a whole
+// file is scheduled: when write raises, the temporary file is deleted, nothing is scheduled and
+// the error passes on, so that the restart never puts an empty or partial file in the target's
+// place.
+std::string ReplaceAtRestart(const std::string& target, const std::string& winInitPath,
+                             const std::function<void(const std::string& temporary)>& write);
 
 // The folder for extracted files, ending in "\": the system's temporary folder, else the
 // program's own folder.

@@ -15,6 +15,7 @@
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/Handles.h"
+#include "support/PendingRenames.h"
 #include "support/ScratchFiles.h"
 #include "vantroit/writer/PackageWriter.h"
 
@@ -364,6 +365,73 @@ TEST_F(ExtractionTest, ATargetInUseGetsAVtrFileThatReplacesItAtRestart) {
   EXPECT_EQ(actual.substr(0, Folder.size() + 3), Folder + "vtr");
   EXPECT_EQ(ReadAll(actual), "new library");
   EXPECT_EQ(ReadAll(target), "old library");
+}
+
+// The files in the folder whose names begin "vtr".
+std::vector<std::string> VtrFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE find = FindFirstFileA((folder + "vtr*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(found.cFileName);
+  while (FindNextFileA(find, &found));
+  FindClose(find);
+  return names;
+}
+
+// The files the system is to move over target at the next restart, in its form ("\??\C:\...").
+std::vector<std::string> ScheduledOver(const std::string& target) {
+  const std::vector<std::string> texts = testsupport::PendingRenameTexts();
+  std::vector<std::string> sources;
+  for (size_t i = 0; i + 1 < texts.size(); i += 2)
+    if (texts[i + 1] == "!\\??\\" + ShortPathOf(target)) sources.push_back(texts[i]);
+  return sources;
+}
+
+// A file that cannot be written to the "vtr" name that replaces its target at the restart leaves
+// no such file and nothing scheduled: the restart must not put an empty or partial file in place
+// of the user's. A support file (copied from its extracted copy) and a stored file alike.
+TEST_F(ExtractionTest, AFileForTheRestartIsScheduledOnlyOnceItIsWhole) {
+  Writer.Script.ReadmeFile = "readme.txt";
+  Writer.SetSupportFile(TSupportFileRole::Readme, "the new readme");
+  Writer.AddStoredFile(RandomBytes(150000, 4));
+  Open();
+  ASSERT_EQ(Extractor->ExtractSupportFile("readme.txt"), 0);
+  const std::string target = Folder + "readme.txt";
+  WriteAll(target, "the user's readme");
+  TFileHandle inUse(CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(inUse);
+  TFileWriter::TFile support;
+  support.Target = target;
+  support.Number = 0;  // Offset -1: copied from the extracted copy
+  {
+    // The extracted copy cannot be read: neither copy succeeds.
+    const TFileHandle locked(CreateFileA(Extractor->ExtractedPaths.at(0).c_str(), GENERIC_READ, 0,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked);
+    EXPECT_THROW(FileWriter().InstallFile(support, {}, {}), EInOutError);
+  }
+  EXPECT_EQ(VtrFiles(Folder), std::vector<std::string>{});
+  EXPECT_EQ(ScheduledOver(target), std::vector<std::string>{});
+
+  // The stored file's writing fails part-way (the listing had not seen the file in use).
+  Package.SeekPackage(Layout.StoredFiles.at(0).Offset);
+  EXPECT_THROW(FileWriter().ExtractStoredFile(
+                   target, [](int32_t) { throw EInOutError(ERROR_DISK_FULL); }, std::nullopt, true),
+               Exception);
+  EXPECT_EQ(VtrFiles(Folder), std::vector<std::string>{});
+  EXPECT_EQ(ScheduledOver(target), std::vector<std::string>{});
+
+  // Once the copy can be read, it waits beside the target under its "vtr" name.
+  const TFileWriter::TPlaced placed = FileWriter().InstallFile(support, {}, {});
+  EXPECT_EQ(placed.Step, TFileStep::CopyAtRestart);
+  FileWriter().Settle(placed.Written);
+  EXPECT_EQ(ReadAll(placed.Written), "the new readme");
+  EXPECT_EQ(ScheduledOver(target),
+            std::vector<std::string>{"\\??\\" + ShortPathOf(placed.Written)});
+  inUse.Reset();
+  EXPECT_EQ(ReadAll(target), "the user's readme");
 }
 
 BOOL WINAPI NoDelayedMoves(LPCSTR, LPCSTR, DWORD) {

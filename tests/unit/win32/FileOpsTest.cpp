@@ -184,26 +184,56 @@ TEST_F(FileOpsTest, ARenameSectionLargerThanTheFirstBufferKeepsEveryLine) {
   EXPECT_EQ(RenameLines(ini), expected);
 }
 
-TEST_F(FileOpsTest, ReplaceAtRestartMakesAnEmptyVtrFileThatReplacesTheTarget) {
+// Every file in the folder whose name begins "vtr".
+std::vector<std::string> VtrFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE find = FindFirstFileA((folder + "\\vtr*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(found.cFileName);
+  while (FindNextFileA(find, &found));
+  FindClose(find);
+  return names;
+}
+
+TEST_F(FileOpsTest, ReplaceAtRestartSchedulesTheVtrFileOnlyOnceItIsWritten) {
   const std::string target = Root + "\\Shared Library.dll";
   WriteFile(target, "old");
-  const std::string temporary = ReplaceAtRestart(target, {});
+  // Nothing is scheduled while the new content is written.
+  const std::string temporary = ReplaceAtRestart(target, {}, [&](const std::string& path) {
+    EXPECT_FALSE(IsPending("\\??\\" + ShortOf(path), "!\\??\\" + ShortOf(target)));
+    WriteFile(path, "new");
+  });
   EXPECT_EQ(ExtractFilePath(temporary), Root + "\\");
   EXPECT_EQ(ExtractFileName(temporary).substr(0, 3), "vtr");
   EXPECT_NE(temporary, target);
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  ASSERT_TRUE(GetFileAttributesExA(temporary.c_str(), GetFileExInfoStandard, &data));
-  EXPECT_EQ(data.nFileSizeLow, 0u);
+  std::ifstream written(temporary, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "new");
+  written.close();
   EXPECT_TRUE(IsPending("\\??\\" + ShortOf(temporary), "!\\??\\" + ShortOf(target)));
 
   // Without the system's service: a line target=temporary in the "Rename" section.
   OverrideMoveFileEx(NoDelayedMoves);
   const std::string ini = Root + "\\WININIT.INI";
-  const std::string second = ReplaceAtRestart(target, ini);
+  const std::string second = ReplaceAtRestart(target, ini, [](const std::string&) {});
   EXPECT_NE(second, temporary);
   EXPECT_EQ(RenameLines(ini), std::vector<std::string>{ShortOf(target) + "=" + ShortOf(second)});
 
-  EXPECT_THROW(ReplaceAtRestart(Root + "\\no such folder\\x.dll", {}), EInOutError);
+  // A write that fails leaves no file and schedules nothing: the target stays as it is.
+  std::string failed;
+  EXPECT_THROW(ReplaceAtRestart(target, ini,
+                                [&](const std::string& path) {
+                                  failed = path;
+                                  WriteFile(path, "part of it");
+                                  throw EInOutError(ERROR_DISK_FULL);
+                                }),
+               EInOutError);
+  EXPECT_FALSE(Exists(failed));
+  EXPECT_EQ(RenameLines(ini), std::vector<std::string>{ShortOf(target) + "=" + ShortOf(second)});
+  EXPECT_EQ(VtrFiles(Root).size(), 2u);
+
+  EXPECT_THROW(ReplaceAtRestart(Root + "\\no such folder\\x.dll", {}, [](const std::string&) {}),
+               EInOutError);
 }
 
 TEST_F(FileOpsTest, ForceFoldersCreatesTheMissingLevels) {
