@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "package/win32/Win32FileSystem.h"
+#include "shared/AnsiText.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/SystemDlls.h"
 
@@ -69,9 +70,10 @@ std::optional<std::string> PlainPath(std::string_view path) {
 }  // namespace
 
 TWin32ExistingFiles::TListing& TWin32ExistingFiles::Listing(const std::string& folder) {
-  const auto known = Listings.find(folder);
+  std::string key = AnsiUpperCase(folder);
+  const auto known = Listings.find(key);
   if (known != Listings.end()) return known->second;
-  TListing& listing = Listings[folder];
+  TListing& listing = Listings[std::move(key)];
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -102,7 +104,7 @@ TWin32ExistingFiles::TListing& TWin32ExistingFiles::Listing(const std::string& f
 
 void TWin32ExistingFiles::Written(const std::string& path) {
   const std::string folder = ExtractFilePath(path);
-  const auto known = Listings.find(folder);
+  const auto known = Listings.find(AnsiUpperCase(folder));
   if (known == Listings.end() || !known->second.Usable) return;
   if (const std::optional<std::string> plain =
           PlainName(std::string_view(path).substr(folder.size())))

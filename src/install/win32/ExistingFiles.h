@@ -49,7 +49,9 @@ class TWin32ExistingFiles final : public TExistingFiles {
     std::map<std::string, std::optional<TPathFacts>> Names;
   };
   TListing& Listing(const std::string& folder);
-  std::map<std::string, TListing> Listings;  // by the folder part of the paths asked, as given
+  // By the folder part of the paths asked, in upper case: one folder's spellings in other
+  // letter cases share one listing, so a file written through one is known through the others.
+  std::map<std::string, TListing> Listings;
 };
 
 }  // namespace vantro

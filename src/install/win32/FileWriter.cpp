@@ -9,6 +9,7 @@
 
 #include "package/ExtractionRules.h"
 #include "package/win32/FileOps.h"
+#include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/LastError.h"
@@ -19,9 +20,10 @@ namespace {
 
 constexpr int32_t kPieceSize = 65536;
 
-// The key under which the writer's work on a path is settled: the path as given, so two spellings
-// of one file (its folder in another letter case, say) are two keys.
-const std::string& SettleKey(const std::string& path) { return path; }
+// The key under which the writer's work on a path is settled: the path in upper case, as the
+// system compares names, so that a file written through one spelling of its folder is closed
+// before it is looked at through another ("Bin" and "bin").
+std::string SettleKey(const std::string& path) { return AnsiUpperCase(path); }
 
 // Sets the last write time of the file written (opened again for it); a failure is not reported.
 void SetFileDate(const std::string& path, std::optional<uint32_t> dosDate) {

@@ -189,6 +189,13 @@ TEST(Win32ExistingFilesTest, TellsMissingFilesFromOneListingOfTheirFolder) {
   testing::WriteFile(folder.File("a.txt"), "abcdef");
   files.Written(folder.File("a.txt"));
   EXPECT_EQ(files.PathFacts(folder.File("a.txt")).Size, 6);
+  // A folder under another letter case of its name is the same folder: a file written through
+  // one spelling is known through the other.
+  EXPECT_EQ(files.PathFacts(folder.File("SUB\\f.txt")).Kind, K::Missing);
+  EXPECT_EQ(files.PathFacts(folder.File("sub\\f.txt")).Kind, K::Missing);
+  testing::WriteFile(folder.File("sub\\f.txt"), "f");
+  files.Written(folder.File("sub\\f.txt"));
+  EXPECT_EQ(files.PathFacts(folder.File("SUB\\f.txt")).Kind, K::File);
   // Written after the listing, without a word: names beyond plain ASCII, a short name, a name
   // with a trailing dot are still found, since the system answers for them.
   testing::WriteFile(folder.File("caf\xE9.txt"), "c");

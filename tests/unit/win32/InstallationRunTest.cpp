@@ -643,6 +643,35 @@ TEST_F(InstallationRunTest, AFileInUseIsReplacedAtTheRestartAndNotSelfRegistered
   EXPECT_NE(ReadAll(LogPath).find(app + "Busy.dll\r\n"), std::string::npos);
 }
 
+// One folder under two letter cases of its name ("Bin" and "bin") is one folder: the file the
+// first spelling wrote is closed before the second writes it again (no restart for a file that
+// only this run held open), and what the second is told of it is what the system says (an
+// identical file stays as it is, with its date).
+TEST_F(InstallationRunTest, AFolderSpelledInAnotherLetterCaseIsTheSameFolder) {
+  const uint16_t first = AddFile("x.dll", "first", kDate2020);
+  const uint16_t second = AddFile("x.dll", "second", kDate2024);
+  const uint16_t same = AddFile("y.dll", "the same", kDate2020);
+  const uint16_t again = AddFile("y.dll", "the same", kDate2026);
+  Def.Components = {{true, false, "Main", "", {}}};
+  Def.Folders = {TFolderDef{"",
+                            {{"%APPFOLDER%",
+                              {{"Bin", {}, {FileEntry(first), FileEntry(same)}},
+                               {"bin", {}, {FileEntry(second), FileEntry(again)}}},
+                              {}}},
+                            {}}};
+  Open();
+  ASSERT_FALSE(Run().Aborted);
+  EXPECT_TRUE(Progress.Prompts.empty()) << Progress.Prompts[0];
+  const std::string bin = Root + "\\App\\Bin\\";
+  EXPECT_EQ(Catalog.CompletionFlags & cfRestart, 0);
+  WIN32_FIND_DATAA found;
+  const HANDLE vtr = FindFirstFileA((bin + "vtr*").c_str(), &found);
+  EXPECT_EQ(vtr, INVALID_HANDLE_VALUE) << found.cFileName;
+  if (vtr != INVALID_HANDLE_VALUE) FindClose(vtr);
+  EXPECT_EQ(ReadAll(bin + "x.dll"), "second");
+  EXPECT_EQ(testsupport::FileDosDate(bin + "y.dll"), kDate2020);
+}
+
 TEST_F(InstallationRunTest, ThePhasesWriteShortcutsRegistryValuesAndTheirLogLines) {
   const TComInitialization com;
   const uint16_t readme = AddFile("Readme.txt", "read me");
