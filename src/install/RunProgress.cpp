@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "shared/Exceptions.h"
-#include "shared/Format.h"
 
 namespace vantro {
 
@@ -18,9 +17,7 @@ void TRunFeedback::DestroyRows() {
   Rows = 0;
 }
 
-std::string TRunFeedback::Text(TUITextLine<> line) const {
-  return Format(Texts.UIText(line.Index), {std::string_view()});
-}
+std::string TRunFeedback::Text(TUITextLine<> line) const { return Texts.Text(line); }
 
 std::string TRunFeedback::Text(TUITextLine<TText> line, std::string_view argument) const {
   return Texts.Format(line, argument);

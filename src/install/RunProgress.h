@@ -42,8 +42,9 @@ class TRunFeedback {
   int RowCount() const { return Rows; }
   void DestroyRows();
 
-  // A row's caption: a line without placeholders, which goes through Format with an empty
-  // value as the run has always shown it.
+  // A row's caption: a line without placeholders, used as it is (a "%" in it is no
+  // placeholder: "Registry 100% done" is shown so). The start-up check lets such lines hold any
+  // text, so formatting them could fail part-way through the run.
   std::string Text(TUITextLine<> line) const;
   // A line formatted with one text (a path, say), which stands in it unchanged.
   std::string Text(TUITextLine<TText> line, std::string_view argument) const;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "install/RunProgress.h"
+#include "package/UITextCheck.h"
 #include "shared/Exceptions.h"
 
 namespace vantro {
@@ -60,6 +61,26 @@ TEST(RunFeedbackTest, PutsAFailureToTheUserAndAbortsOnNo) {
                 "ask Setup of Bexlow Tools 100% failed:\r\rsecond\r\rGo on with Bexlow Tools 100%?",
                 "error Setup of Bexlow Tools 100% failed:\r\rDisk full"}));
   EXPECT_EQ(feedback.Text(UITextInstallingFile, "C:\\100%\\a"), "Copying C:\\100%\\a");
+}
+
+// The phase captions take no values: each is used as it is, whatever a translation holds, and
+// the start-up check, which lets such lines hold any text, accepts the same table.
+TEST(RunFeedbackTest, CaptionsWithoutPlaceholdersAreUsedAsTheyAre) {
+  const TUITextLine<> phases[] = {UITextComponentPhase, UITextRegistryPhase, UITextFileTypePhase,
+                                  UITextObsoleteFilesPhase};
+  for (const std::string text :
+       {"Registry 100% done", "100%% done", "%s files", "%d of them", "50%", "%", "Components"}) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> lines = RunTexts().Strings();
+    for (const TUITextLine<> phase : phases) lines[static_cast<size_t>(phase.Index)] = text;
+    EXPECT_FALSE(FindUITextFault(lines).has_value());
+    std::string table;
+    for (const std::string& line : lines) table += line + "\r\n";
+    const TUITexts texts(table);
+    TRecordedProgress progress;
+    const TRunFeedback feedback(progress, texts, "T");
+    for (const TUITextLine<> phase : phases) EXPECT_EQ(feedback.Text(phase), text);
+  }
 }
 
 TEST(RunFeedbackTest, KeepsAtMostSixRows) {
