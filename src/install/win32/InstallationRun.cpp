@@ -219,9 +219,38 @@ void TInstallationRun::FilesPhase() {
     failure = error.what();
   }
   shared.Close();
+  // Asked before the section ends: No stops the run, and the section then keeps what the
+  // obsolete-files step will not come to remove.
+  if (failure && !stop) {
+    try {
+      Feedback.ErrorPrompt(*failure);
+    } catch (const EAbortInstallation&) {
+      stop = std::current_exception();
+    }
+  }
+  LogKeptEarlierPaths(stop != nullptr);
   Log->EndSection(TLogSection::Files);
   if (stop) std::rethrow_exception(stop);
-  if (failure) Feedback.ErrorPrompt(*failure);
+}
+
+void TInstallationRun::LogKeptEarlierPaths(bool stopping) {
+  if (!Model.ObsoleteFiles) return;
+  // The earlier installation's paths that this log does not list yet: those this release has
+  // (kept by the obsolete-files step) or, when the run stops here, all of them.
+  TSortedTexts kept = *Model.ObsoleteFiles;
+  kept.RemoveAll(FilesLogged);
+  if (!stopping) {
+    TSortedTexts obsolete = kept;
+    obsolete.RemoveAll(Planned);
+    kept.RemoveAll(obsolete);
+  }
+  for (const std::string& path : kept.Lines())
+    if (Files->FileExists(path)) AppendFilePath(path);
+}
+
+void TInstallationRun::AppendFilePath(const std::string& path) {
+  Log->AppendPath(path);
+  if (Model.ObsoleteFiles) FilesLogged.push_back(path);
 }
 
 void TInstallationRun::WriteFiles(TSharedDlls& shared) {
@@ -285,7 +314,7 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
     // Yes goes on and the path is still logged; No ends the phase here.
     Feedback.ErrorPrompt(error.what());
   }
-  Log->AppendPath(path);
+  AppendFilePath(path);
 }
 
 void TInstallationRun::ShortcutsPhase() {
@@ -302,13 +331,13 @@ void TInstallationRun::ShortcutsPhase() {
     if (!target.empty() && Steps) {
       Feedback.SetCaption(row, Feedback.Text(UITextCreatingShortcut, target));
       if (const auto linkPath = Steps->WriteShortcut(shortcut, installedPaths))
-        Log->AppendPath(*linkPath);
+        AppendFilePath(*linkPath);
     }
     Feedback.SetPosition(row, static_cast<int64_t>(i + 1));
   }
   for (size_t i = 0; i < urls.size(); ++i) {
     if (Steps && Steps->WriteInternetShortcut(urls[i], installedPaths))
-      Log->AppendPath(urls[i].LinkPath);
+      AppendFilePath(urls[i].LinkPath);
     Feedback.SetPosition(row, static_cast<int64_t>(shortcuts.size() + i + 1));
   }
 }

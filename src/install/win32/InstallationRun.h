@@ -13,8 +13,10 @@
 //   phase C  file types, their records and "%%%"
 //   then     obsolete files of an earlier installation, self-registration, the log closed
 // A failure of one file is put to the user (Yes goes on, No ends phase A); a phase that fails as
-// a whole ends its section and is put to the user (No stops the run). Anything else stops the
-// run: the log is closed as far as written and the run reports itself aborted.
+// a whole is put to the user and ends its section (No stops the run). Anything else stops the
+// run: the log is closed as far as written and the run reports itself aborted. Whichever way
+// phase A ends, its section lists every path of an earlier installation that is still there and
+// that the run will not remove.
 #pragma once
 
 #include <cstdint>
@@ -117,6 +119,13 @@ class TInstallationRun {
   void WriteFiles(class TSharedDlls& shared);
   void InstallEntry(const TCopyData& entry, class TSharedDlls& shared, class TFileWriter& writer);
   void ShortcutsPhase();
+  // Appends a path to the log's files section, noting it when there is an earlier installation.
+  void AppendFilePath(const std::string& path);
+  // Before the files section ends: every path of the earlier installation that is still a file
+  // and that nothing will remove is listed, so that the uninstaller still removes it. Without
+  // stopping, those this release has (a file or shortcut it did not reach, or could not write);
+  // stopping (the run ends with the phase), all of them.
+  void LogKeptEarlierPaths(bool stopping);
   void RegistryPhase();
   void FileTypesPhase();
   void ObsoleteFilesStep();
@@ -138,6 +147,8 @@ class TInstallationRun {
   // also those a stopped files phase never reaches (so also every path it installed), in the
   // lists' order. Kept only when there are obsolete files.
   std::vector<std::string> Planned;
+  // The paths the files section lists, kept only when there are obsolete files.
+  std::vector<std::string> FilesLogged;
   std::vector<std::string> Registered;
   TRegistryLog RegistryLog;
   std::string AppFolder;

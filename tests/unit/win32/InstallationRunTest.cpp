@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -174,8 +175,9 @@ class InstallationRunTest : public testing::Test {
 
   TRunOutcome Run(TRunSteps* steps = nullptr) {
     std::string& path = LogPath;
-    TRunModel model{Catalog,  RunState, Folders, Header.UITexts, Package, *Extractor,
-                    Identity, path,     nullptr, nullptr,        {}};
+    TRunModel model{Catalog,    RunState, Folders, Header.UITexts, Package,
+                    *Extractor, Identity, path,    nullptr,        Earlier ? &*Earlier : nullptr,
+                    {}};
     TInstallationRun run(std::move(model), Progress, steps);
     const TRunOutcome outcome = run.Execute();
     Registered = run.RegisterList();
@@ -231,6 +233,8 @@ class InstallationRunTest : public testing::Test {
   TRecordedProgress Progress;
   std::vector<std::string> Registered;
   std::vector<std::string> CountedPaths;
+  // The files an earlier installation left that still exist; none without one.
+  std::optional<TSortedTexts> Earlier;
 };
 
 // The lines of a log from line 4 on: the two comment lines are the writer's own wording.
@@ -670,6 +674,92 @@ TEST_F(InstallationRunTest, AFolderSpelledInAnotherLetterCaseIsTheSameFolder) {
   if (vtr != INVALID_HANDLE_VALUE) FindClose(vtr);
   EXPECT_EQ(ReadAll(bin + "x.dll"), "second");
   EXPECT_EQ(testsupport::FileDosDate(bin + "y.dll"), kDate2020);
+}
+
+// How the files phase of an update ends in the tests of the earlier paths it keeps.
+enum class TStop { FileAnsweredNo, ShortcutAnsweredYes, ShortcutAnsweredNo };
+
+// An update whose files phase ends early, at a file the user answers No to, or at a shortcut
+// that cannot be saved over the earlier one: the new log lists every earlier path that is still
+// there and that nothing will remove, once; the obsolete-files step removes the rest, unless the
+// run stops before it.
+class KeptEarlierPaths : public InstallationRunTest {
+ protected:
+  void StopInTheFiles(TStop stop) {
+    const TComInitialization com;
+    const uint16_t blocked = AddFile("Blocked.txt", "blocked");
+    const uint16_t readme = AddFile("Readme.txt", "read me");
+    const uint16_t help = AddFile("Help.txt", "help");
+    vantro::TFolderEntry shortcut;
+    shortcut.Kind = TEntryKind::Shortcut;
+    shortcut.Target = readme;
+    shortcut.LinkName = "Read me";
+    vantro::TFolderEntry url;
+    url.Kind = TEntryKind::Url;
+    url.URL = "http://bexlow.example/";
+    url.Name = "Home";
+    Def.Components = {{true, false, "Main", "", {}}};
+    Def.Folders = {TFolderDef{
+        "",
+        {{"%APPFOLDER%", {}, {FileEntry(blocked), FileEntry(readme), FileEntry(help), url}},
+         {"%APPMENU%", {}, {shortcut}}},
+        {}}};
+    Folders.SpecialFolders.Add("%APPMENU%", {"Menu", Root + "\\Menu", false});
+    Open();
+    const std::string app = Root + "\\App\\";
+    const std::string menu = Root + "\\Menu\\";
+    CreateDirectoryA(app.c_str(), nullptr);
+    CreateDirectoryA(menu.c_str(), nullptr);
+    // What the earlier release left: a file this release has too, its shortcut and Internet
+    // shortcut, and a file this release no longer has.
+    Earlier.emplace();
+    for (const std::string& path :
+         {app + "Help.txt", menu + "Read me.lnk", app + "Home.url", app + "Old.txt"}) {
+      WriteAll(path, "earlier");
+      Earlier->Add(path);
+    }
+    RunState.EarlierFolders = {app, menu};
+    if (stop == TStop::FileAnsweredNo) CreateDirectoryA((app + "Blocked.txt").c_str(), nullptr);
+    // The earlier shortcut is open without sharing: the new one cannot be saved over it.
+    TFileHandle held;
+    if (stop != TStop::FileAnsweredNo)
+      held.Reset(CreateFileA((menu + "Read me.lnk").c_str(), GENERIC_READ, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+    Progress.Answers = {stop == TStop::ShortcutAnsweredYes};
+    TShellLink link;
+    TWin32RunSteps steps(link, Header.UITexts, Folders, Catalog, RunState);
+    const TRunOutcome outcome = Run(&steps);
+    held.Reset();
+    ASSERT_EQ(Progress.Prompts.size(), 1u);
+    EXPECT_EQ(outcome.Aborted, stop == TStop::ShortcutAnsweredNo);
+
+    const std::vector<std::string> lines = LinesOf(ReadAll(LogPath));
+    const auto times = [&](const std::string& path) {
+      return std::count(lines.begin(), lines.end(), path);
+    };
+    // Kept, so listed once: the earlier shortcut and Internet shortcut, which this run did not
+    // write, and the earlier Help.txt, written or not.
+    EXPECT_EQ(times(menu + "Read me.lnk"), 1);
+    EXPECT_EQ(times(app + "Home.url"), 1);
+    EXPECT_EQ(times(app + "Help.txt"), 1);
+    EXPECT_EQ(ReadAll(app + "Help.txt"), stop == TStop::FileAnsweredNo ? "earlier" : "help");
+    // The file this release no longer has goes, unless the run stops before it can.
+    const bool stopped = stop == TStop::ShortcutAnsweredNo;
+    EXPECT_EQ(IsFile(app + "Old.txt"), stopped);
+    EXPECT_EQ(times(app + "Old.txt"), stopped ? 1 : 0);
+    // Nothing is listed that was never there.
+    EXPECT_EQ(times(app + "Readme.txt"), stop == TStop::FileAnsweredNo ? 0 : 1);
+  }
+};
+
+TEST_F(KeptEarlierPaths, AFileAnsweredNoLeavesTheEarlierPathsItDidNotReachListed) {
+  StopInTheFiles(TStop::FileAnsweredNo);
+}
+TEST_F(KeptEarlierPaths, AShortcutThatCannotBeSavedLeavesTheEarlierOneListed) {
+  StopInTheFiles(TStop::ShortcutAnsweredYes);
+}
+TEST_F(KeptEarlierPaths, NoAtAShortcutListsEveryEarlierPathStillThere) {
+  StopInTheFiles(TStop::ShortcutAnsweredNo);
 }
 
 TEST_F(InstallationRunTest, ThePhasesWriteShortcutsRegistryValuesAndTheirLogLines) {
