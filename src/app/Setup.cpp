@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/SetupMain.h"
+#include "shared/SetupExit.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/ComObjects.h"
 #include "shared/win32/SystemAnsiRules.h"
@@ -37,7 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // A wrong command line shows the fixed message and touches nothing else.
   if (!CommandLineNamesPackage()) {
     MessageBoxA(nullptr, kNoPurposeText, kNoPurposeCaption, MB_OK | MB_ICONERROR);
-    return 0;
+    return static_cast<int>(vantro::TSetupExit::NotStarted);
   }
   vantro::InstallSystemAnsiRules();
   // The shell link object of the shortcuts needs COM on this, the program's one thread.
@@ -47,7 +48,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The start-up opens the package, builds and shows the main page and prepares the
   // installation; a failure on the way has been shown and has closed the window, which ends
   // the message loop at once.
-  auto& formSetup = vantro::ui::Application.CreateForm<vantro::TFormSetup>(__argv[1]);
+  // How the setup ended, the same whichever way the window went (a button, closing it, the
+  // reboot).
+  vantro::TSetupExit exitCode = vantro::TSetupExit::Left;
+  auto& formSetup = vantro::ui::Application.CreateForm<vantro::TFormSetup>(__argv[1], exitCode);
   formSetup.StartUp();
-  return vantro::ui::Application.Run();
+  vantro::ui::Application.Run();
+  return static_cast<int>(exitCode);
 }

@@ -26,8 +26,9 @@ TScriptFields ReadSettingsScript(const THeaderBlocks& header) {
 
 }  // namespace
 
-TFormSetup::TFormSetup(std::string packagePath)
-    : ui::TForm("TFormSetup"), PackagePath(std::move(packagePath)) {
+TFormSetup::TFormSetup(std::string packagePath, TSetupExit& exitCode)
+    : ui::TForm("TFormSetup"), PackagePath(std::move(packagePath)), ExitCode(exitCode) {
+  ExitCode = TSetupExit::Left;
   DesignControls();
   ui::Application.OnHint = [this](const std::string& hint) { ShowApplicationHint(hint); };
   OnDestroy = ui::Bind(this, &TFormSetup::FormDestroy);
@@ -299,6 +300,7 @@ void TFormSetup::PrepareInstallation() {
   LoadSupportDll();
   if (!SupportDll->AllowInstallation(Handle())) {
     // The program ends when the message loop sees it; nothing else is prepared.
+    ExitCode = TSetupExit::NotStarted;
     PostMessage(WM_QUIT);
     return;
   }
@@ -374,6 +376,7 @@ void TFormSetup::GetComponentSelections() {
 
 void TFormSetup::StartupError(const std::exception& error) {
   Step = TStartupStep::Failed;
+  ExitCode = TSetupExit::NotStarted;
   // The box is all the user sees: a window half built, or shown and then left empty, would only
   // stand behind it and, until the program ends, after it.
   Hide();

@@ -29,6 +29,7 @@
 #include "pages/win32/MainPage.h"
 #include "pages/win32/PageHost.h"
 #include "pages/win32/PageSwitch.h"
+#include "shared/SetupExit.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
@@ -76,8 +77,10 @@ enum class TStartupStep : uint8_t {
 
 class TFormSetup : public ui::TForm, private TSetupSteps {
  public:
-  // packagePath: the one command-line argument.
-  explicit TFormSetup(std::string packagePath);
+  // packagePath: the one command-line argument. exitCode, which must outlive the window, is kept
+  // up to date with how the setup ends (the user leaving, until something else happens): the
+  // program ends with it.
+  TFormSetup(std::string packagePath, TSetupExit& exitCode);
   ~TFormSetup() override;
 
   // The controls of the window, with their fixed ids.
@@ -207,6 +210,7 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
   void ExitSetup() override;
 
   std::string PackagePath;
+  TSetupExit& ExitCode;
   TStartupStep Step = TStartupStep::DetermineTempFolder;
   bool Destroyed = false;
 };

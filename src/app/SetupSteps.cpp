@@ -62,10 +62,13 @@ void TFormSetup::InstallationRun() {
   RunState.RegistryLog.reset();
   RunState.ObsoleteFiles.reset();
   ErrorsOccurred = outcome.ErrorsOccurred;
-  if (outcome.Aborted)
+  if (outcome.Aborted) {
+    ExitCode = TSetupExit::Aborted;
     CompletionPage.ShowAborted();
-  else
+  } else {
+    ExitCode = InstalledExit(ErrorsOccurred, Catalog.CompletionFlags & cfRestart);
     CompletionPage.ShowCompletion(ErrorsOccurred);
+  }
 }
 
 }  // namespace vantro

@@ -17,6 +17,7 @@
 #include "model/InstallLogReader.h"
 #include "package/ByteSource.h"
 #include "pages/ControlIds.h"
+#include "shared/SetupExit.h"
 #include "support/PrefixSnapshot.h"
 #include "uninstall/UninstallCommand.h"
 #include "uninstall/UninstallIds.h"
@@ -153,9 +154,9 @@ class DemoTest : public testing::Test {
   }
 
   // Done opens the program menu folder and starts the program with its parameters.
-  void LeaveThroughDone(HWND window) {
+  void LeaveThroughDone(HWND window, vantro::TSetupExit exit = vantro::TSetupExit::Installed) {
     Click(window, ids::BtnDone);
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    EXPECT_EQ(Setup.WaitForExit(), DWORD(exit));
     EXPECT_EQ(CloseDemoProgram(), "Started with: /welcome");
   }
 
@@ -333,7 +334,7 @@ TEST_F(DemoTest, ARunStoppedAtADamagedFileIsRemovedByItsLog) {
   EXPECT_FALSE(FileExists(kApp + "\\Examples\\hello.dmo"));
   const vantro::TInstallLogData log = vantro::ReadInstallLog(ReadWholeFile(kApp + "\\Vantro.log"));
   EXPECT_EQ(log.Files.back(), kApp + "\\Docs\\guide.txt");
-  LeaveThroughDone(window);
+  LeaveThroughDone(window, vantro::TSetupExit::ErrorsOccurred);
 
   const TRegisteredCommand command = RegisteredUninstall();
   EXPECT_EQ(TProcess::Start(command.Program, {"/S", command.Log}).WaitForExit(seconds(60)),

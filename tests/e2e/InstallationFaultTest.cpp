@@ -11,6 +11,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "pages/ControlIds.h"
+#include "shared/SetupExit.h"
 #include "support/CatalogEntries.h"
 #include "support/DosDate.h"
 
@@ -288,7 +289,7 @@ TEST_P(FileInUseTest, IsReplacedAtTheRestartAndNotSelfRegistered) {
   }
 
   Click(window, leaveBy);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::RestartNeeded));
   if (leaveBy == ids::BtnRebootLater) {
     for (const TTarget& target : targets)
       EXPECT_TRUE(ReadWholeFile(target.path) == target.before) << "replaced before the restart";
@@ -384,7 +385,7 @@ TEST_P(UnwritableTargetTest, IsPutToTheUserAndNoEndsOnlyTheFiles) {
       << log;
   EXPECT_NE(log.find("\r\n.qfault\r\n"), std::string::npos) << log;
   Click(window, ids::BtnDone);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::ErrorsOccurred));
 }
 
 INSTANTIATE_TEST_SUITE_P(InstallationFaultTest, UnwritableTargetTest, testing::Bool(),
@@ -433,7 +434,7 @@ TEST_F(InstallationFaultTest, ALogThatCannotBeMadeStopsTheRunWithItsErrorAndTheA
                          "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill"));
 
   Click(window, ids::BtnDone);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Aborted));
   EXPECT_EQ(Setup.ProcessesStarted(), 1u) << "something was opened or started";
   EXPECT_FALSE(FileExists(record));
 }
@@ -469,7 +470,7 @@ TEST_F(InstallationFaultTest, CancelAtAMissingVolumeEndsTheRunWithTheAbortedPage
   EXPECT_NE(log.find(std::string(kApp) + "\\First.txt\r\n"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("%%%\r\n")) << log;
   Click(window, ids::BtnDone);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Aborted));
 }
 
 TEST_F(InstallationFaultTest, DamagedStoredFilesArePutToTheUserAndLeaveNothingUnderTheirNames) {
@@ -536,7 +537,7 @@ TEST_F(InstallationFaultTest, DamagedStoredFilesArePutToTheUserAndLeaveNothingUn
   EXPECT_EQ(ReadWholeFile(app + "Data.txt"), earlier);
   EXPECT_TRUE(ReadWholeFile(app + "Sound.txt") == text);
   Click(window, ids::BtnDone);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::ErrorsOccurred));
 }
 
 // Done after a run: the program menu folder opened and the run file started with its

@@ -17,6 +17,7 @@
 #include "SetupRun.h"
 #include "model/InstallLog.h"
 #include "pages/ControlIds.h"
+#include "shared/SetupExit.h"
 #include "shared/win32/ComObjects.h"
 #include "support/CatalogEntries.h"
 #include "support/ShellLinkReader.h"
@@ -163,9 +164,10 @@ class InstallationPhasesTest : public testing::Test {
     return window;
   }
 
-  void Leave(HWND window, int button = ids::BtnDone) {
+  void Leave(HWND window, int button = ids::BtnDone,
+             vantro::TSetupExit exit = vantro::TSetupExit::Installed) {
     Click(window, button);
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    EXPECT_EQ(Setup.WaitForExit(), DWORD(exit));
   }
 
   vantro::TComInitialization Com;
@@ -647,7 +649,8 @@ TEST_F(InstallationPhasesTest, SelfRegisteringFilesAreCalledAndAFailedOneIsPutTo
   std::vector<std::string> logged = {WindowsFolder() + "\\UnVantro.exe"};
   for (const auto& file : files) logged.push_back(app + file.File);
   EXPECT_EQ(ReadLogSections(kLog).Files, logged);
-  Leave(window, ids::BtnRebootLater);
+  // Errors occurred rules over the restart that is needed too.
+  Leave(window, ids::BtnRebootLater, vantro::TSetupExit::ErrorsOccurred);
 }
 
 // A shortcut whose folder cannot be made ends the files phase there: the phase prompt names the
@@ -659,9 +662,11 @@ TEST_F(InstallationPhasesTest, AShortcutThatCannotBeWrittenEndsTheFilesPhase) {
     int Answer;
     std::string LabelDone;
     bool RegistryWritten;
+    vantro::TSetupExit Exit;
   } cases[] = {
-      {IDYES, "Quill 2.0 has been installed, but errors occurred.", true},
-      {IDNO, "The installation was cancelled.", false},
+      {IDYES, "Quill 2.0 has been installed, but errors occurred.", true,
+       vantro::TSetupExit::ErrorsOccurred},
+      {IDNO, "The installation was cancelled.", false, vantro::TSetupExit::Aborted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Answer == IDYES ? "Yes" : "No");
@@ -720,7 +725,7 @@ TEST_F(InstallationPhasesTest, AShortcutThatCannotBeWrittenEndsTheFilesPhase) {
               c.RegistryWritten);
     EXPECT_EQ(log.Registry.empty(), !c.RegistryWritten);
     Click(window, ids::BtnDone);
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    EXPECT_EQ(Setup.WaitForExit(), DWORD(c.Exit));
   }
 }
 

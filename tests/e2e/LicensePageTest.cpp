@@ -8,6 +8,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "pages/ControlIds.h"
+#include "shared/SetupExit.h"
 #include "support/FilePrinter.h"
 
 using namespace vantro::e2e;
@@ -97,7 +98,7 @@ class LicensePageTest : public testing::Test {
   // Exit on the main page ends the setup.
   void ExitSetup(HWND window) {
     Click(window, ids::BtnExit);
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Left));
   }
 
   // Readme (or licence) page: the memo with the text and the print button, Back and nothing else
@@ -235,7 +236,7 @@ TEST_F(LicensePageTest, DecliningTheLicenceEndsTheSetupWithoutAQuestion) {
   ASSERT_TRUE(ReachesPage(window, TSetupPage::License));
   Click(window, ids::BtnLicenseNo);
   // A question would hold the process; it ends, and its files go with it.
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Left));
   EXPECT_FALSE(FileExists(PrefixTempFile("license.txt")));
 }
 

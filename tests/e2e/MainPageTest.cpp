@@ -10,6 +10,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "pages/ControlIds.h"
+#include "shared/SetupExit.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
@@ -250,7 +251,7 @@ TEST_F(MainPageTest, ShowsTheProductWithLinksAndExtractsItsSupportFiles) {
 
   // ...and are gone after Exit, with the program's own file deleted or waiting for the restart.
   Click(window, ids::BtnExit);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Left));
   for (const char* name : {"quill.ico", "readme.txt", "license.txt"})
     EXPECT_FALSE(FileExists(temp + name)) << name;
   EXPECT_TRUE(!FileExists(setup) || PendingAtRestart(setup));
@@ -380,7 +381,7 @@ TEST_F(MainPageTest, WithoutTheRightToWriteTheMachineKeyInstallingIsNotOffered) 
   EXPECT_EQ(SetupValue(), "");
   SaveShot("MainPageNotAllowed");
   Click(window, ids::BtnExit);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Left));
 }
 
 // Replaces the bytes of a block inside a package file with damaged ones.

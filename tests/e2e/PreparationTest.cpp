@@ -6,6 +6,7 @@
 #include "E2E.h"
 #include "SetupRun.h"
 #include "pages/ControlIds.h"
+#include "shared/SetupExit.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
@@ -80,7 +81,7 @@ TEST_F(PreparationTest, ComponentsIsOfferedOnlyWhenTheUserHasAComponentToChoose)
     EXPECT_EQ(Control(window, ids::BtnComponents).Enabled, c.Offered);
     EXPECT_TRUE(Control(window, ids::BtnInstall).Enabled);
     Click(window, ids::BtnExit);
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Left));
   }
 }
 
@@ -92,7 +93,7 @@ TEST_F(PreparationTest, ASupportDllThatRefusesEndsTheSetupBeforeTheCatalogIsRead
   writer.SetSupportFile(vantroit::TSupportFileRole::Readme, "Read me first.");
   AddSupportDll(writer, "RefusingSupport.dll");
   Start(writer);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::NotStarted));
   EXPECT_FALSE(FileExists(PrefixTempFile("support.dll")));
   EXPECT_FALSE(FileExists(PrefixTempFile("readme.txt")));
 }
@@ -122,7 +123,7 @@ TEST_F(PreparationTest, ASupportDllThatRaisesShowsEachErrorAndTheSetupGoesOn) {
   EXPECT_FALSE(Control(window, ids::BtnComponents).Enabled);
   EXPECT_TRUE(Control(window, ids::BtnInstall).Enabled);
   Click(window, ids::BtnExit);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Left));
 }
 
 TEST_F(PreparationTest, ADamagedCatalogShowsOneErrorAndEndsTheSetup) {

@@ -18,7 +18,9 @@
 
 #include "package/ByteSource.h"
 #include "pages/ControlIds.h"
+#include "shared/SetupExit.h"
 #include "stub/StubLayout.h"
+#include "support/CatalogEntries.h"
 #include "support/FilePrinter.h"
 #include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/SetupExe.h"
@@ -522,6 +524,79 @@ TEST_F(SetupExeTest, WithVolumesBesideItTheEngineStartsAndReadsStoredFilesAcross
                       {SetupExe, std::to_string(Layout.StoredFiles[0].Offset), target, report});
   EXPECT_EQ(host.WaitForExit(), 0u) << ReadWholeFile(report);
   EXPECT_TRUE(ReadWholeFile(target) == content);
+}
+
+// What an administrator sees of each way a setup ends: SETUP.EXE ends with the engine's code,
+// the one docs/setup-exe.md gives for it. Each case is a product of its own, so that none finds
+// another's installation.
+TEST_F(SetupExeTest, EndsWithTheCodeOfEachWayTheSetupEnds) {
+  using vantro::TSetupExit;
+  const struct {
+    const char* name;
+    TSetupExit exit;
+  } cases[] = {
+      {"Installed", TSetupExit::Installed},   {"Left", TSetupExit::Left},
+      {"Errors", TSetupExit::ErrorsOccurred}, {"Aborted", TSetupExit::Aborted},
+      {"Restart", TSetupExit::RestartNeeded}, {"Refused", TSetupExit::NotStarted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string app = std::string("C:\\Program Files\\Quill ") + c.name + "\\";
+    TSampleCatalog catalog = OneComponentCatalog();
+    catalog.Def.FileNames = {"Quill.exe"};
+    catalog.Def.Folders = {
+        vantroit::TFolderDef{"", {{"%APPFOLDER%", {}, {vantro::testsupport::FileEntry(0)}}}, {}}};
+    Writer = SampleWriter(catalog);
+    Writer.Script.ProductName = std::string("Quill ") + c.name;
+    Writer.Script.AppFolder = app.substr(0, app.size() - 1);
+    if (c.exit == TSetupExit::NotStarted) {
+      Writer.Script.SupportDllFile = "support.dll";
+      Writer.SetSupportFile(
+          vantroit::TSupportFileRole::SupportDll,
+          ReadWholeFile(BuildFile("tests/fixtures/supportdll/RefusingSupport.dll")));
+    }
+    Build();
+    // What stands in the run's way: a folder where the file goes, or where the log goes, or the
+    // file there in use.
+    CreateDirectoryA(app.c_str(), nullptr);
+    if (c.exit == TSetupExit::ErrorsOccurred)
+      CreateDirectoryA((app + "Quill.exe").c_str(), nullptr);
+    if (c.exit == TSetupExit::Aborted) CreateDirectoryA((app + "Vantro.log").c_str(), nullptr);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.exit == TSetupExit::RestartNeeded) {
+      WriteAll(app + "Quill.exe", "in use");
+      held = CreateFileA((app + "Quill.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+
+    TProcess stub = StartSetupExe(SetupExe);
+    if (c.exit == TSetupExit::NotStarted) {
+      // The engine ends on its own, soon after it starts: only the stub is waited for.
+      EXPECT_EQ(stub.WaitForExit(), DWORD(c.exit));
+      continue;
+    }
+    TProcess engine = WaitForEngine(stub);
+    {
+      const HWND window = WaitForSetupWindow(engine);
+      WindowText(window);
+      if (c.exit == TSetupExit::Left) {
+        Click(window, ids::BtnExit);
+      } else {
+        Click(window, ids::BtnInstall);
+        if (c.exit == TSetupExit::ErrorsOccurred) Press(engine.WaitForMessageBox(), IDYES);
+        if (c.exit == TSetupExit::Aborted) Press(engine.WaitForMessageBox(), IDOK);
+        const int leave = c.exit == TSetupExit::RestartNeeded ? ids::BtnRebootLater : ids::BtnDone;
+        ASSERT_TRUE(WaitUntil([&] { return Control(window, leave).Visible; }))
+            << SaveShot(std::string("setup-exe-exit-") + c.name);
+        WindowText(window);
+        Click(window, leave);
+      }
+    }
+    EXPECT_EQ(engine.WaitForExit(), DWORD(c.exit));
+    EXPECT_EQ(stub.WaitForExit(), DWORD(c.exit));
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
+#include "shared/SetupExit.h"
 
 using namespace vantro::e2e;
 
@@ -35,7 +36,7 @@ TEST(SetupStart, AWrongCommandLineGivesTheFixedMessageAndNoWindow) {
     EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});
     EXPECT_EQ(process.TopLevelWindows(), std::vector<HWND>{box.Handle});
     Press(box, IDOK);
-    process.WaitForExit();
+    EXPECT_EQ(process.WaitForExit(), DWORD(vantro::TSetupExit::NotStarted));
   }
   // Nothing else happened: no registry key written, the program's own file still in place.
   EXPECT_FALSE(BuilderKeyExists());

@@ -9,6 +9,7 @@
 
 #include "E2E.h"
 #include "SetupRun.h"
+#include "shared/SetupExit.h"
 
 using namespace vantro::e2e;
 
@@ -93,7 +94,8 @@ TEST(StartupError, TheErrorBoxIsTheOnlyWindowTheUserSees) {
       TVisibilityWatch watch(window);
       EXPECT_EQ(setup.TopLevelWindows(), std::vector<HWND>{box.Handle});
       Press(box, IDOK);
-      EXPECT_NO_THROW(setup.WaitForExit());
+      // A package the setup cannot use ends it as a start refused.
+      EXPECT_EQ(setup.WaitForExit(), DWORD(vantro::TSetupExit::NotStarted));
       seen = watch.SeenVisible();
     }
     EXPECT_FALSE(seen) << "the setup window showed after its error box";

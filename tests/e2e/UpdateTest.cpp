@@ -17,6 +17,7 @@
 #include "SetupRun.h"
 #include "pages/ControlIds.h"
 #include "shared/Format.h"
+#include "shared/SetupExit.h"
 #include "uninstall/UninstallCommand.h"
 
 using namespace vantro::e2e;
@@ -284,7 +285,9 @@ TEST_F(UpdateTest, TheMainPageSaysHowTheInstalledReleaseComparesAndPicksTheDefau
         Click(window, ids::BtnExit);
       }
     }
-    EXPECT_EQ(Setup.WaitForExit(), 0u);
+    EXPECT_EQ(Setup.WaitForExit(),
+              DWORD(c.enterShows == ids::BtnDone ? vantro::TSetupExit::Installed
+                                                 : vantro::TSetupExit::Left));
   }
   EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 2.0");
 }
@@ -711,7 +714,7 @@ TEST_F(UpdateTest, AnUpdateStoppedInItsFilesKeepsTheEarlierCopiesItDidNotReach) 
   EXPECT_EQ(Control(window, ids::LabelDone).Text,
             "Quill 2.0 has been installed, but errors occurred.");
   Click(window, ids::BtnDone);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::ErrorsOccurred));
 
   EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 1.0");
   EXPECT_EQ(ReadWholeFile(AppFile("Help.txt")), "Help.txt of 1.0");

@@ -11,6 +11,7 @@
 // else is loaded, and user32 and advapi32 are loaded by full path when needed.
 #include <windows.h>
 
+#include "shared/SetupExit.h"
 #include "stub/PrivateFolder.h"
 #include "stub/StubLayout.h"
 
@@ -34,8 +35,10 @@ using namespace vantro::stub;
 
 constexpr const char* Caption = "Setup";
 constexpr DWORD CopyChunk = 64 * 1024;
-// Exit code of the stub itself when the engine could not be started.
-constexpr UINT StubFailed = 1;
+// Exit code of the stub itself when the engine could not be started (the file cut short, no
+// room or folder for the engine, the engine refused): the setup's code for a start that failed.
+// Otherwise the stub ends with the engine's code, whatever it is.
+constexpr UINT StubFailed = static_cast<UINT>(vantro::TSetupExit::NotStarted);
 
 // A bounded text: what does not fit is cut off, never written past the end.
 class TText {
