@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -718,8 +719,21 @@ TEST_F(UpdateTest, AnUpdateStoppedInItsFilesKeepsTheEarlierCopiesItDidNotReach) 
 
   EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 1.0");
   EXPECT_EQ(ReadWholeFile(AppFile("Help.txt")), "Help.txt of 1.0");
-  EXPECT_TRUE(FileExists(ShellFolder("Programs") + "\\Quill\\Quill.lnk"));
+  const std::string link = ShellFolder("Programs") + "\\Quill\\Quill.lnk";
+  EXPECT_TRUE(FileExists(link));
   EXPECT_FALSE(FileExists(AppFile("Old.dll")));
+
+  // The new log lists what release 1 left there and release 2 kept, so the uninstaller
+  // removes it all.
+  const std::vector<std::string> files = SplitLines(ReadWholeFile(kLog));
+  for (const std::string& kept : {AppFile("Quill.exe"), AppFile("Help.txt"), link})
+    EXPECT_EQ(std::count(files.begin(), files.end(), kept), 1) << kept;
+  const std::string uninstaller = WindowsFile("UnVantro.exe");
+  ASSERT_TRUE(CopyFileA(BuildFile("UnVantro.exe").c_str(), uninstaller.c_str(), FALSE));
+  EXPECT_EQ(TProcess::Start(uninstaller, {"/S", kLog}).WaitForExit(seconds(60)),
+            DWORD(vantro::TUninstallExit::Removed));
+  for (const std::string& kept : {AppFile("Quill.exe"), AppFile("Help.txt"), link})
+    EXPECT_FALSE(FileExists(kept)) << kept;
 }
 
 }  // namespace
