@@ -2,7 +2,9 @@
 // argument: the path of the setup package.
 #include <windows.h>
 
+#include "app/HandedSwitches.h"
 #include "app/SetupMain.h"
+#include "model/SetupSwitches.h"
 #include "shared/SetupExit.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/ComObjects.h"
@@ -32,6 +34,36 @@ std::string ProgramTitle() {
   return name;
 }
 
+// The exit code for switches that are wrong or ask for the usage (docs/setup-exe.md).
+constexpr int kExitBadArguments = 1639;
+
+// Writes text to the console or file the setup's output goes to; false when it has none.
+bool WriteToOutput(const std::string& text) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE ||
+      GetFileType(output) == FILE_TYPE_UNKNOWN) {
+    // Started from a console: the stub has joined it, and the engine joins the stub's.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    output = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return false;
+  }
+  const std::string line = "\r\n" + text + "\r\n";
+  DWORD written = 0;
+  return WriteFile(output, line.data(), DWORD(line.size()), &written, nullptr) != 0;
+}
+
+// A wrong switch or /?: the reason and the usage, on the console when there is one, else in a
+// box (never with /S).
+int ShowUsage(const vantro::TSwitchParse& parse) {
+  const std::string text =
+      (parse.Ok() ? std::string() : parse.Error + "\r\n\r\n") + vantro::SetupSwitchesUsage();
+  if (!WriteToOutput(text) && parse.Switches.Mode != vantro::TSetupMode::Silent)
+    MessageBoxA(nullptr, text.c_str(), "Setup",
+                MB_OK | (parse.Ok() ? MB_ICONINFORMATION : MB_ICONERROR));
+  return kExitBadArguments;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -41,6 +73,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return static_cast<int>(vantro::TSetupExit::NotStarted);
   }
   vantro::InstallSystemAnsiRules();
+  const vantro::TSwitchParse switches = vantro::ParseSetupSwitches(vantro::ReadHandedSwitches());
+  if (!switches.Ok() || switches.Switches.Usage) return ShowUsage(switches);
   // The shell link object of the shortcuts needs COM on this, the program's one thread.
   const vantro::TComInitialization com;
   vantro::ui::Application.SetTitle(ProgramTitle());

@@ -73,10 +73,18 @@ std::vector<std::string> TempEntries() {
 // window of its own), so waiting for it to go idle, as the driver does for a program, would only
 // run into the timeout.
 // A temporary folder given names the environment's TEMP and TMP for it.
-TProcess StartSetupExe(const std::string& path, const std::string& temporaryFolder = {}) {
-  std::string commandLine = "\"" + path + "\"";
+// Switches follow the path on the command line; an output file receives what SETUP.EXE writes to
+// its standard output, as "SETUP.EXE /? > usage.txt" does.
+TProcess StartSetupExe(const std::string& path, const std::string& temporaryFolder = {},
+                       const std::string& switches = {}, HANDLE output = nullptr) {
+  std::string commandLine = "\"" + path + "\"" + (switches.empty() ? "" : " " + switches);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  if (output) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+  }
   PROCESS_INFORMATION info{};
   std::string environment;
   if (!temporaryFolder.empty()) {
@@ -87,7 +95,7 @@ TProcess StartSetupExe(const std::string& path, const std::string& temporaryFold
     FreeEnvironmentStringsA(own);
     environment += "TEMP=" + temporaryFolder + '\0' + "TMP=" + temporaryFolder + '\0';
   }
-  if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+  if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, output != nullptr, 0,
                       environment.empty() ? nullptr : environment.data(), nullptr, &startup, &info))
     throw EDriverError("cannot start " + path + " (error " + std::to_string(GetLastError()) + ")");
   TProcess process = TProcess::Open(info.dwProcessId);
@@ -600,3 +608,33 @@ TEST_F(SetupExeTest, EndsWithTheCodeOfEachWayTheSetupEnds) {
 }
 
 }  // namespace
+
+TEST_F(SetupExeTest, ItsSwitchesReachTheEngineWhichNamesAWrongOneWithTheUsage) {
+  Build();
+  const struct {
+    const char* switches;
+    const char* first;
+  } cases[] = {
+      {"/?", "Usage: SETUP.EXE [switches]"},
+      {"/s /BOGUS", "/BOGUS is not a switch of this setup."},
+      {"/S /D=\"C:\\Program Files\\Quill\" /D=C:\\Quill", "/D is given twice."},
+  };
+  const std::vector<std::string> before = TempEntries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switches);
+    const std::string outputPath = std::string(Downloads) + "usage.txt";
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(output, INVALID_HANDLE_VALUE);
+    TProcess stub = StartSetupExe(SetupExe, {}, c.switches, output);
+    CloseHandle(output);
+    // The answer goes to the output, and nothing is installed or left behind.
+    EXPECT_EQ(stub.WaitForExit(), 1639u);
+    const std::string text = ReadWholeFile(outputPath);
+    EXPECT_EQ(text.find(c.first), 2u) << text;
+    EXPECT_NE(text.find("/D=FOLDER"), std::string::npos) << text;
+    EXPECT_EQ(TempEntries(), before);
+    DeleteFileA(outputPath.c_str());
+  }
+}

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "shared/SetupExit.h"
+#include "shared/SwitchChannel.h"
 #include "stub/PrivateFolder.h"
 #include "stub/StubLayout.h"
 
@@ -494,6 +495,60 @@ DWORD PointTemporaryFolderAt(const TText& folder) {
   return ERROR_SUCCESS;
 }
 
+// The switches after SETUP.EXE's own name on its command line, blanks before them skipped; an
+// empty text when there are none.
+const char* SwitchText() {
+  const char* line = GetCommandLineA();
+  if (*line == '"') {
+    ++line;
+    while (*line && *line != '"') ++line;
+    if (*line) ++line;
+  } else {
+    while (*line && *line != ' ' && *line != '\t') ++line;
+  }
+  while (*line == ' ' || *line == '\t') ++line;
+  return line;
+}
+
+// A pipe holding the switches for the engine's standard input (shared/SwitchChannel.h): its
+// read end, which the engine inherits, or null when there is nothing to hand over. The write
+// end is closed before this returns, so the engine reads to the end without waiting.
+HANDLE SwitchChannel(const char* switches, DWORD& error) {
+  error = ERROR_SUCCESS;
+  DWORD length = 0;
+  while (switches[length]) ++length;
+  if (length == 0) return nullptr;
+  if (length >= vantro::kSwitchChannelLimit) {
+    error = ERROR_FILENAME_EXCED_RANGE;
+    return nullptr;
+  }
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  if (!CreatePipe(&reader, &writer, &inherited, vantro::kSwitchChannelHeader + length)) {
+    error = GetLastError();
+    return nullptr;
+  }
+  // Only the read end goes to the engine.
+  SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+  unsigned char header[vantro::kSwitchChannelHeader];
+  memcpy(header, vantro::kSwitchChannelMarker, sizeof vantro::kSwitchChannelMarker);
+  for (int i = 0; i < 4; ++i)
+    header[sizeof vantro::kSwitchChannelMarker + i] = static_cast<unsigned char>(length >> 8 * i);
+  DWORD written = 0;
+  bool complete =
+      WriteFile(writer, header, sizeof header, &written, nullptr) && written == sizeof header;
+  complete =
+      complete && WriteFile(writer, switches, length, &written, nullptr) && written == length;
+  if (!complete) error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+  CloseHandle(writer);
+  if (!complete) {
+    CloseHandle(reader);
+    return nullptr;
+  }
+  return reader;
+}
+
 UINT RunStub() {
   LimitDllSearch();
 
@@ -550,12 +605,35 @@ UINT RunStub() {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = own.wShowWindow;
   }
+  DWORD channelError = ERROR_SUCCESS;
+  const HANDLE channel = SwitchChannel(SwitchText(), channelError);
+  if (channelError != ERROR_SUCCESS) {
+    folder.Remove();
+    TText text;
+    ShowError(text.Add("The setup program cannot hand its switches to its engine:\r\n\r\n")
+                  .AddSystemError(channelError));
+    return StubFailed;
+  }
+  if (channel) {
+    // Started from a console, the stub joins it, so that the engine can answer there (the usage,
+    // a wrong switch); its output goes where the stub's goes.
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdInput = channel;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION process{};
   char commandLine[sizeof(TText)];
   memcpy(commandLine, command.Text(), command.Size() + 1);
-  if (!CreateProcessA(folder.EnginePath().Text(), commandLine, nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.Path().Text(), &startup, &process)) {
-    const DWORD error = GetLastError();
+  // Handles are inherited only for the channel: the stub's own are never inheritable.
+  const BOOL started =
+      CreateProcessA(folder.EnginePath().Text(), commandLine, nullptr, nullptr, channel != nullptr,
+                     0, nullptr, folder.Path().Text(), &startup, &process);
+  const DWORD startError = GetLastError();
+  if (channel) CloseHandle(channel);
+  if (!started) {
+    const DWORD error = startError;
     folder.Remove();
     TText text;
     text.Add("Windows did not start the setup program ")

@@ -1,0 +1,14 @@
+// The switches SETUP.EXE was given, as the stub hands them over (shared/SwitchChannel.h).
+#pragma once
+
+#include <string>
+
+namespace vantro {
+
+// Reads the switch text from the standard input once, when it is the stub's pipe, and lets the
+// handle go so that no program the setup starts inherits it. Empty when there is none: the
+// engine started without the stub, or SETUP.EXE without switches. An input that is not the
+// stub's (no marker, a length past the limit, fewer bytes than it says) is not read on.
+std::string ReadHandedSwitches();
+
+}  // namespace vantro
