@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "model/Catalog.h"
+#include "model/ComponentStates.h"
+#include "model/Folders.h"
 #include "model/RemovalRules.h"
 #include "shared/AnsiText.h"
 
@@ -246,6 +249,54 @@ const std::string* TSetupSwitches::Folder(std::string_view placeholder) const {
 }
 
 TSwitchParse ParseSetupSwitches(std::string_view arguments) { return TParser(arguments).Parse(); }
+
+std::string ApplySetupSwitches(const TSetupSwitches& switches, TCatalog& catalog,
+                               TInstallFolders& folders) {
+  // Every name is looked up before anything changes.
+  std::vector<TSpecialFolder*> targets;
+  for (const auto& [name, path] : switches.Folders) {
+    TSpecialFolder* folder = folders.SpecialFolders.Find(name);
+    if (!folder) {
+      return name == kAppFolder ? "This package has no application folder for /D."
+                                : "This package has no folder " + name + ".";
+    }
+    targets.push_back(folder);
+  }
+  std::vector<bool> named(catalog.Components.size(), false);
+  if (switches.Components) {
+    for (const std::string& name : *switches.Components) {
+      size_t index = 0;
+      while (index < catalog.Components.size() &&
+             !AnsiSameText(catalog.Components[index]->Name, name))
+        ++index;
+      if (index == catalog.Components.size())
+        return "This package has no component \"" + name + "\".";
+      named[index] = true;
+    }
+  }
+  std::vector<bool> listed(catalog.FileTypes.size(), false);
+  for (const std::string& extension : switches.FileTypeExtensions) {
+    size_t index = 0;
+    while (index < catalog.FileTypes.size() &&
+           !AnsiSameText(catalog.FileTypes[index].Type->Extension, extension))
+      ++index;
+    if (index == catalog.FileTypes.size())
+      return "This package registers no file type " + extension + ".";
+    listed[index] = true;
+  }
+
+  for (size_t i = 0; i < targets.size(); ++i) targets[i]->Path = switches.Folders[i].second;
+  if (!targets.empty()) catalog.ReexpandComponentFolders(folders);
+  if (switches.Components) {
+    for (size_t i = 0; i < catalog.Components.size(); ++i)
+      if (catalog.Components[i]->Optional) catalog.Components[i]->Selected = named[i];
+    UpdateComponentStates(catalog.Components);
+  }
+  if (switches.FileTypes != TFileTypeChoice::Package)
+    for (size_t i = 0; i < catalog.FileTypes.size(); ++i)
+      catalog.FileTypes[i].Type->Register = listed[i];
+  return {};
+}
 
 std::string SetupSwitchesUsage() {
   return "Usage: SETUP.EXE [switches]\r\n"

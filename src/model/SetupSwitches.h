@@ -66,6 +66,18 @@ struct TSwitchParse {
 // it, running to the end of the line.
 TSwitchParse ParseSetupSwitches(std::string_view arguments);
 
+class TCatalog;
+class TInstallFolders;
+
+// Puts the folders, components and file types that the switches name into the installation's
+// model, as the advanced pages would after the preparation: each folder's Path (the component
+// folders expanded again from them), the named optional components selected with what they
+// need and every other optional one cleared, and Register of the package's file types. Without
+// a switch, the model keeps what the package and the earlier installation gave it. Checks every
+// name against the package first and changes nothing when one is wrong: the error names it.
+std::string ApplySetupSwitches(const TSetupSwitches& switches, TCatalog& catalog,
+                               TInstallFolders& folders);
+
 // The usage text that /? and a wrong switch show.
 std::string SetupSwitchesUsage();
 

@@ -1,6 +1,8 @@
 // The switches of an unattended installation, as administrators write them.
 #include <gtest/gtest.h>
 
+#include "model/Catalog.h"
+#include "model/Folders.h"
 #include "model/SetupSwitches.h"
 
 namespace vantro {
@@ -110,6 +112,118 @@ TEST(SetupSwitches, WrongSwitchesAreNamed) {
     EXPECT_FALSE(parse.Ok()) << c.line;
     EXPECT_NE(parse.Error.find(c.error), std::string::npos) << c.line << " gave: " << parse.Error;
   }
+}
+
+}  // namespace
+}  // namespace vantro
+
+namespace vantro {
+namespace {
+
+// A package with an application and a data folder, three components (Base required; Help
+// optional and selected, needing nothing; Examples optional, needing Samples, optional too) and
+// two file types.
+struct TSwitchModel {
+  TCatalog Catalog;
+  TInstallFolders Folders;
+
+  TSwitchModel() {
+    Folders.ReadAppFolders({"C:\\Program Files\\Quill", "", ""}, {"Application", "", ""});
+    Folders.SpecialFolders.Add("%DATA%", {"Data", "C:\\ProgramData\\Quill", false});
+    const struct {
+      const char* name;
+      bool optional;
+      bool selected;
+      std::vector<uint8_t> needs;
+    } components[] = {{"Base", false, true, {}},
+                      {"Help", true, true, {}},
+                      {"Examples", true, false, {3}},
+                      {"Samples", true, false, {}}};
+    for (const auto& c : components) {
+      auto component = std::make_unique<TComponentData>();
+      component->Name = c.name;
+      component->Optional = c.optional;
+      component->Selected = c.selected;
+      component->DependencyCount = uint8_t(c.needs.size());
+      for (size_t i = 0; i < c.needs.size(); ++i) component->Dependencies[i] = c.needs[i];
+      component->RootFolder.Lines.push_back({"", std::make_unique<TComponentFolder>()});
+      component->RootFolder.Lines.back().Folder->RawName = "%APPFOLDER%\\" + component->Name;
+      Catalog.Components.push_back(std::move(component));
+    }
+    Catalog.ReexpandComponentFolders(Folders);
+    for (const char* extension : {".qll", ".qlt"}) {
+      auto type = std::make_unique<TFileType>();
+      type->Extension = extension;
+      type->Register = true;
+      Catalog.FileTypes.push_back({extension, std::move(type)});
+    }
+  }
+
+  std::string Apply(const char* line) {
+    const TSwitchParse parse = ParseSetupSwitches(line);
+    EXPECT_TRUE(parse.Ok()) << parse.Error;
+    return ApplySetupSwitches(parse.Switches, Catalog, Folders);
+  }
+
+  // "r" required, "s" selected, "-" neither, per component.
+  std::string States() const {
+    std::string states;
+    for (const auto& component : Catalog.Components)
+      states += component->Required ? 'r' : component->Selected ? 's' : '-';
+    return states;
+  }
+  std::string Registered() const {
+    std::string registered;
+    for (const auto& line : Catalog.FileTypes) registered += line.Type->Register ? '1' : '0';
+    return registered;
+  }
+};
+
+TEST(ApplySetupSwitches, FoldersComponentsAndFileTypesReachTheModel) {
+  TSwitchModel model;
+  EXPECT_EQ(model.Apply("/S /COMPONENTS=examples /FILETYPES=.QLT "
+                        "/FOLDER:%data%=\"D:\\Quill Data\" /D=D:\\Apps\\Quill"),
+            "");
+  EXPECT_EQ(model.Folders.SpecialFolders.Find("%APPFOLDER%")->Path, "D:\\Apps\\Quill");
+  EXPECT_EQ(model.Folders.SpecialFolders.Find("%DATA%")->Path, "D:\\Quill Data");
+  // The component folders follow the folder given.
+  EXPECT_EQ(model.Catalog.Components[2]->RootFolder.Line(0), "D:\\Apps\\Quill\\Examples");
+  // Help is cleared, Examples selected with the Samples it needs; Base stays.
+  EXPECT_EQ(model.States(), "s-sr");
+  EXPECT_EQ(model.Registered(), "01");
+}
+
+TEST(ApplySetupSwitches, WithoutSwitchesTheModelKeepsWhatItHad) {
+  TSwitchModel model;
+  EXPECT_EQ(model.Apply("/S"), "");
+  EXPECT_EQ(model.States(), "ss--");
+  EXPECT_EQ(model.Registered(), "11");
+  EXPECT_EQ(model.Catalog.Components[0]->RootFolder.Line(0), "C:\\Program Files\\Quill\\Base");
+
+  EXPECT_EQ(model.Apply("/S /COMPONENTS= /NOFILETYPES"), "");
+  EXPECT_EQ(model.States(), "s---");
+  EXPECT_EQ(model.Registered(), "00");
+}
+
+TEST(ApplySetupSwitches, AWrongNameChangesNothing) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"/D=D:\\Q /COMPONENTS=Help,Extras", "This package has no component \"Extras\"."},
+      {"/D=D:\\Q /FILETYPES=.qll,.txt", "This package registers no file type .txt."},
+      {"/COMPONENTS=Help /FOLDER:%CACHE%=D:\\C", "This package has no folder %CACHE%."},
+  };
+  for (const auto& c : cases) {
+    TSwitchModel model;
+    EXPECT_EQ(model.Apply(c.line), c.error) << c.line;
+    EXPECT_EQ(model.Folders.SpecialFolders.Find("%APPFOLDER%")->Path, "C:\\Program Files\\Quill");
+    EXPECT_EQ(model.States(), "ss--") << c.line;
+    EXPECT_EQ(model.Registered(), "11") << c.line;
+  }
+  TSwitchModel bare;
+  bare.Folders.SpecialFolders.Clear();
+  EXPECT_EQ(bare.Apply("/D=D:\\Q"), "This package has no application folder for /D.");
 }
 
 }  // namespace
