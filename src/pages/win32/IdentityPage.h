@@ -4,8 +4,11 @@
 // (IdentityFields.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "model/ProductIdentity.h"
 #include "model/win32/SupportDll.h"
@@ -33,6 +36,12 @@ class TIdentityPage {
   void IdentityBack(ui::TObject& sender);
   // BtnProceed: on to the installation run once the support DLL accepts the texts.
   void IdentityProceed(ui::TObject& sender);
+
+  // The identity of a run with nobody at the screen, through the same routines as the page and
+  // in the same order: the texts the support DLL loads, each replaced by the value given for its
+  // field, then checked and saved. Empty when they were saved or the page would not show;
+  // otherwise why not: a value for a field the package does not ask for, or the DLL's refusal.
+  std::string TakeUnattended(const std::array<std::optional<std::string>, 4>& values);
 
   // The fields wanted, by the bits 1, 2, 4 and 8; 0: no identity page. Set by the preparation.
   uint8_t IdentityFlags = 0;
