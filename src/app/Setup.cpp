@@ -34,9 +34,6 @@ std::string ProgramTitle() {
   return name;
 }
 
-// The exit code for switches that are wrong or ask for the usage (docs/setup-exe.md).
-constexpr int kExitBadArguments = 1639;
-
 // Writes text to the console or file the setup's output goes to; false when it has none.
 bool WriteToOutput(const std::string& text) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -61,7 +58,7 @@ int ShowUsage(const vantro::TSwitchParse& parse) {
   if (!WriteToOutput(text) && parse.Switches.Mode != vantro::TSetupMode::Silent)
     MessageBoxA(nullptr, text.c_str(), "Setup",
                 MB_OK | (parse.Ok() ? MB_ICONINFORMATION : MB_ICONERROR));
-  return kExitBadArguments;
+  return static_cast<int>(vantro::TSetupExit::BadArguments);
 }
 
 }  // namespace

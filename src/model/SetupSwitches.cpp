@@ -93,6 +93,18 @@ class TParser {
     TSwitchParse result;
     for (Index = 0; Index < Tokens.size() && result.Error.empty(); ++Index)
       result.Error = Take(result.Switches);
+    // These stand for what a user at the screen would do on the pages; with someone there, the
+    // pages ask instead.
+    const TSetupSwitches& s = result.Switches;
+    if (result.Error.empty() && s.Mode == TSetupMode::Windowed) {
+      const char* alone = nullptr;
+      for (size_t field = 0; field < s.Fields.size() && !alone; ++field)
+        if (s.Fields[field]) alone = "/FIELD1 to /FIELD4";
+      if (!alone && s.Restart == TRestartChoice::Never) alone = "/NORESTART";
+      if (!alone && s.Restart == TRestartChoice::Always) alone = "/RESTART";
+      if (!alone && s.Run) alone = "/RUN";
+      if (alone) result.Error = std::string(alone) + " needs /S or /PASSIVE.";
+    }
     return result;
   }
 

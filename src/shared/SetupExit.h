@@ -13,6 +13,9 @@ enum class TSetupExit : int {
   ErrorsOccurred = 2,  // installed, but errors occurred (the done page says so)
   Left = 3,            // the user left before installing
   Aborted = 4,         // the installation was aborted part-way (the aborted page)
+  // SETUP.EXE's switches are wrong, name what the package does not have, or ask for the usage;
+  // nothing was installed (the code the system's own installers give for a bad command line).
+  BadArguments = 1639,
   // Installed, and a restart finishes it (the code the system's own installers give).
   RestartNeeded = 3010,
 };

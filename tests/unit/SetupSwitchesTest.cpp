@@ -66,6 +66,8 @@ TEST(SetupSwitches, EverySwitchReachesItsField) {
   EXPECT_EQ(ParseSetupSwitches("/S /COMPONENTS=").Switches.Components, std::vector<std::string>{});
   EXPECT_EQ(ParseSetupSwitches("/S /NOFILETYPES /RESTART").Switches.FileTypes,
             TFileTypeChoice::None);
+  // Without /S or /PASSIVE the folders, components and file types preset the pages.
+  EXPECT_TRUE(ParseSetupSwitches("/D=C:\\A /COMPONENTS=Help /NOFILETYPES").Ok());
   EXPECT_TRUE(ParseSetupSwitches("/?").Switches.Usage);
 }
 
@@ -106,6 +108,9 @@ TEST(SetupSwitches, WrongSwitchesAreNamed) {
       {"/LOG=", "/LOG names no file."},
       {"/FIELD1", "/FIELD1 needs a value"},
       {"/FIELD5=x", "/FIELD5 is not a switch of this setup."},
+      {"/D=C:\\A /FIELD2=x", "/FIELD1 to /FIELD4 needs /S or /PASSIVE."},
+      {"/NORESTART", "/NORESTART needs /S or /PASSIVE."},
+      {"/RUN", "/RUN needs /S or /PASSIVE."},
   };
   for (const auto& c : cases) {
     const TSwitchParse parse = ParseSetupSwitches(c.line);

@@ -33,8 +33,7 @@ void TIdentityPage::IdentityProceed(ui::TObject&) {
   Host.Steps.EnterStep(TSetupStep::Run);
 }
 
-std::string TIdentityPage::TakeUnattended(
-    const std::array<std::optional<std::string>, 4>& values) {
+std::string TIdentityPage::TakeUnattended(const std::array<std::optional<std::string>, 4>& values) {
   const bool shows = TIdentityFields::CanShow(IdentityFlags, SupportDll.get());
   for (size_t field = 0; field < values.size(); ++field)
     if (values[field] && (!shows || (IdentityFlags >> field & 1) == 0))
