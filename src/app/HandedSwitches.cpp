@@ -20,7 +20,28 @@ bool ReadAll(HANDLE input, char* target, DWORD size) {
   return true;
 }
 
+// Writes text to the console or file the setup's output goes to; false when it has none.
+bool WriteToOutput(const std::string& text) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE ||
+      GetFileType(output) == FILE_TYPE_UNKNOWN) {
+    // Started from a console: the stub has joined it, and the engine joins the stub's.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    output = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return false;
+  }
+  const std::string line = "\r\n" + text + "\r\n";
+  DWORD written = 0;
+  return WriteFile(output, line.data(), DWORD(line.size()), &written, nullptr) != 0;
+}
+
 }  // namespace
+
+void ShowSwitchError(const std::string& text, TSetupMode mode, bool error) {
+  if (WriteToOutput(text) || mode == TSetupMode::Silent) return;
+  MessageBoxA(nullptr, text.c_str(), "Setup", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
 
 std::string ReadHandedSwitches() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

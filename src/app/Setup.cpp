@@ -8,6 +8,7 @@
 #include "shared/SetupExit.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/ComObjects.h"
+#include "shared/win32/LastError.h"
 #include "shared/win32/SystemAnsiRules.h"
 #include "ui/Forms.h"
 
@@ -34,33 +35,6 @@ std::string ProgramTitle() {
   return name;
 }
 
-// Writes text to the console or file the setup's output goes to; false when it has none.
-bool WriteToOutput(const std::string& text) {
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE ||
-      GetFileType(output) == FILE_TYPE_UNKNOWN) {
-    // Started from a console: the stub has joined it, and the engine joins the stub's.
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
-    output = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-    if (output == INVALID_HANDLE_VALUE) return false;
-  }
-  const std::string line = "\r\n" + text + "\r\n";
-  DWORD written = 0;
-  return WriteFile(output, line.data(), DWORD(line.size()), &written, nullptr) != 0;
-}
-
-// A wrong switch or /?: the reason and the usage, on the console when there is one, else in a
-// box (never with /S).
-int ShowUsage(const vantro::TSwitchParse& parse) {
-  const std::string text =
-      (parse.Ok() ? std::string() : parse.Error + "\r\n\r\n") + vantro::SetupSwitchesUsage();
-  if (!WriteToOutput(text) && parse.Switches.Mode != vantro::TSetupMode::Silent)
-    MessageBoxA(nullptr, text.c_str(), "Setup",
-                MB_OK | (parse.Ok() ? MB_ICONINFORMATION : MB_ICONERROR));
-  return static_cast<int>(vantro::TSetupExit::BadArguments);
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -71,7 +45,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   vantro::InstallSystemAnsiRules();
   const vantro::TSwitchParse switches = vantro::ParseSetupSwitches(vantro::ReadHandedSwitches());
-  if (!switches.Ok() || switches.Switches.Usage) return ShowUsage(switches);
+  if (!switches.Ok() || switches.Switches.Usage) {
+    vantro::ShowSwitchError((switches.Ok() ? std::string() : switches.Error + "\r\n\r\n") +
+                                vantro::SetupSwitchesUsage(),
+                            switches.Switches.Mode, !switches.Ok());
+    return static_cast<int>(vantro::TSetupExit::BadArguments);
+  }
   // The shell link object of the shortcuts needs COM on this, the program's one thread.
   const vantro::TComInitialization com;
   vantro::ui::Application.SetTitle(ProgramTitle());
@@ -83,6 +62,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // reboot).
   vantro::TSetupExit exitCode = vantro::TSetupExit::Left;
   auto& formSetup = vantro::ui::Application.CreateForm<vantro::TFormSetup>(__argv[1], exitCode);
+  formSetup.Switches = switches.Switches;
+  // With /S no window of the setup's is ever shown.
+  vantro::ui::Application.ShowMainForm = switches.Switches.Mode != vantro::TSetupMode::Silent;
+  if (const std::optional<std::string>& log = switches.Switches.LogFile) {
+    DWORD error = ERROR_SUCCESS;
+    if (!formSetup.Account.Open(*log, error)) {
+      vantro::ShowSwitchError(
+          "/LOG: the file " + *log + " cannot be created: " + vantro::SystemMessage(error),
+          switches.Switches.Mode, true);
+      return static_cast<int>(vantro::TSetupExit::BadArguments);
+    }
+  }
   formSetup.StartUp();
   vantro::ui::Application.Run();
   return static_cast<int>(exitCode);

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "app/HandedSwitches.h"
 #include "app/InstallRights.h"
+#include "install/AccountedProgress.h"
 #include "model/win32/EarlierInstallationSystem.h"
 #include "model/win32/SystemFolderSource.h"
 #include "package/UITextCheck.h"
@@ -133,6 +135,7 @@ void TFormSetup::DesignControls() {
   BtnDone.OnClick = ui::Bind(this, &TFormSetup::BtnDoneClick);
   BtnRebootNow.OnClick = ui::Bind(this, &TFormSetup::BtnRebootNowClick);
   SetMessageHandler(WM_CLOSESETUP, [this](WPARAM, LPARAM) { Close(); });
+  SetMessageHandler(WM_RUNUNATTENDED, [this](WPARAM, LPARAM) { RunUnattended(); });
 }
 
 void TFormSetup::StartUp() {
@@ -146,6 +149,15 @@ void TFormSetup::StartUp() {
     // A step may end the start-up on its own (the support DLL refusing the installation).
     if (Step == TStartupStep::Running || Step == TStartupStep::Failed || !Handle()) return;
     Step = NextStartupStep(Step);
+  }
+  if (!Switches.Unattended() || Step != TStartupStep::Running) return;
+  if (!InstallAllowed) {
+    Account.Line("Setup did not start: this user may not install software on this computer.");
+    ExitCode = TSetupExit::NotStarted;
+    ExitSetup();
+  } else if (ExitCode == TSetupExit::Left) {
+    // Neither refused by the support DLL nor ended by a wrong switch.
+    PostMessage(WM_RUNUNATTENDED);
   }
 }
 
@@ -162,7 +174,15 @@ void TFormSetup::RunStartupStep(TStartupStep step) {
       Package.Header = ReadHeaderBlocks(Package.Reader);
       CheckUITexts(Package.UITexts());
       Package.Fields = ReadSettingsScript(Package.Header);
-      Package.Reader.SetVolumePrompt(&Package.UITexts(), MessageBoxVolumePrompt(Handle()));
+      if (Switches.Unattended()) {
+        // Nobody can bring the volume: the run ends as Cancel would end it.
+        Package.Reader.SetVolumePrompt(&Package.UITexts(), [this](const std::string& text) {
+          Account.Line("Error: a volume is missing: " + OneLine(text));
+          return false;
+        });
+      } else {
+        Package.Reader.SetVolumePrompt(&Package.UITexts(), MessageBoxVolumePrompt(Handle()));
+      }
       break;
     case TStartupStep::SetCaptions:
       SetCaptions();
@@ -177,8 +197,11 @@ void TFormSetup::RunStartupStep(TStartupStep step) {
       ReadBackgroundFields();
       break;
     case TStartupStep::ShowWindow:
-      Show();
-      Repaint();
+      // With /S the window is never shown; its pages are built all the same.
+      if (Switches.Mode != TSetupMode::Silent) {
+        Show();
+        Repaint();
+      }
       Pages.ShowMainPage();
       break;
     case TStartupStep::PrepareInstallation:
@@ -312,6 +335,7 @@ void TFormSetup::PrepareInstallation() {
   ReadCatalog();
   ReadEarlierInstallation();
   GetComponentSelections();
+  if (!ApplySwitches()) return;
   ComponentsPage.Tree.UpdateComponentStates();
   // The earlier installation may have moved folders that the component folders start with.
   Catalog.ReexpandComponentFolders(Folders);
@@ -322,10 +346,17 @@ void TFormSetup::PrepareInstallation() {
 }
 
 void TFormSetup::LoadSupportDll() {
-  // Its error boxes belong to the setup window, which takes no clicks while one is open.
+  // The DLL learns how the setup runs, so that it shows no box of its own with /S. Set always:
+  // a value from the user's environment must not stand.
+  static constexpr const char* kModes[] = {"windowed", "passive", "silent"};
+  SetEnvironmentVariableA("VANTRO_SETUP_MODE", kModes[static_cast<int>(Switches.Mode)]);
+  // Its error boxes belong to the setup window, which takes no clicks while one is open; with
+  // nobody at the screen they go to the account.
   SupportDll =
       std::make_unique<TSupportDll>([this](const std::string& caption, const std::string& text) {
-        MessageBoxA(Handle(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+        Account.Line("Error: " + caption + ": " + OneLine(text));
+        if (!Switches.Unattended())
+          MessageBoxA(Handle(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
       });
   // A file that does not load (no DLL, another architecture, a missing import) counts as no
   // support DLL: every routine is missing.
@@ -380,8 +411,36 @@ void TFormSetup::StartupError(const std::exception& error) {
   // The box is all the user sees: a window half built, or shown and then left empty, would only
   // stand behind it and, until the program ends, after it.
   Hide();
-  ui::Application.ShowException(error);
+  Account.Line(std::string("Setup did not start: ") + OneLine(error.what()));
+  if (!Switches.Unattended()) ui::Application.ShowException(error);
   Close();
+}
+
+bool TFormSetup::ApplySwitches() {
+  const std::string error = ApplySetupSwitches(Switches, Catalog, Folders);
+  if (error.empty()) return true;
+  SwitchError(error);
+  return false;
+}
+
+void TFormSetup::SwitchError(const std::string& text) {
+  Hide();
+  Account.Line(text);
+  ShowSwitchError(text, Switches.Mode);
+  ExitCode = TSetupExit::BadArguments;
+  // The program ends when the message loop sees it; nothing else is prepared.
+  PostMessage(WM_QUIT);
+}
+
+void TFormSetup::RunUnattended() {
+  Account.Line("Installing " + Identity.ProductName + " " + Identity.ProductVersion +
+               (Switches.Mode == TSetupMode::Silent ? " with /S." : " with /PASSIVE."));
+  if (const std::string error = IdentityPage.TakeUnattended(Switches.Fields); !error.empty()) {
+    SwitchError(error);
+    return;
+  }
+  // The licence is taken as accepted: giving /S or /PASSIVE says so (docs/setup-exe.md).
+  InstallationRun();
 }
 
 void TFormSetup::ShowApplicationHint(const std::string& hint) { LabelHint.SetCaption(hint); }

@@ -10,11 +10,13 @@
 #include <string>
 
 #include "controls/win32/TxtPrint.h"
+#include "install/win32/SetupAccount.h"
 #include "install/win32/ShellLink.h"
 #include "model/Catalog.h"
 #include "model/Folders.h"
 #include "model/ProductIdentity.h"
 #include "model/RunState.h"
+#include "model/SetupSwitches.h"
 #include "model/win32/SupportDll.h"
 #include "package/HeaderBlocks.h"
 #include "package/PackageFile.h"
@@ -40,6 +42,9 @@ namespace vantro {
 // The private message that closes the setup window; every exit button posts it, so that its
 // click handler has returned before the window goes.
 inline constexpr UINT WM_CLOSESETUP = WM_USER + 1;
+// The private message that starts an installation with nobody at the screen, once the start-up
+// has handed over to the message loop.
+inline constexpr UINT WM_RUNUNATTENDED = WM_USER + 2;
 
 // The package as the setup reads it: the open file and its volumes, the header blocks, the
 // settings script's fields, read once with the header blocks, and the files extracted from it.
@@ -119,6 +124,11 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
   // shown, the window is gone and the message loop ends at once.
   void StartUp();
   bool InstallAllowed = false;
+
+  // The switches SETUP.EXE was given, and the account of the run that /LOG asks for; both set
+  // before StartUp.
+  TSetupSwitches Switches;
+  TSetupAccount Account;
 
   // Event handlers. Those of the pages' buttons forward to the pages.
   void FormDestroy(ui::TObject& sender);
@@ -203,6 +213,15 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
   // Ends the start-up after a failed step: hides the window, shows the error and closes the
   // window, whose clean-up (FormDestroy) ends the program.
   void StartupError(const std::exception& error);
+  // Puts the folders, components and file types the switches name into the model before the
+  // pages are built from it. False when one is wrong: then the setup ends with BadArguments.
+  bool ApplySwitches();
+  // A switch the package cannot take: the account, the console or a box (never with /S), and
+  // the window goes.
+  void SwitchError(const std::string& text);
+  // With nobody at the screen: the identity from the switches, then the run, then the end as
+  // the switches say.
+  void RunUnattended();
 
   // The steps of the setup that the pages hand over to.
   bool HasStep(TSetupStep step) const override;

@@ -2,6 +2,7 @@
 // to the pages, the moves from one step of the setup to the next that the pages ask for, and the
 // installation run between the last page and the completion page.
 #include "app/SetupMain.h"
+#include "install/AccountedProgress.h"
 #include "install/win32/InstallationRun.h"
 #include "install/win32/ProgressRows.h"
 #include "install/win32/RunSteps.h"
@@ -43,6 +44,9 @@ void TFormSetup::InstallationRun() {
   TRunOutcome outcome;
   {
     TProgressRows rows(*this, LabelIdentity.Top());
+    TAccountedProgress progress(Switches.Mode == TSetupMode::Silent ? nullptr : &rows,
+                                Switches.Unattended(),
+                                [this](const std::string& line) { Account.Line(line); });
     TRunModel model{Catalog,
                     RunState,
                     Folders,
@@ -55,20 +59,33 @@ void TFormSetup::InstallationRun() {
                     RunState.ObsoleteFiles ? &*RunState.ObsoleteFiles : nullptr,
                     {}};
     TWin32RunSteps steps(ShellLink, Package.UITexts(), Folders, Catalog, RunState);
-    TInstallationRun run(std::move(model), rows, &steps);
+    TInstallationRun run(std::move(model), progress, &steps);
     outcome = run.Execute();
   }
   // The earlier installation's lists served this run only.
   RunState.RegistryLog.reset();
   RunState.ObsoleteFiles.reset();
   ErrorsOccurred = outcome.ErrorsOccurred;
+  const bool restart = (Catalog.CompletionFlags & cfRestart) != 0;
   if (outcome.Aborted) {
     ExitCode = TSetupExit::Aborted;
-    CompletionPage.ShowAborted();
+    Account.Line("Aborted: the installation stopped part-way; its log lists what was done.");
   } else {
-    ExitCode = InstalledExit(ErrorsOccurred, Catalog.CompletionFlags & cfRestart);
-    CompletionPage.ShowCompletion(ErrorsOccurred);
+    ExitCode = InstalledExit(ErrorsOccurred, restart);
+    Account.Line(ErrorsOccurred ? "Installed, but errors occurred."
+                 : restart      ? "Installed; a restart finishes the installation."
+                                : "Installed.");
   }
+  if (!Switches.Unattended()) {
+    if (outcome.Aborted)
+      CompletionPage.ShowAborted();
+    else
+      CompletionPage.ShowCompletion(ErrorsOccurred);
+    return;
+  }
+  if (!outcome.Aborted)
+    CompletionPage.FinishUnattended(Switches.Restart == TRestartChoice::Always, Switches.Run);
+  ExitSetup();
 }
 
 }  // namespace vantro

@@ -556,7 +556,7 @@ std::vector<TForm*> TApplication::Forms() const {
 HWND TApplication::MainWindow() const { return FMainForm ? FMainForm->Handle() : nullptr; }
 
 int TApplication::Run() {
-  if (FMainForm && !Terminated()) FMainForm->Show();
+  if (FMainForm && ShowMainForm && !Terminated()) FMainForm->Show();
   FPump.RunUntil([] { return false; });
   // Windows first, while every form object is whole (their OnDestroy may use each other).
   for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)

@@ -271,6 +271,8 @@ class THintTracker {
 
 class TApplication {
  public:
+  // Whether Run shows the main form first (a program that runs with no window clears it).
+  bool ShowMainForm = true;
   // The caption of the error box and of the program in the task list.
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& title) { FTitle = title; }

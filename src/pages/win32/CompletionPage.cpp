@@ -58,6 +58,16 @@ void TCompletionPage::ShowCompletion(bool errorsOccurred) {
   if (!(flags & cfKeepPage)) Done();
 }
 
+void TCompletionPage::FinishUnattended(bool restart, bool run) {
+  if (Model.SupportDll) Model.SupportDll->FinishVantroment(Model.RunState.LogPath);
+  const uint8_t flags = Model.Catalog.CompletionFlags;
+  if (flags & cfRestart) {
+    if (restart) RebootNow();
+    return;
+  }
+  if (run && (flags & cfRunFile)) StartRunFile();
+}
+
 void TCompletionPage::ShowAborted() {
   const TUITexts& texts = Model.Texts;
   Controls.LabelDone.SetCaption(texts.Text(UITextAbortedLabel));
@@ -77,17 +87,20 @@ void TCompletionPage::Done() {
       ShellExecuteA(Host.Form.Handle(), "open", menu->Path.c_str(), nullptr, nullptr,
                     SW_SHOWNORMAL);
   }
-  if (flags & cfRunFile) {
-    const auto& paths = Model.RunState.InstalledPaths;
-    if (catalog.RunFile < paths.size() && !paths[catalog.RunFile].empty()) {
-      const std::string& file = paths[catalog.RunFile];
-      const std::string folder = ExtractFilePath(file);
-      ShellExecuteA(Host.Form.Handle(), nullptr, file.c_str(), catalog.RunParams.c_str(),
-                    folder.c_str(), SW_SHOWNORMAL);
-    }
-  }
+  if (flags & cfRunFile) StartRunFile();
   catalog.CompletionFlags = 0;
   Host.Steps.ExitSetup();
+}
+
+void TCompletionPage::StartRunFile() {
+  const TCatalog& catalog = Model.Catalog;
+  const auto& paths = Model.RunState.InstalledPaths;
+  if (catalog.RunFile < paths.size() && !paths[catalog.RunFile].empty()) {
+    const std::string& file = paths[catalog.RunFile];
+    const std::string folder = ExtractFilePath(file);
+    ShellExecuteA(Host.Form.Handle(), nullptr, file.c_str(), catalog.RunParams.c_str(),
+                  folder.c_str(), SW_SHOWNORMAL);
+  }
 }
 
 void TCompletionPage::RebootNow() {

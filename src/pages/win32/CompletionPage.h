@@ -43,6 +43,11 @@ class TCompletionPage {
   // leaves at once unless the package asks to wait there (or a restart is needed).
   // errorsOccurred: a failure of the run was put to the user.
   void ShowCompletion(bool errorsOccurred);
+  // After a run that went to its end with nobody at the screen: tells the support DLL; then
+  // restarts Windows when the run needs it and restart says so, or else starts the installed
+  // program when run says so and the package offers it. Opens no folder and leaves the setup to
+  // its caller.
+  void FinishUnattended(bool restart, bool run);
   // After a run that stopped: its one button leaves setup.
   void ShowAborted();
 
@@ -53,6 +58,9 @@ class TCompletionPage {
   void RebootNow();
 
  private:
+  // The package's program to start at the end, from its installed path, when it was installed.
+  void StartRunFile();
+
   const TPageHost& Host;
   TCompletionPageControls Controls;
   TCompletionModel Model;

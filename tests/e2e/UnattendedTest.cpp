@@ -1,0 +1,196 @@
+// SETUP.EXE started by an administrator's script with switches: /S installs where /D says with
+// exactly the named components and never shows a window; /PASSIVE shows the progress and asks
+// nothing; a switch the package cannot take installs nothing and ends with its exit code; /LOG
+// tells what happened.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "E2E.h"
+#include "SetupRun.h"
+// After <windows.h>, which the driver's header brings.
+#include <tlhelp32.h>
+
+#include "vantroit/writer/SetupExe.h"
+
+using namespace vantro::e2e;
+
+namespace {
+
+const char* const kDownloads = "C:\\Downloads\\";
+const char* const kTarget = "C:\\Quill Test\\App";
+
+// The processes a process started, as the system lists them now.
+std::vector<DWORD> ChildrenOf(DWORD parent) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return children;
+}
+
+// What a run of SETUP.EXE showed: every visible top-level window of it or of the engine it
+// started, looked at every 20 ms until it ended, and whether one of them was a message box.
+struct TWatchedRun {
+  DWORD ExitCode = 0;
+  int WindowsSeen = 0;
+  int MessageBoxesSeen = 0;
+};
+
+struct TLook {
+  std::vector<DWORD>* Processes;
+  std::set<HWND>* Seen;
+  TWatchedRun* Run;
+};
+
+BOOL CALLBACK LookAtWindow(HWND window, LPARAM data) {
+  auto& look = *reinterpret_cast<TLook*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (!IsWindowVisible(window) ||
+      std::find(look.Processes->begin(), look.Processes->end(), process) == look.Processes->end() ||
+      !look.Seen->insert(window).second)
+    return TRUE;
+  ++look.Run->WindowsSeen;
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) == "#32770") ++look.Run->MessageBoxesSeen;
+  return TRUE;
+}
+
+TWatchedRun RunWatched(const std::string& setupExe, const std::string& switches) {
+  std::string commandLine = "\"" + setupExe + "\" " + switches;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(setupExe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info))
+    throw EDriverError("cannot start " + setupExe);
+  CloseHandle(info.hThread);
+  TWatchedRun run;
+  std::set<HWND> seen;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (WaitForSingleObject(info.hProcess, 20) == WAIT_TIMEOUT) {
+    if (std::chrono::steady_clock::now() > end) {
+      TerminateProcess(info.hProcess, 1);
+      throw EDriverError("SETUP.EXE " + switches + " did not end");
+    }
+    std::vector<DWORD> processes = ChildrenOf(info.dwProcessId);
+    processes.push_back(info.dwProcessId);
+    TLook look{&processes, &seen, &run};
+    EnumWindows(LookAtWindow, reinterpret_cast<LPARAM>(&look));
+  }
+  GetExitCodeProcess(info.hProcess, &run.ExitCode);
+  CloseHandle(info.hProcess);
+  return run;
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Target(const std::string& name) { return std::string(kTarget) + "\\" + name; }
+
+class UnattendedTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CreateDirectoryA(kDownloads, nullptr);
+    // Quill, Help (both chosen by default), Examples (which needs Samples) and Samples: each
+    // installs one file into the application folder.
+    TSampleCatalog catalog;
+    vantroit::TCatalogDef& def = catalog.Def;
+    const struct {
+      const char* name;
+      bool selected;
+      std::vector<uint8_t> needs;
+      const char* file;
+    } parts[] = {{"Quill", true, {}, "quill.txt"},
+                 {"Help", true, {}, "help.txt"},
+                 {"Examples", false, {3}, "example.txt"},
+                 {"Samples", false, {}, "sample.txt"}};
+    for (const auto& part : parts) {
+      def.Components.push_back({part.selected, true, part.name, "", part.needs});
+      vantro::TFolderEntry entry;
+      entry.FileNumber = static_cast<uint16_t>(def.FileNames.size());
+      def.Folders.push_back({"", {{"%APPFOLDER%", {}, {entry}}}, {}});
+      def.FileNames.push_back(part.file);
+    }
+    Writer = SampleWriter(catalog);
+    Writer.Script.AppFolder = "C:\\Program Files\\Quill";
+    vantroit::MakeSetupExe(Writer,
+                           vantroit::LoadSetupPrograms(BuildFile("setup-programs\\SetupStub.exe"),
+                                                       BuildFile("setup-programs\\Setup.exe")));
+    Writer.Write(SetupExe);
+  }
+
+  std::vector<std::string> Installed() const {
+    std::vector<std::string> files;
+    for (const char* name : {"quill.txt", "help.txt", "example.txt", "sample.txt"})
+      if (FileExists(Target(name))) files.push_back(name);
+    return files;
+  }
+
+  std::string SetupExe = std::string(kDownloads) + "SETUP.EXE";
+  vantroit::TPackageWriter Writer;
+};
+
+TEST_F(UnattendedTest, SilentInstallsWhereAndWhatTheSwitchesSayAndNeverShowsAWindow) {
+  const std::string log = std::string(kDownloads) + "quill setup.txt";
+  const TWatchedRun run =
+      RunWatched(SetupExe, "/s /COMPONENTS=quill,Examples /LOG=\"" + log + "\" /D=" + kTarget);
+  EXPECT_EQ(run.ExitCode, 0u);
+  EXPECT_EQ(run.WindowsSeen, 0);
+  // Help, chosen by default, is left out; Samples comes with the Examples that need it.
+  EXPECT_EQ(Installed(), (std::vector<std::string>{"quill.txt", "example.txt", "sample.txt"}));
+  const std::string account = ReadWholeFile(log);
+  EXPECT_NE(account.find("Installing Quill"), std::string::npos) << account;
+  EXPECT_NE(account.find(" Installed.\r\n"), std::string::npos) << account;
+}
+
+TEST_F(UnattendedTest, PassiveShowsTheProgressAndAsksNothing) {
+  const TWatchedRun run = RunWatched(SetupExe, std::string("/PASSIVE /D=\"") + kTarget + "\"");
+  EXPECT_EQ(run.ExitCode, 0u);
+  EXPECT_GE(run.WindowsSeen, 1);
+  EXPECT_EQ(run.MessageBoxesSeen, 0);
+  // The package's defaults hold without /COMPONENTS.
+  EXPECT_EQ(Installed(), (std::vector<std::string>{"quill.txt", "help.txt"}));
+}
+
+TEST_F(UnattendedTest, ASwitchThePackageCannotTakeInstallsNothing) {
+  const std::string log = std::string(kDownloads) + "refused.txt";
+  const struct {
+    std::string switches;
+    const char* account;  // the line the account holds, or null when there is none
+  } cases[] = {
+      {"/S /COMPONENTS=Quill,Extras /LOG=" + log, "This package has no component \"Extras\"."},
+      {"/S /FOLDER:%CACHE%=C:\\Cache /LOG=" + log, "This package has no folder %CACHE%."},
+      {"/S /FIELD1=Ann /LOG=" + log, "/FIELD1: this setup asks for no such field."},
+      {"/S /D=Quill", nullptr},
+      {"/S /S", nullptr},
+      {"/S /LOG=C:\\No Such Folder\\a.txt", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switches);
+    DeleteFileA(log.c_str());
+    const TWatchedRun run = RunWatched(SetupExe, c.switches);
+    EXPECT_EQ(run.ExitCode, 1639u);
+    EXPECT_EQ(run.WindowsSeen, 0);
+    EXPECT_FALSE(FolderExists(kTarget));
+    EXPECT_FALSE(FolderExists("C:\\Program Files\\Quill"));
+    // No log was made: the builder's key (which the rights check makes at every start) names none.
+    EXPECT_NE(
+        StringValue(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", "Quill").rfind("(no ", 0),
+        std::string::npos);
+    if (c.account) {
+      EXPECT_NE(ReadWholeFile(log).find(c.account), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
