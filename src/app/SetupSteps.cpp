@@ -57,7 +57,9 @@ void TFormSetup::InstallationRun() {
                     RunState.LogPath,
                     RunState.RegistryLog ? &*RunState.RegistryLog : nullptr,
                     RunState.ObsoleteFiles ? &*RunState.ObsoleteFiles : nullptr,
+                    {},
                     {}};
+    if (Account.IsOpen()) model.Account = [this](const std::string& line) { Account.Line(line); };
     TWin32RunSteps steps(ShellLink, Package.UITexts(), Folders, Catalog, RunState);
     TInstallationRun run(std::move(model), progress, &steps);
     outcome = run.Execute();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "E2E.h"
@@ -12,6 +13,7 @@
 // After <windows.h>, which the driver's header brings.
 #include <tlhelp32.h>
 
+#include "shared/SetupExit.h"
 #include "vantroit/writer/SetupExe.h"
 
 using namespace vantro::e2e;
@@ -126,7 +128,7 @@ class UnattendedTest : public testing::Test {
     vantroit::MakeSetupExe(Writer,
                            vantroit::LoadSetupPrograms(BuildFile("setup-programs\\SetupStub.exe"),
                                                        BuildFile("setup-programs\\Setup.exe")));
-    Writer.Write(SetupExe);
+    Layout = Writer.Write(SetupExe);
   }
 
   std::vector<std::string> Installed() const {
@@ -138,6 +140,7 @@ class UnattendedTest : public testing::Test {
 
   std::string SetupExe = std::string(kDownloads) + "SETUP.EXE";
   vantroit::TPackageWriter Writer;
+  vantroit::TPackageLayout Layout;
 };
 
 TEST_F(UnattendedTest, SilentInstallsWhereAndWhatTheSwitchesSayAndNeverShowsAWindow) {
@@ -150,7 +153,37 @@ TEST_F(UnattendedTest, SilentInstallsWhereAndWhatTheSwitchesSayAndNeverShowsAWin
   EXPECT_EQ(Installed(), (std::vector<std::string>{"quill.txt", "example.txt", "sample.txt"}));
   const std::string account = ReadWholeFile(log);
   EXPECT_NE(account.find("Installing Quill"), std::string::npos) << account;
+  EXPECT_NE(account.find(" Written: " + Target("quill.txt") + "\r\n"), std::string::npos)
+      << account;
+  EXPECT_EQ(account.find("help.txt"), std::string::npos) << account;
   EXPECT_NE(account.find(" Installed.\r\n"), std::string::npos) << account;
+}
+
+TEST_F(UnattendedTest, ADamagedFileIsAnsweredNoAndTheLogLetsTheUninstallerRemoveWhatWasWritten) {
+  // The first stored file's zlib header is damaged: the files phase ends there, as No at its
+  // question ends it, and the run goes on to its end.
+  std::string bytes = ReadWholeFile(SetupExe);
+  const size_t stream = static_cast<size_t>(Layout.StoredFiles.at(0).Offset) + 4;
+  bytes[stream] = char(~bytes[stream]);
+  std::ofstream(SetupExe, std::ios::binary | std::ios::trunc) << bytes;
+  const std::string log = std::string(kDownloads) + "damaged.txt";
+  const TWatchedRun run = RunWatched(SetupExe, "/S /LOG=" + log + " /D=" + kTarget);
+  EXPECT_EQ(run.ExitCode, DWORD(vantro::TSetupExit::ErrorsOccurred));
+  EXPECT_EQ(run.WindowsSeen, 0);
+  const std::string account = ReadWholeFile(log);
+  EXPECT_NE(account.find("Error, answered No: "), std::string::npos) << account;
+  EXPECT_NE(account.find("quill.txt could not be read"), std::string::npos) << account;
+  EXPECT_NE(account.find(" Installed, but errors occurred.\r\n"), std::string::npos) << account;
+
+  // The installation's own log is whole: the uninstaller takes it and leaves nothing.
+  const std::string installLog = Target("Vantro.log");
+  ASSERT_TRUE(FileExists(installLog));
+  // The sample package stores a stand-in for the uninstaller: the real one takes its place.
+  const std::string uninstaller = WindowsFile("UnVantro.exe");
+  ASSERT_TRUE(CopyFileA(BuildFile("UnVantro.exe").c_str(), uninstaller.c_str(), FALSE));
+  EXPECT_EQ(TProcess::Start(uninstaller, {"/S", installLog}).WaitForExit(std::chrono::seconds(60)),
+            0u);
+  EXPECT_FALSE(FolderExists(kTarget));
 }
 
 TEST_F(UnattendedTest, PassiveShowsTheProgressAndAsksNothing) {

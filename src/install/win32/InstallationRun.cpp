@@ -289,6 +289,11 @@ void TInstallationRun::InstallEntry(const TCopyData& entry, TSharedDlls& shared,
       Feedback.SetPosition(FilesRow, FilesPosition);
     };
     const TFileStep step = writer.InstallFile(file, decision, written).Step;
+    if (Model.Account)
+      Model.Account((step == TFileStep::Skip ? "Kept: "
+                     : AtRestart(step)       ? "Written at the restart: "
+                                             : "Written: ") +
+                    path);
     if (step == TFileStep::Skip) {
       FilesPosition += facts.Size;
       Feedback.SetPosition(FilesRow, FilesPosition);

@@ -87,6 +87,9 @@ struct TRunModel {
   // The size of the selection, for the files row's gauge; when empty, the sizes of the copy
   // list's component files.
   std::function<int64_t()> SelectedSize;
+  // Takes a line for each file of the copy list: written, kept as it was, or waiting for the
+  // restart (SETUP.EXE /LOG); may be empty.
+  std::function<void(const std::string& line)> Account;
 };
 
 struct TRunOutcome {

@@ -177,7 +177,7 @@ class InstallationRunTest : public testing::Test {
     std::string& path = LogPath;
     TRunModel model{Catalog,    RunState, Folders, Header.UITexts, Package,
                     *Extractor, Identity, path,    nullptr,        Earlier ? &*Earlier : nullptr,
-                    {}};
+                    {},         {}};
     TInstallationRun run(std::move(model), Progress, steps);
     const TRunOutcome outcome = run.Execute();
     Registered = run.RegisterList();
