@@ -278,6 +278,23 @@ void TTreeView::SetHideSelection(bool hide) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void TTreeView::DestroyWnd() { Clear(); }
+
+void TTreeView::RecreateWnd() {
+  if (!Handle()) return;
+  DestroyWnd();
+  const auto normal = reinterpret_cast<HIMAGELIST>(Send(TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+  const auto state = reinterpret_cast<HIMAGELIST>(Send(TVM_GETIMAGELIST, TVSIL_STATE, 0));
+  const auto indent = Send(TVM_GETINDENT, 0, 0);
+  FUpdateCount = 0;
+  FNodes.clear();  // none are left; the new window starts empty
+  RecreateHandle();
+  Send(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(normal));
+  Send(TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(state));
+  Send(TVM_SETINDENT, static_cast<WPARAM>(indent), 0);
+  CreateWnd();
+}
+
 bool TTreeView::Notify(NMHDR& header, LRESULT& result) {
   switch (header.code) {
     case TVN_SELCHANGEDA:

@@ -147,6 +147,10 @@ class TTreeView : public TControl {
   void SetReadOnly(bool readOnly);
   void SetHideSelection(bool hide);
 
+  // Destroys the window and makes it again with the same settings and pictures: DestroyWnd
+  // runs before (the base deletes every node), CreateWnd after.
+  void RecreateWnd();
+
   TTVChangedEvent OnChange;
   TTVExpandingEvent OnExpanding;
 
@@ -160,6 +164,10 @@ class TTreeView : public TControl {
   // the nodes left without calling a derived class: such a class clears the tree in its
   // destructor when its Deletion must see every node.
   virtual void Deletion(TTreeNode& node) { (void)node; }
+  // Around a recreation of the window: what a derived tree saves and gives back. The base's
+  // DestroyWnd deletes every node (Deletion sees each).
+  virtual void DestroyWnd();
+  virtual void CreateWnd() {}
 
  private:
   friend class TTreeNode;

@@ -73,6 +73,20 @@ void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle) {
   FForm.PlaceInZOrder(*this);
 }
 
+void TControl::RecreateHandle() {
+  HWND window = Handle();
+  if (!window) return;
+  char className[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+  const bool focused = Focused();
+  FForm.Focus().Forget(*this);
+  DestroyHandle();
+  CreateHandle(className, style, exStyle);
+  if (focused) SetFocus();
+}
+
 LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR refData) {
   auto* self = reinterpret_cast<TControl*>(refData);

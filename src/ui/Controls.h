@@ -143,6 +143,9 @@ class TControl : public TObject {
 
   // Creates the window (hidden unless style has WS_VISIBLE) at the current bounds.
   void CreateHandle(const char* className, DWORD style, DWORD exStyle = 0);
+  // Destroys the window and makes a new one of the same class, styles, bounds, id and font in
+  // its place; what the class's window held beyond these is the caller's to give again.
+  void RecreateHandle();
 
   // Labels and images: drawn by the library over the form's background and the graphic
   // controls created before them; never tab stops; always below the windowed controls.

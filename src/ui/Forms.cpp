@@ -89,6 +89,12 @@ LRESULT CALLBACK TForm::FormProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
   }
   try {
+    // A hook may remove itself or another: the chain is walked on a copy.
+    const auto hooks = self->FWindowHooks;
+    for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) {
+      LRESULT result = 0;
+      if ((*hook->second)(message, wParam, lParam, result)) return result;
+    }
     return self->WindowProc(message, wParam, lParam);
   } catch (...) {
     Application.HandleException();
@@ -364,6 +370,15 @@ void TForm::PlaceInZOrder(TControl& control) {
 
 void TForm::SetMessageHandler(UINT message, TMessageEvent handler) {
   FMessageHandlers[message] = std::move(handler);
+}
+
+int TForm::AddWindowHook(TWindowHook hook) {
+  FWindowHooks.emplace_back(++FLastWindowHook, std::make_shared<TWindowHook>(std::move(hook)));
+  return FLastWindowHook;
+}
+
+void TForm::RemoveWindowHook(int hook) {
+  std::erase_if(FWindowHooks, [hook](const auto& entry) { return entry.first == hook; });
 }
 
 void TForm::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {

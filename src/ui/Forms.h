@@ -178,6 +178,15 @@ class TForm : public TObject {
   void SetMessageHandler(UINT message, TMessageEvent handler);
   void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
+  // A hook in front of the form's window procedure, for a control that must see a message its
+  // form receives (a top-level window's system notices, say): it sees every message first and
+  // gives true, with the result, to take it, false to pass it on. Hooks added later run before
+  // those added earlier; removing one (by the number AddWindowHook gave) puts the chain back.
+  using TWindowHook =
+      std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+  int AddWindowHook(TWindowHook hook);
+  void RemoveWindowHook(int hook);
+
   void Invalidate();
   void Repaint();
 
@@ -235,6 +244,8 @@ class TForm : public TObject {
   std::set<int> FRunTimeIds;
   TFocusTracker FFocus{*this};
   std::map<UINT, TMessageEvent> FMessageHandlers;
+  std::vector<std::pair<int, std::shared_ptr<TWindowHook>>> FWindowHooks;
+  int FLastWindowHook = 0;
 };
 
 // Follows the mouse over the forms of the program: which control is under it (firing its

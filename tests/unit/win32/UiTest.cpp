@@ -362,3 +362,82 @@ TEST_F(UiTest, TheFocusTrackerForgetsHiddenControlsAndFindsTheUsableDefaultButto
 }
 
 }  // namespace
+
+namespace {
+
+// A tree that tells of its window's recreation.
+class TRecreatedTree : public TTreeView {
+ public:
+  using TTreeView::TTreeView;
+  std::vector<std::string> Calls;
+  int Deleted = 0;
+
+ protected:
+  void Deletion(TTreeNode&) override { ++Deleted; }
+  void DestroyWnd() override {
+    Calls.push_back("destroy " + std::to_string(Count()));
+    TTreeView::DestroyWnd();
+  }
+  void CreateWnd() override {
+    Calls.push_back("create " + std::to_string(Count()));
+    AddChild(nullptr, "again");
+  }
+};
+
+TEST_F(UiTest, ATreeRecreatesItsWindowWithItsSettingsAndTellsWhatItHeld) {
+  TImageList images;
+  auto tree = std::make_unique<TRecreatedTree>(Form, 140);
+  tree->SetBounds(5, 6, 100, 120);
+  tree->SetImages(&images);
+  tree->SetReadOnly(true);
+  tree->SetIndent(23);
+  TTreeNode& top = tree->AddChild(nullptr, "top");
+  tree->AddChild(&top, "child");
+  HWND old = tree->Handle();
+  const LONG style = GetWindowLongA(old, GWL_STYLE);
+  tree->RecreateWnd();
+  EXPECT_FALSE(IsWindow(old));
+  ASSERT_TRUE(IsWindow(tree->Handle()));
+  EXPECT_EQ(GetDlgCtrlID(tree->Handle()), 140);
+  EXPECT_EQ(TControl::FromHandle(tree->Handle()), tree.get());
+  EXPECT_EQ(GetWindowLongA(tree->Handle(), GWL_STYLE), style);
+  EXPECT_EQ(TreeView_GetImageList(tree->Handle(), TVSIL_NORMAL), images.Handle());
+  EXPECT_EQ(TreeView_GetIndent(tree->Handle()), 23u);
+  EXPECT_EQ(tree->Calls, (std::vector<std::string>{"destroy 2", "create 0"}));
+  EXPECT_EQ(tree->Deleted, 2);
+  ASSERT_EQ(tree->TopLevelNodes().size(), 1u);
+  EXPECT_EQ(tree->TopLevelNodes()[0]->Text(), "again");
+  tree->Clear();
+  EXPECT_EQ(tree->Deleted, 3);
+  tree.reset();
+}
+
+TEST_F(UiTest, WindowHooksSeeTheFormsMessagesFirstAndGoInAnyOrder) {
+  std::vector<std::string> seen;
+  Form.SetMessageHandler(WM_USER + 7, [&](WPARAM, LPARAM) { seen.push_back("form"); });
+  const int first = Form.AddWindowHook([&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (message != WM_USER + 7) return false;
+    seen.push_back("first");
+    result = 11;
+    return wParam == 1;
+  });
+  const int second = Form.AddWindowHook([&](UINT message, WPARAM, LPARAM, LRESULT&) {
+    if (message == WM_USER + 7) seen.push_back("second");
+    return false;
+  });
+  EXPECT_EQ(SendMessageA(Form.Handle(), WM_USER + 7, 1, 0), 11);
+  EXPECT_EQ(seen, (std::vector<std::string>{"second", "first"}));
+  seen.clear();
+  SendMessageA(Form.Handle(), WM_USER + 7, 0, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"second", "first", "form"}));
+  Form.RemoveWindowHook(first);
+  seen.clear();
+  SendMessageA(Form.Handle(), WM_USER + 7, 1, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"second", "form"}));
+  Form.RemoveWindowHook(second);
+  seen.clear();
+  SendMessageA(Form.Handle(), WM_USER + 7, 1, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"form"}));
+}
+
+}  // namespace
