@@ -3,9 +3,13 @@
 // type, toggle, hover and answer through the driver.
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "GalleryIds.h"
+#include "controls/win32/DirSel.h"
+#include "controls/win32/DirTree.h"
+#include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -296,10 +300,117 @@ class TFormGallery : public TForm {
   }
 };
 
+// The folder tree as a general component (every drive type, hidden folders, the share overlay,
+// dropped files) with the reads of each folder below the start folder counted, and the folder
+// dialog behind Browse.
+class TFormFolders : public TForm {
+ public:
+  explicit TFormFolders(const std::string& start) : TForm("TFormFolders") {
+    SetBorderStyle(TBorderStyle::bsSingle);
+    SetPosition(TPosition::poScreenCenter);
+    SetClientSize(460, 330);
+    SetCaption("Vantro folders");
+    StartPath = vantro::AnsiUpperCase(vantro::AddBackslash(start));
+
+    DirTreeFolders.SetBounds(7, 7, 260, 316);
+    DirTreeFolders.SetReadOnly(true);
+    DirTreeFolders.SetShowShareOverlay(true);
+    DirTreeFolders.SetAcceptDropFiles(true);
+    if (!start.empty()) DirTreeFolders.SetInitialDirectory(start);
+    DirTreeFolders.OnFindDir = Bind(this, &TFormFolders::FindDir);
+    DirTreeFolders.OnChange = [this](TObject&, TTreeNode*) {
+      LabelSelected.SetCaption("Selected: " + DirTreeFolders.SelectedPath());
+    };
+    DirTreeFolders.OnDropFiles = [this](TObject&, int, int, const std::string& folder,
+                                        const std::vector<std::string>& files, TShiftState) {
+      LabelChosen.SetCaption("Dropped " + std::to_string(files.size()) + " on " + folder);
+    };
+
+    LabelReads.SetAutoSize(false);
+    LabelReads.SetWordWrap(true);
+    LabelReads.SetBounds(274, 7, 179, 120);
+    LabelSelected.SetAutoSize(false);
+    LabelSelected.SetWordWrap(true);
+    LabelSelected.SetBounds(274, 133, 179, 60);
+    LabelChosen.SetAutoSize(false);
+    LabelChosen.SetWordWrap(true);
+    LabelChosen.SetBounds(274, 199, 179, 45);
+    LabelChosen.SetCaption("Chosen: none yet");
+    CheckHidden.SetBounds(274, 250, 179, 17);
+    CheckHidden.SetCaption("Show &hidden and system");
+    CheckHidden.SetChecked(true);
+    CheckHidden.OnClick = [this](TObject&) {
+      DirTreeFolders.SetDirTypes(CheckHidden.Checked() ? vantro::dtNormal | vantro::dtAll
+                                                       : vantro::dtArchive | vantro::dtNormal);
+    };
+    BtnRefresh.SetBounds(274, 270, 88, 25);
+    BtnRefresh.SetCaption("&Refresh");
+    BtnRefresh.OnClick = [this](TObject&) {
+      LabelRefresh.SetCaption(DirTreeFolders.RefreshDrives() ? "Drives changed"
+                                                             : "Drives unchanged");
+    };
+    BtnBrowse.SetBounds(365, 270, 88, 25);
+    BtnBrowse.SetCaption("&Browse...");
+    BtnBrowse.SetDefault(true);
+    BtnBrowse.OnClick = [this](TObject&) {
+      const std::string folder = DirTreeFolders.SelectedPath();
+      const auto chosen =
+          vantro::FormDirSel().Execute("Choose a folder", folder == "?" ? "" : folder);
+      LabelChosen.SetCaption(chosen ? "Chosen: " + *chosen : "Chosen: none");
+    };
+    LabelRefresh.SetBounds(274, 303, 0, 0);
+    SetTabOrder({&DirTreeFolders, &CheckHidden, &BtnRefresh, &BtnBrowse});
+    SetActiveControl(&DirTreeFolders);
+    DirTreeFolders.Loaded();
+    ShowReads();
+  }
+
+  vantro::TDirTree DirTreeFolders{*this, ids::DirTreeFolders};
+  TLabel LabelReads{*this, ids::LabelReads};
+  TLabel LabelSelected{*this, ids::LabelSelected};
+  TLabel LabelChosen{*this, ids::LabelChosen};
+  TCheckBox CheckHidden{*this, ids::CheckHidden};
+  TButton BtnRefresh{*this, ids::BtnRefresh};
+  TButton BtnBrowse{*this, ids::BtnBrowse};
+  TLabel LabelRefresh{*this, ids::LabelRefresh};
+
+ private:
+  // Lists a folder through the file system as the tree itself would, counting the listings of
+  // the folders below the start folder ("NAME\=count" each, in name order).
+  void FindDir(TObject&, const std::string& path, vantro::TDirRec& rec, int& result, bool first) {
+    if (first) {
+      if (!StartPath.empty() && path.size() > StartPath.size() &&
+          path.compare(0, StartPath.size(), StartPath) == 0) {
+        ++Reads[path.substr(StartPath.size())];
+        ShowReads();
+      }
+      rec.FindHandle = FindFirstFileA((path + "*.*").c_str(), &rec.FindData);
+      result = rec.FindHandle == INVALID_HANDLE_VALUE ? 1 : 0;
+    } else {
+      result = FindNextFileA(rec.FindHandle, &rec.FindData) ? 0 : 1;
+    }
+    rec.Attr = rec.FindData.dwFileAttributes;
+    rec.Name = rec.FindData.cFileName;
+  }
+
+  void ShowReads() {
+    std::string text = "Reads:";
+    for (const auto& [path, count] : Reads) text += " " + path + "=" + std::to_string(count);
+    LabelReads.SetCaption(text);
+  }
+
+  std::string StartPath;
+  std::map<std::string, int> Reads;
+};
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Application.SetTitle("Gallery title");
+  if (__argc >= 2 && std::string(__argv[1]) == "/folders") {
+    Application.CreateForm<TFormFolders>(__argc >= 3 ? std::string(__argv[2]) : std::string());
+    return Application.Run();
+  }
   auto& gallery = Application.CreateForm<TFormGallery>();
   gallery.Dialog = &Application.CreateForm<TFormDialog>();
   return Application.Run();

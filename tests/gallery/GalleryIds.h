@@ -33,6 +33,16 @@ inline constexpr int EditValue = 201;
 inline constexpr int BtnOK = 202;
 inline constexpr int BtnCancel = 203;
 
+// TFormFolders, the folder tree's gallery (gallery.exe /folders [START]).
+inline constexpr int DirTreeFolders = 401;
+inline constexpr int LabelReads = 402;
+inline constexpr int LabelSelected = 403;
+inline constexpr int LabelChosen = 404;
+inline constexpr int CheckHidden = 405;
+inline constexpr int BtnBrowse = 406;
+inline constexpr int BtnRefresh = 407;
+inline constexpr int LabelRefresh = 408;
+
 // What the gallery posts to itself to show that a private message arrives.
 inline constexpr unsigned MessagePosted = 0x0400 + 1;  // WM_USER + 1
 
