@@ -286,11 +286,13 @@ struct TMountManagerDrive {
 constexpr DWORD kDefineUnixDrive =
     CTL_CODE(0x6D /* 'm' */, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
 
-bool DefineWineDrive(char letter, const std::string& hostFolder) {
+bool DefineWineDrive(char letter, const std::string& hostFolder, UINT type = DRIVE_FIXED,
+                     DWORD serial = 0) {
   std::string request(sizeof(TMountManagerDrive), '\0');
   TMountManagerDrive drive{};
   drive.Letter = static_cast<WCHAR>(letter - 'A' + 'a');
-  drive.Type = hostFolder.empty() ? DRIVE_NO_ROOT_DIR : DRIVE_FIXED;  // no root: removed
+  drive.Type = hostFolder.empty() ? DRIVE_NO_ROOT_DIR : type;  // no root: removed
+  drive.Serial = serial;
   if (!hostFolder.empty()) {
     drive.MountPoint = sizeof drive;
     request += hostFolder;
@@ -375,6 +377,116 @@ TEST_F(DirTreeTest, ADriveThatComesAndGoesIsFollowedThroughTheFormsDeviceNotices
   EXPECT_EQ(tree.TopLevelNodes().size(), before);
   EXPECT_NE(tree.SelectedPath().substr(0, 3), root);
   EXPECT_FALSE(tree.RefreshDrives());  // nothing more changed
+}
+
+// A medium as Wine shows a folder drive's volume: the serial number and label come from files in
+// its root, read when the drive is defined (so defining it again is putting in another medium).
+void WriteMedium(const std::string& root, const std::string& serial, const std::string& label) {
+  vantro::testing::WriteFile(root + "\\.windows-serial", serial + "\n");
+  vantro::testing::WriteFile(root + "\\.windows-label", label + "\n");
+}
+
+std::string HostPath(const std::string& path) {
+  using TUnixName = char*(__cdecl*)(const WCHAR*);
+  const auto unixName = reinterpret_cast<TUnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return {};
+  const std::wstring wide(path.begin(), path.end());
+  char* name = unixName(wide.c_str());
+  const std::string result = name ? name : "";
+  if (name) HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+TEST_F(DirTreeTest, AnotherMediumDiscardsWhatWasReadOfTheDrive) {
+  const std::string medium = Root + "\\Medium";
+  MakeFolder(medium + "\\First\\Inner");
+  WriteMedium(medium, "11111111", "FIRST");
+  const std::string host = HostPath(medium);
+  if (host.empty()) GTEST_SKIP() << "not under Wine";
+  ASSERT_TRUE(DefineWineDrive('T', host));
+  struct TUndefine {
+    ~TUndefine() { DefineWineDrive('T', ""); }
+  } undefine;
+
+  TDirTree tree(Form);
+  tree.SetDriveTypes(drtFixed);
+  tree.Loaded();
+  ui::TTreeNode* drive = tree.FindNode("T:\\");
+  ASSERT_NE(drive, nullptr);
+  EXPECT_EQ(drive->Text(), "FIRST (T:)");
+  EXPECT_EQ(tree.VolumeSerials('T'), 0x11111111);
+  tree.SelectPath("T:\\First\\Inner");
+  ASSERT_EQ(tree.SelectedPath(), "T:\\FIRST\\INNER\\");
+  std::vector<std::string> changes;
+  tree.OnChange = [&](ui::TObject&, ui::TTreeNode* node) {
+    changes.push_back(node && TDirTree::Entry(*node) ? TDirTree::Entry(*node)->Path : "none");
+  };
+
+  // Another medium: selecting a node of the drive drops the old medium's folders.
+  std::filesystem::remove_all(medium + "\\First");
+  MakeFolder(medium + "\\Second");
+  WriteMedium(medium, "22222222", "SECOND");
+  ASSERT_TRUE(DefineWineDrive('T', host));
+  tree.SetSelected(tree.FindNode("T:\\FIRST\\"));
+  drive = tree.FindNode("T:\\");
+  ASSERT_NE(drive, nullptr);
+  EXPECT_EQ(drive->Text(), "SECOND (T:)");
+  EXPECT_EQ(tree.VolumeSerials('T'), 0x22222222);
+  EXPECT_EQ(tree.FindNode("T:\\FIRST\\"), nullptr);
+  EXPECT_FALSE(TDirTree::Entry(*drive)->Read);
+  ASSERT_NE(drive->FirstChild(), nullptr);  // probed anew: it has a folder
+  EXPECT_EQ(changes, std::vector<std::string>{"T:\\"});
+  EXPECT_EQ(tree.LastPaths()['T'], "T:\\");
+  tree.SelectPath("T:\\Second");
+  EXPECT_EQ(tree.SelectedPath(), "T:\\SECOND\\");
+
+  // A third one, told by the system's device notice while nothing of the drive is touched.
+  WriteMedium(medium, "33333333", "THIRD");
+  ASSERT_TRUE(DefineWineDrive('T', host));
+  tree.SelectPath(Root);
+  changes.clear();
+  SendMessageA(Form.Handle(), WM_DEVICECHANGE, 0x8000 /* DBT_DEVICEARRIVAL */, 0);
+  EXPECT_EQ(tree.FindNode("T:\\")->Text(), "THIRD (T:)");
+  EXPECT_EQ(tree.FindNode("T:\\SECOND\\"), nullptr);
+  EXPECT_EQ(changes, std::vector<std::string>{RootPath});  // the selection is told again
+}
+
+TEST_F(DirTreeTest, ARemovableDriveKeepsItsButtonAndTheShellsNameUntilItIsOpened) {
+  const std::string medium = Root + "\\Removable";
+  MakeFolder(medium + "\\Only");
+  WriteMedium(medium, "44444444", "STICK");
+  const std::string host = HostPath(medium);
+  if (host.empty()) GTEST_SKIP() << "not under Wine";
+  ASSERT_TRUE(DefineWineDrive('U', host, DRIVE_REMOVABLE));
+  struct TUndefine {
+    ~TUndefine() { DefineWineDrive('U', ""); }
+  } undefine;
+
+  TDirTree tree(Form);
+  CountReads(tree);
+  tree.Loaded();
+  ui::TTreeNode* drive = tree.FindNode("U:\\");
+  ASSERT_NE(drive, nullptr);
+  SHFILEINFOA info{};
+  SHGetFileInfoA("U:\\", 0, &info, sizeof info, SHGFI_DISPLAYNAME);
+  EXPECT_EQ(drive->Text(), info.szDisplayName);
+  ASSERT_NE(drive->FirstChild(), nullptr);
+  EXPECT_EQ(TDirTree::Entry(*drive->FirstChild()), nullptr);
+  EXPECT_EQ(Reads.count("U:\\"), 0u);  // the medium is not touched
+  EXPECT_EQ(tree.VolumeSerials('U'), 0);
+  drive->Expand(false);
+  EXPECT_EQ(Reads["U:\\"], 1);
+  ASSERT_NE(tree.FindNode("U:\\ONLY\\"), nullptr);
+  // Selecting it the first time learns the serial and keeps what was read.
+  tree.SetSelected(tree.FindNode("U:\\ONLY\\"));
+  EXPECT_EQ(tree.VolumeSerials('U'), 0x44444444);
+  EXPECT_EQ(tree.SelectedPath(), "U:\\ONLY\\");
+
+  tree.SetDriveTypes(drtFixed);  // removable drives go
+  EXPECT_EQ(tree.FindNode("U:\\"), nullptr);
+  tree.SetDriveTypes(kAllDriveTypes);
+  EXPECT_NE(tree.FindNode("U:\\"), nullptr);
 }
 
 TEST_F(DirTreeTest, TheSelectionSurvivesARecreationAndEveryEntryIsReleased) {
