@@ -72,7 +72,11 @@ void TFormDirSel::DirTreeChange(ui::TObject&, ui::TTreeNode* node) {
 std::optional<std::string> TFormDirSel::Execute(const std::string& caption,
                                                 const std::string& folder) {
   SetCaption(caption);
-  Edit.SetText(folder);
+  // The same text as last time changes nothing in the edit, but the tree may have moved since.
+  if (Edit.Text() == folder)
+    EditChange(Edit);
+  else
+    Edit.SetText(folder);
   SetActiveControl(&Edit);
   if (ShowModal() != ui::mrOk) return std::nullopt;
   return Edit.Text();
