@@ -3,17 +3,15 @@
 #include <cstring>
 #include <vector>
 
+#include "model/SupportRoutines.h"
 #include "shared/win32/GuardedCall.h"
 
 namespace vantro {
 
 namespace {
 
-constexpr std::array<const char*, kSupportRoutineCount> kRoutineNames = {
-    "AllowInstallation",     "GetSystemFolders", "GetInstallFolders",
-    "GetComponentSelection", "InitIdentity",     "LoadIdentity",
-    "ValidIdentity",         "SaveIdentity",     "FinishVantroment",
-};
+constexpr const auto& kRoutineNames = kSupportRoutineNames;
+static_assert(kRoutineNames.size() == kSupportRoutineCount);
 
 using TAllowInstallation = BOOL(WINAPI*)(HWND);
 using TGetFolders = void(WINAPI*)(char* buffer, int size);

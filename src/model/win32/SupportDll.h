@@ -28,7 +28,7 @@ enum class TSupportRoutine {
   SaveIdentity,
   FinishVantroment,
 };
-inline constexpr size_t kSupportRoutineCount = 9;
+inline constexpr size_t kSupportRoutineCount = 9;  // model/SupportRoutines.h names them
 
 // The exported name of a routine.
 const char* SupportRoutineName(TSupportRoutine routine);

@@ -61,6 +61,8 @@ int Build(int argc, char** argv) {
                          : (std::filesystem::path(project).parent_path() / "SETUP.EXE").string();
   const vantroit::TProject loaded =
       vantroit::LoadProject(project, vantroit::FindUninstaller(argv[0]));
+  for (const std::string& warning : loaded.Warnings)
+    std::fprintf(stderr, "vantroit build: warning: %s\n", warning.c_str());
   vantroit::TPackageWriter writer;
   writer.Threads = threads;
   vantroit::ApplyProject(loaded, writer);

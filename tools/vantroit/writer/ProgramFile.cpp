@@ -48,6 +48,7 @@ TProgramFile::TProgramFile(std::string_view bytes) : Bytes(bytes) {
   Machine = UInt16At(fileHeader, "machine");
   const uint32_t sectionCount = UInt16At(fileHeader + 2, "section count");
   OptionalSize = UInt16At(fileHeader + 16, "optional header size");
+  Characteristics = UInt16At(fileHeader + 18, "characteristics");
   OptionalHeader = static_cast<uint32_t>(fileHeader + FileHeaderSize);
   // The fields up to the directory count of a 32-bit program, which every program has.
   if (OptionalSize < 96)
@@ -80,6 +81,28 @@ TProgramFile::TProgramFile(std::string_view bytes) : Bytes(bytes) {
     section.RawSize = UInt32At(at + 16, "section table");
     section.RawOffset = UInt32At(at + 20, "section table");
   }
+}
+
+std::vector<std::string> TProgramFile::ExportedNames() const {
+  std::vector<std::string> names;
+  if (Directories.size() <= ExportDirectory || Directories[ExportDirectory].Address == 0)
+    return names;
+  const std::optional<uint64_t> directory = FileOffset(Directories[ExportDirectory].Address);
+  if (!directory) throw EProgramFileError("its export directory lies outside its sections");
+  const uint32_t count = UInt32At(*directory + 24, "export directory");
+  const uint32_t tableAddress = UInt32At(*directory + 32, "export directory");
+  if (count == 0) return names;
+  const std::optional<uint64_t> table = FileOffset(tableAddress);
+  if (!table) throw EProgramFileError("its export name table lies outside its sections");
+  Need(*table, uint64_t(count) * 4, "export name table");
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::optional<uint64_t> name = FileOffset(UInt32At(*table + 4 * i, "export name"));
+    if (!name) throw EProgramFileError("an export name lies outside its sections");
+    const size_t end = Bytes.find('\0', *name);
+    if (end == std::string_view::npos) throw EProgramFileError("an export name has no end");
+    names.emplace_back(Bytes.substr(*name, end - *name));
+  }
+  return names;
 }
 
 std::optional<uint64_t> TProgramFile::FileOffset(uint32_t address) const {

@@ -9,6 +9,7 @@
 #include "shared/Format.h"
 #include "shared/TextLines.h"
 #include "vantroit/writer/CatalogProject.h"
+#include "vantroit/writer/SupportDllCheck.h"
 #include "vantroit/writer/Windows1252.h"
 
 namespace vantroit {
@@ -58,12 +59,16 @@ std::string PackageName(const TProjectTable& table, std::string_view key, const 
 TProjectTable::TProjectTable(std::string file, std::string name, const toml::table* table)
     : FilePath(std::move(file)), Name(std::move(name)), Data(table) {}
 
-void TProjectTable::Fail(std::string_view key, const std::string& problem) const {
+std::string TProjectTable::Where(std::string_view key) const {
   const toml::node* node = Node(key);
   if (!node && Data) node = Data;
   const std::string where =
       Name.empty() ? std::string(key) : Name + (key.empty() ? "" : "." + std::string(key));
-  throw EProjectError(FilePath + LineOf(node) + ": " + where + ": " + problem);
+  return FilePath + LineOf(node) + ": " + where;
+}
+
+void TProjectTable::Fail(std::string_view key, const std::string& problem) const {
+  throw EProjectError(Where(key) + ": " + problem);
 }
 
 const toml::node* TProjectTable::Node(std::string_view key) const {
@@ -261,6 +266,15 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
     path = resolve(file);
     s.*role.ScriptField = PackageName(table, role.ProjectKey, file);
     if (!std::filesystem::is_regular_file(path)) table.Fail(role.ProjectKey, "no file " + path);
+    if (role.Kind == vantro::TSupportFile::SupportDll) {
+      try {
+        for (const std::string& warning :
+             CheckSupportDll(ReadWholeFile(path, table.Where(role.ProjectKey))))
+          project.Warnings.push_back(table.Where(role.ProjectKey) + ": " + path + " " + warning);
+      } catch (const ESupportDllError& error) {
+        table.Fail(role.ProjectKey, path + " " + error.what());
+      }
+    }
   };
   for (const vantro::TSupportFileInfo& role : vantro::kSupportFiles)
     if (role.ProjectTable == "support_files") takeSupportFile(support, role);

@@ -63,6 +63,8 @@ class TProjectTable {
   void AllowOnly(std::initializer_list<std::string_view> keys, std::string_view section) const;
 
   [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
+  // "file:line: table.key", as errors and warnings begin.
+  std::string Where(std::string_view key) const;
 
   const std::string& File() const { return FilePath; }
   // The table's place in the project, as errors name it ("components[1].folders[0]").
@@ -90,6 +92,9 @@ struct TProject {
   // Files for the support file roles (vantro::kSupportFiles); empty = none. Their package names
   // are their file names.
   std::string SupportFiles[vantro::kSupportFileKinds];
+  // What the project may have meant otherwise, each beginning with the file, line and key; the
+  // package is written all the same.
+  std::vector<std::string> Warnings;
   // The catalog tables (vantroit/writer/CatalogProject.h); null when the project has none.
   std::shared_ptr<const TCatalogProject> Catalog;
 };
