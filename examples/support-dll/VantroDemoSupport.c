@@ -149,7 +149,7 @@ void WINAPI GetSystemFolders(char* buffer, int size) {
 }
 
 void WINAPI GetInstallFolders(char* buffer, int size) {
-  static const char folders[] = "%DATA%|Data folder|%COMMONAPPDATA%\\Bexlow\\Vantro Demo|";
+  static const char folders[] = "%DATA%|Data folder|%COMMONAPPDATA%\\Vantro Demo|";
   Trace("GetInstallFolders(%d)", size);
   if ((int)sizeof folders <= size) lstrcpyA(buffer, folders);
 }

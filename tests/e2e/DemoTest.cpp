@@ -2,11 +2,13 @@
 // examples/demo/project.toml by this build's vantroit.exe, installed with Setup.exe through the
 // wizard and found file by file against the folders it was taken from, then removed by
 // UnVantro.exe, started with the command line the uninstall registration stores, and the prefix
-// compared with its state before the installation.
+// compared with its state before the installation. Its support DLL (examples/support-dll/) is
+// followed through its trace, which it writes with OutputDebugStringA, and through what it does.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,8 +37,14 @@ const std::string kApp = "C:\\Program Files\\Vantro Demo";
 const std::string kCommon = "C:\\Program Files\\Common Files\\Bexlow";
 const std::string kTitle = "Bexlow Sample Software Vantro Demo 1.0";
 const std::string kProgram = kApp + "\\VantroDemo.exe";
+const std::string kData = "C:\\ProgramData\\Vantro Demo";
+const std::string kRegistration = "Software\\Bexlow\\Vantro Demo\\Registration";
 // The demo program's line that says what it was started with (examples/demo/program/).
 constexpr int kDemoStartedWith = 101;
+// How the demo's support DLL begins its trace lines.
+const std::string kTrace = "VantroDemoSupport: ";
+// A serial number the demo's support DLL takes (its last digit checks the others).
+const std::string kSerial = "2026-1228";
 
 // Every file below a folder, by its path below it, with its content.
 void CollectTree(const std::string& folder, const std::string& below,
@@ -93,6 +101,35 @@ bool Shown(HWND window, int id) {
   return control.Visible && control.Enabled;
 }
 
+bool OnIdentityPage(HWND window) {
+  return reinterpret_cast<uintptr_t>(GetPropA(window, ids::PageProperty)) ==
+         static_cast<uintptr_t>(vantro::TSetupPage::Identity) + 1;
+}
+
+// The edits of the identity page, top to bottom.
+std::vector<TControl> IdentityEdits(HWND window) {
+  std::vector<TControl> edits;
+  for (const TControl& control : Controls(window))
+    if (control.Id >= ids::FirstRunTimeId && control.Id <= ids::LastRunTimeId &&
+        control.Class == "Edit" && control.Visible)
+      edits.push_back(control);
+  std::sort(edits.begin(), edits.end(),
+            [](const TControl& a, const TControl& b) { return a.Bounds.top < b.Bounds.top; });
+  return edits;
+}
+
+std::vector<std::string> IdentityTexts(HWND window) {
+  std::vector<std::string> texts;
+  for (const TControl& edit : IdentityEdits(window)) texts.push_back(edit.Text);
+  return texts;
+}
+
+void EnterIdentity(HWND window, const std::vector<std::string>& texts) {
+  const std::vector<TControl> edits = IdentityEdits(window);
+  ASSERT_EQ(edits.size(), texts.size());
+  for (size_t i = 0; i < edits.size(); ++i) SetText(window, edits[i].Id, texts[i]);
+}
+
 // The uninstaller's path and the log's, from the command line the registration stores.
 struct TRegisteredCommand {
   std::string Program;
@@ -115,8 +152,7 @@ class DemoTest : public testing::Test {
     Before = vantro::testing::Snapshot();
   }
 
-  // Installs as a user who takes the defaults: Install, the licence accepted, the done page.
-  HWND StartAndInstall() {
+  HWND StartAndAcceptTheLicense() {
     Setup = StartSetup(Package);
     const HWND window = WaitForSetupWindow(Setup);
     WindowText(window);  // answered once the message loop runs
@@ -124,6 +160,17 @@ class DemoTest : public testing::Test {
     EXPECT_TRUE(WaitFor(window, [&] { return Shown(window, ids::BtnLicenseYes); }))
         << SaveShot("demo-no-license-page");
     Click(window, ids::BtnLicenseYes);
+    EXPECT_TRUE(WaitFor(window, [&] { return OnIdentityPage(window); }))
+        << SaveShot("demo-no-identity-page");
+    return window;
+  }
+
+  // Installs as a user who takes the defaults: Install, the licence accepted, a name and a valid
+  // serial number, the done page.
+  HWND StartAndInstall() {
+    const HWND window = StartAndAcceptTheLicense();
+    EnterIdentity(window, {"Ada Lovelace", "", kSerial});
+    Click(window, ids::BtnProceed);
     return window;
   }
 
@@ -220,6 +267,9 @@ TEST_F(DemoTest, InstallsWhatItsProjectNamesAndTheUninstallersWindowRemovesIt) {
   const std::string shared = kCommon + "\\bexlow-samples.txt";
   EXPECT_EQ(ReadWholeFile(shared), ReadWholeFile(kDemo + "\\files\\common\\bexlow-samples.txt"));
   EXPECT_EQ(SharedCount(shared), 1u);
+  // In the folder the support DLL added below the common application data.
+  EXPECT_EQ(ReadWholeFile(kData + "\\defaults.ini"),
+            ReadWholeFile(kDemo + "\\files\\data\\defaults.ini"));
 
   // The log: the command line, and the program menu folder, where the shortcuts are.
   const vantro::TInstallLogData log = vantro::ReadInstallLog(ReadWholeFile(kApp + "\\Vantro.log"));
@@ -298,6 +348,135 @@ TEST_F(DemoTest, SilentRemovalPutsThePrefixBack) {
   EXPECT_EQ(TProcess::Start(command.Program, {"/S", command.Log}).WaitForExit(seconds(60)),
             DWORD(TUninstallExit::Removed));
   EXPECT_EQ(DifferenceAfterRestart(), "");
+}
+
+// Without Internet Explorer's key the support DLL refuses the installation: it says why, in a box
+// that the setup window owns, and Setup ends before anything is read or installed.
+TEST_F(DemoTest, TheSupportDllRefusesAMachineWithoutThePrerequisite) {
+  ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer"),
+            ERROR_SUCCESS);
+  const TDebugOutput trace;
+  Setup = StartSetup(Package);
+  const HWND window = WaitForSetupWindow(Setup);
+  const TMessageBox box = Setup.WaitForMessageBox();
+  EXPECT_EQ(box.Caption, "Vantro Demo Setup");
+  EXPECT_EQ(box.Text,
+            "Vantro Demo needs Internet Explorer 4.0 or later, which this computer does not "
+            "have.\r\rPlease install it first, then run this setup again.");
+  EXPECT_EQ(GetWindow(box.Handle, GW_OWNER), window);
+  SaveShot("demo-support-dll-refuses");
+  Press(box, IDOK);
+  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(trace.Lines(Setup.Id(), kTrace), std::vector<std::string>{"AllowInstallation(window)"});
+  EXPECT_FALSE(FileExists(kApp));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRegistration));
+}
+
+// Each routine of the demo's support DLL at its point, with what it was given, and what it did:
+// the data folder, the identity page filled from whom Windows is registered to, the serial
+// number refused until it is valid (the page showing the DLL's corrections), the registration
+// saved with the log's path as the marker of a finished installation; then an update, which
+// fills the page from that registration and keeps the example documents; then the removal,
+// which takes the registration away.
+TEST_F(DemoTest, TheSupportDllTakesPartFromTheFirstInstallationToTheRemoval) {
+  SetStringValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion",
+                 "RegisteredOwner", "Ada Lovelace");
+  const TDebugOutput trace;
+  HWND window = StartAndAcceptTheLicense();
+  EXPECT_EQ(IdentityTexts(window), (std::vector<std::string>{"Ada Lovelace", "", ""}));
+  SaveShot("demo-identity-page");
+
+  const struct {
+    std::vector<std::string> Entered;
+    std::string Message;
+    std::vector<std::string> Shown;  // after the refusal: what the DLL left in the fields
+  } refused[] = {
+      {{" ", "Analytical Engines", kSerial},
+       "Please enter your name.",
+       {"", "Analytical Engines", kSerial}},
+      {{" Ada Lovelace ", "Analytical Engines", "2026-128"},
+       "A serial number has eight digits, in two groups of four: 1234-5678.",
+       {"Ada Lovelace", "Analytical Engines", "2026-128"}},
+      {{"Ada Lovelace", "Analytical Engines", "2026-12A8"},
+       "A serial number has digits only, in two groups of four: 1234-5678.",
+       {"Ada Lovelace", "Analytical Engines", "2026-12A8"}},
+      {{"Ada Lovelace", "Analytical Engines", "2026 1229"},
+       "This serial number is not valid: a digit may be mistyped. Please compare it with the one "
+       "on your licence certificate.",
+       {"Ada Lovelace", "Analytical Engines", "2026-1229"}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Entered[2]);
+    EnterIdentity(window, c.Entered);
+    Click(window, ids::BtnProceed);
+    const TMessageBox box = Setup.WaitForMessageBox();
+    EXPECT_EQ(box.Caption, "Vantro Demo Setup");
+    EXPECT_EQ(box.Text, c.Message);
+    EXPECT_EQ(GetWindow(box.Handle, GW_OWNER), window);
+    if (&c == &refused[3]) SaveShot("demo-identity-refused");
+    Press(box, IDOK);
+    ASSERT_TRUE(WaitFor(window, [&] { return !IsWindow(box.Handle); }));
+    EXPECT_TRUE(OnIdentityPage(window));
+    EXPECT_EQ(IdentityTexts(window), c.Shown);
+  }
+  EnterIdentity(window, {"Ada Lovelace", "Analytical Engines", "20261228"});
+  Click(window, ids::BtnProceed);
+  ASSERT_TRUE(WaitFor(
+      window, [&] { return Control(window, ids::BtnDone).Visible; }, seconds(120)))
+      << SaveShot("demo-no-done-page");
+  const std::string log = kApp + "\\Vantro.log";
+  ASSERT_TRUE(trace.WaitForLine(Setup.Id(), kTrace, "FinishVantroment("));
+  EXPECT_EQ(trace.Lines(Setup.Id(), kTrace),
+            (std::vector<std::string>{
+                "AllowInstallation(window)",
+                "GetSystemFolders(32768)",
+                "GetInstallFolders(32768)",
+                "GetComponentSelection(Vantro Demo, optional 0, selected -1, installed before 0)",
+                "GetComponentSelection(Example documents, optional -1, selected -1, installed "
+                "before 0)",
+                "InitIdentity(Bexlow Sample Software, Vantro Demo, 1.0)",
+                "LoadIdentity(, , , (null))",
+                "ValidIdentity( , Analytical Engines, 2026-1228, (null))",
+                "ValidIdentity( Ada Lovelace , Analytical Engines, 2026-128, (null))",
+                "ValidIdentity(Ada Lovelace, Analytical Engines, 2026-12A8, (null))",
+                "ValidIdentity(Ada Lovelace, Analytical Engines, 2026 1229, (null))",
+                "ValidIdentity(Ada Lovelace, Analytical Engines, 20261228, (null))",
+                "SaveIdentity(Ada Lovelace, Analytical Engines, 2026-1228, (null))",
+                "FinishVantroment(" + log + ")",
+            }));
+  for (const auto& [name, value] :
+       {std::pair{"Name", "Ada Lovelace"}, std::pair{"Company", "Analytical Engines"},
+        std::pair{"Serial number", kSerial.c_str()}, std::pair{"Version", "1.0"},
+        std::pair{"Installed", log.c_str()}})
+    EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, kRegistration, name), value) << name;
+  // The %DATA% folder, as the DLL's two folder texts make it.
+  const vantro::TInstallLogData logData = vantro::ReadInstallLog(ReadWholeFile(log));
+  ASSERT_EQ(logData.Head.Folders.size(), 4u);
+  EXPECT_EQ(logData.Head.Folders[3].Name, "%DATA%");
+  EXPECT_EQ(logData.Head.Folders[3].Path, kData);
+  EXPECT_TRUE(FileExists(kData + "\\defaults.ini"));
+  LeaveThroughDone(window);
+  CloseMenuFolderWindow();
+
+  // An update: the page shows the registration, and the example documents, installed before,
+  // stay installed (no component is left to choose).
+  window = StartAndAcceptTheLicense();
+  EXPECT_EQ(IdentityTexts(window),
+            (std::vector<std::string>{"Ada Lovelace", "Analytical Engines", kSerial}));
+  const DWORD update = Setup.Id();
+  Click(window, ids::BtnAbort);
+  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  const std::vector<std::string> updateLines = trace.Lines(update, kTrace);
+  ASSERT_GE(updateLines.size(), 5u);
+  EXPECT_EQ(updateLines[4],
+            "GetComponentSelection(Example documents, optional -1, selected -1, installed before "
+            "-1)");
+
+  const TRegisteredCommand command = RegisteredUninstall();
+  EXPECT_EQ(TProcess::Start(command.Program, {"/S", command.Log}).WaitForExit(seconds(60)),
+            DWORD(TUninstallExit::Removed));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRegistration));
+  EXPECT_FALSE(FileExists(kData));
 }
 
 // A stored file in the middle of the run's order is damaged: the run asks whether to go on, and No

@@ -71,12 +71,15 @@ TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
   EXPECT_EQ(json["Script"]["AppFolder"], "%PROGRAMFILES%\\Vantro Demo");
   EXPECT_EQ(json["PaintGradient"], 1);
   EXPECT_EQ(json["UseBackground"], 0);
-  ASSERT_EQ(json["SupportFiles"].size(), 3u);
-  const char* const names[] = {"demo.ico", "readme.txt", "license.txt"};
-  for (size_t i = 0; i < 3; ++i) {
-    const std::string content =
-        ReadFile((std::filesystem::path(DemoFolder()) / "files" / names[i]).string());
-    EXPECT_EQ(json["SupportFiles"][i]["Name"], names[i]);
+  const std::filesystem::path demo = DemoFolder();
+  const std::filesystem::path supportFiles[] = {
+      demo / "files" / "demo.ico", demo / "files" / "readme.txt", demo / "files" / "license.txt",
+      demo / ".." / ".." / "build" / "win32" / "demo" / "VantroDemoSupport.dll"};
+  ASSERT_EQ(json["SupportFiles"].size(), std::size(supportFiles));
+  for (size_t i = 0; i < std::size(supportFiles); ++i) {
+    const std::string content = ReadFile(supportFiles[i].string());
+    const std::string name = supportFiles[i].filename().string();
+    EXPECT_EQ(json["SupportFiles"][i]["Name"], name);
     EXPECT_EQ(json["SupportFiles"][i]["Size"], content.size());
     EXPECT_EQ(json["SupportFiles"][i]["Crc"],
               vantro::UpdateCrc32(content.data(), static_cast<uint16_t>(content.size()), 0));

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace vantro::e2e {
 
@@ -477,6 +479,13 @@ void Type(HWND window, int id, const std::string& text) {
   for (unsigned char c : text) SendChecked(edit.Handle, WM_CHAR, c, 1);
 }
 
+void SetText(HWND window, int id, const std::string& text) {
+  const TControl edit = Control(window, id);
+  if (!edit.Visible || !edit.Enabled)
+    throw EDriverError("control " + std::to_string(id) + " is hidden or disabled");
+  SendChecked(edit.Handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 namespace {
 
 // Mouse input goes through the system's input queue, as a real mouse's does, so that moves and
@@ -708,6 +717,76 @@ void SaveScreenshot(const std::string& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path.c_str(), "wb"), fclose);
   if (!file || fwrite(png.data(), 1, png.size(), file.get()) != png.size())
     throw EDriverError("cannot write " + path);
+}
+
+}  // namespace vantro::e2e
+
+namespace vantro::e2e {
+
+struct TDebugOutput::TState {
+  static constexpr DWORD kBufferSize = 4096;  // the process id, then the text and its NUL
+
+  TKernelHandle BufferReady, DataReady, Stop, Mapping;
+  const char* View = nullptr;
+  std::thread Listener;
+  mutable std::mutex Mutex;
+  std::vector<std::pair<DWORD, std::string>> Received;
+
+  void Listen() {
+    const HANDLE waits[] = {DataReady.Get(), Stop.Get()};
+    SetEvent(BufferReady.Get());
+    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+      DWORD writer = 0;
+      std::memcpy(&writer, View, sizeof writer);
+      std::string text(View + sizeof writer, strnlen(View + sizeof writer, kBufferSize - 4));
+      {
+        const std::lock_guard<std::mutex> lock(Mutex);
+        Received.emplace_back(writer, std::move(text));
+      }
+      SetEvent(BufferReady.Get());
+    }
+  }
+};
+
+TDebugOutput::TDebugOutput() : State(std::make_unique<TState>()) {
+  TState& s = *State;
+  s.BufferReady.Reset(CreateEventA(nullptr, FALSE, FALSE, "DBWIN_BUFFER_READY"));
+  const bool taken = GetLastError() == ERROR_ALREADY_EXISTS;
+  s.DataReady.Reset(CreateEventA(nullptr, FALSE, FALSE, "DBWIN_DATA_READY"));
+  s.Stop.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  s.Mapping.Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                     TState::kBufferSize, "DBWIN_BUFFER"));
+  if (!s.BufferReady || !s.DataReady || !s.Stop || !s.Mapping || taken)
+    throw EDriverError("cannot set up the debug output buffer (another monitor may hold it)");
+  s.View = static_cast<const char*>(MapViewOfFile(s.Mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+  if (!s.View) throw EDriverError("cannot map the debug output buffer");
+  s.Listener = std::thread([&s] { s.Listen(); });
+}
+
+TDebugOutput::~TDebugOutput() {
+  SetEvent(State->Stop.Get());
+  State->Listener.join();
+  UnmapViewOfFile(State->View);
+}
+
+std::vector<std::string> TDebugOutput::Lines(DWORD processId, const std::string& prefix) const {
+  std::vector<std::string> lines;
+  const std::lock_guard<std::mutex> lock(State->Mutex);
+  for (const auto& [writer, text] : State->Received)
+    if (writer == processId && text.rfind(prefix, 0) == 0)
+      lines.push_back(text.substr(prefix.size()));
+  return lines;
+}
+
+bool TDebugOutput::WaitForLine(DWORD processId, const std::string& prefix, const std::string& start,
+                               milliseconds timeout) const {
+  return WaitUntil(
+      [&] {
+        for (const std::string& line : Lines(processId, prefix))
+          if (line.rfind(start, 0) == 0) return true;
+        return false;
+      },
+      timeout);
 }
 
 }  // namespace vantro::e2e

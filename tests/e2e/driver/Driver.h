@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,6 +138,8 @@ void Click(HWND window, int id);
 void Press(const TMessageBox& box, int buttonId);
 // Types text into an edit character by character, as the keyboard would.
 void Type(HWND window, int id, const std::string& text);
+// Replaces the whole text of an edit, as pasting over its selected text would.
+void SetText(HWND window, int id, const std::string& text);
 // Moves the mouse over a point of a control (client coordinates of the control).
 void MoveMouse(HWND control, POINT point);
 // Presses and releases the left mouse button over a point of a control.
@@ -188,5 +191,28 @@ bool WaitUntil(Condition condition, milliseconds timeout = kDefaultTimeout) {
 
 // Saves the whole screen as a PNG file. Raises EDriverError when it cannot.
 void SaveScreenshot(const std::string& path);
+
+// What programs write with OutputDebugStringA while no debugger is attached, collected the way a
+// debug monitor collects it: each writer waits for the shared buffer to be free, fills it with
+// its process id and the text, and signals; the monitor copies the text out and frees the
+// buffer. One monitor at a time in a session (EDriverError when another holds the buffer).
+class TDebugOutput {
+ public:
+  TDebugOutput();
+  TDebugOutput(const TDebugOutput&) = delete;
+  TDebugOutput& operator=(const TDebugOutput&) = delete;
+  ~TDebugOutput();
+
+  // The texts one process wrote so far that begin with prefix, without it, in their order.
+  std::vector<std::string> Lines(DWORD processId, const std::string& prefix) const;
+  // Waits until that process has written a text beginning with prefix + start; false after the
+  // timeout.
+  bool WaitForLine(DWORD processId, const std::string& prefix, const std::string& start,
+                   milliseconds timeout = kDefaultTimeout) const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> State;
+};
 
 }  // namespace vantro::e2e

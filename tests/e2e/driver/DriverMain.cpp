@@ -5,10 +5,15 @@
 //   driver shoot FILE.png PROGRAM [ARGS...]   start PROGRAM, wait for its window, save the screen,
 //                                             close the window and wait for the program to end
 //   driver show PROGRAM [ARGS...]             start PROGRAM and list the controls of its window
-//   driver install SHOTS SETUP [PACKAGE]      install with Setup.exe as a user who takes the
+//   driver install SHOTS SETUP [PACKAGE] [--identity TEXTS]...
+//                                             install with Setup.exe as a user who takes the
 //                                             defaults: Install, the licence accepted, on to the
 //                                             done page and Done; screenshots SHOTS*.png. Without
-//                                             PACKAGE, SETUP is a SETUP.EXE that starts the engine
+//                                             PACKAGE, SETUP is a SETUP.EXE that starts the engine.
+//                                             Each --identity is one try on the identity page:
+//                                             the fields' texts, top to bottom, joined by "|"
+//   driver identity FILE.png SETUP PACKAGE    start Setup, go through the licence to the identity
+//                                             page, save the screen, and leave with Cancel
 //   driver uninstall SHOTS UNVANTRO ARGS...   start the uninstaller, answer Yes, then OK on its
 //                                             done message; screenshots SHOTS*.png
 //   driver close CLASS [FILE.png]             wait for a window of that class (any program), save
@@ -22,6 +27,7 @@
 // After <windows.h>, which Driver.h brings.
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +41,8 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: driver screenshot FILE.png | shoot FILE.png PROGRAM [ARGS...] | "
-      "show PROGRAM [ARGS...] | install SHOTS SETUP [PACKAGE] | uninstall SHOTS UNVANTRO ARGS... | "
+      "show PROGRAM [ARGS...] | install SHOTS SETUP [PACKAGE] [--identity TEXTS]... | "
+      "identity FILE.png SETUP PACKAGE | uninstall SHOTS UNVANTRO ARGS... | "
       "close CLASS [FILE.png] | measure SETUP PACKAGE\n",
       stderr);
   return 2;
@@ -74,6 +81,33 @@ bool HasMessageBox(const TProcess& process) {
 
 constexpr milliseconds kRunTimeout{120000};
 
+bool OnIdentityPage(HWND window) {
+  const auto page = reinterpret_cast<uintptr_t>(GetPropA(window, vantro::ids::PageProperty));
+  return page == static_cast<uintptr_t>(vantro::TSetupPage::Identity) + 1;
+}
+
+// The edits the identity page made, top to bottom.
+std::vector<TControl> IdentityEdits(HWND window) {
+  std::vector<TControl> edits;
+  for (const TControl& control : Controls(window))
+    if (control.Id >= vantro::ids::FirstRunTimeId && control.Id <= vantro::ids::LastRunTimeId &&
+        control.Class == "Edit" && control.Visible)
+      edits.push_back(control);
+  std::sort(edits.begin(), edits.end(),
+            [](const TControl& a, const TControl& b) { return a.Bounds.top < b.Bounds.top; });
+  return edits;
+}
+
+// Enters one try's texts ("Ada|Acme|1234-5678") into the identity page's fields.
+void EnterIdentity(HWND window, const std::string& texts) {
+  size_t start = 0;
+  for (const TControl& edit : IdentityEdits(window)) {
+    const size_t end = std::min(texts.find('|', start), texts.size());
+    SetText(window, edit.Id, start <= texts.size() ? texts.substr(start, end - start) : "");
+    start = end + 1;
+  }
+}
+
 // The engine that a SETUP.EXE started: its window belongs to that process, not to the stub.
 TProcess EngineOf(const TProcess& stub) {
   HWND window = nullptr;
@@ -88,7 +122,8 @@ TProcess EngineOf(const TProcess& stub) {
   return TProcess::Open(processId);
 }
 
-int Install(const std::string& shots, const std::string& setupPath, const std::string& package) {
+int Install(const std::string& shots, const std::string& setupPath, const std::string& package,
+            const std::vector<std::string>& identities) {
   TProcess started = TProcess::Start(
       setupPath, package.empty() ? std::vector<std::string>{} : std::vector<std::string>{package});
   TProcess engine = package.empty() ? EngineOf(started) : TProcess();
@@ -98,6 +133,8 @@ int Install(const std::string& shots, const std::string& setupPath, const std::s
   SaveScreenshot(shots + "setup-main.png");
   Click(window, vantro::ids::BtnInstall);
   bool licenseAccepted = false;
+  size_t tries = 0;
+  int messages = 0;
   // Each page shows after a click; the run itself answers no round trip until it is done.
   const bool done = WaitFor(
       window,
@@ -107,6 +144,7 @@ int Install(const std::string& shots, const std::string& setupPath, const std::s
           const TMessageBox box = setup.WaitForMessageBox();
           std::printf("setup asks: %s\n  answered %s\n", box.Text.c_str(),
                       HasButton(box, IDNO) ? "No" : "OK");
+          SaveScreenshot(shots + "setup-message-" + std::to_string(++messages) + ".png");
           Press(box, HasButton(box, IDNO) ? IDNO : IDOK);
           return false;
         }
@@ -116,6 +154,16 @@ int Install(const std::string& shots, const std::string& setupPath, const std::s
           SaveScreenshot(shots + "setup-license.png");
           Click(window, vantro::ids::BtnLicenseYes);
           licenseAccepted = true;
+        } else if (OnIdentityPage(window) && Shown(window, vantro::ids::BtnProceed)) {
+          if (tries == identities.size())
+            throw EDriverError("the identity page did not take the texts given");
+          std::printf("setup: identity page, entered %s\n", identities[tries].c_str());
+          EnterIdentity(window, identities[tries]);
+          SaveScreenshot(shots + "setup-identity-" + std::to_string(++tries) + ".png");
+          Click(window, vantro::ids::BtnProceed);
+          // The click is posted: wait until the support DLL answered, with a box or the run.
+          WaitUntil(
+              [&] { return !setup.Running() || HasMessageBox(setup) || !OnIdentityPage(window); });
         } else if (Shown(window, vantro::ids::BtnProceed)) {
           Click(window, vantro::ids::BtnProceed);
         }
@@ -130,6 +178,22 @@ int Install(const std::string& shots, const std::string& setupPath, const std::s
   }
   setup.WaitForExit();
   return static_cast<int>(started.WaitForExit());
+}
+
+// Goes to the identity page as a user does, saves the screen there, and cancels.
+int ShootIdentity(const std::string& shot, const std::string& setupPath,
+                  const std::string& package) {
+  TProcess setup = TProcess::Start(setupPath, {package});
+  const HWND window = setup.WaitForWindow("TFormSetup");
+  WindowText(window);  // answered once the message loop runs
+  Click(window, vantro::ids::BtnInstall);
+  if (WaitFor(window, [&] { return Shown(window, vantro::ids::BtnLicenseYes); }))
+    Click(window, vantro::ids::BtnLicenseYes);
+  if (!WaitFor(window, [&] { return OnIdentityPage(window); }))
+    throw EDriverError("setup showed no identity page");
+  SaveScreenshot(shot);
+  Click(window, vantro::ids::BtnAbort);
+  return static_cast<int>(setup.WaitForExit());
 }
 
 int Uninstall(const std::string& shots, const std::string& program,
@@ -219,8 +283,17 @@ int main(int argc, char** argv) {
       process.Terminate(0);
       return 0;
     }
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "install") == 0)
-      return Install(argv[2], argv[3], argc == 5 ? argv[4] : "");
+    if (argc >= 4 && std::strcmp(argv[1], "install") == 0) {
+      int next = 4;
+      const std::string package = next < argc && argv[next][0] != '-' ? argv[next++] : "";
+      std::vector<std::string> identities;
+      for (; next + 1 < argc && std::strcmp(argv[next], "--identity") == 0; next += 2)
+        identities.push_back(argv[next + 1]);
+      if (next != argc) return Usage();
+      return Install(argv[2], argv[3], package, identities);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "identity") == 0)
+      return ShootIdentity(argv[2], argv[3], argv[4]);
     if (argc >= 4 && std::strcmp(argv[1], "uninstall") == 0)
       return Uninstall(argv[2], argv[3], {argv + 4, argv + argc});
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "close") == 0)
