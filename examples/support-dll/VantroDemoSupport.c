@@ -77,8 +77,8 @@ static BOOL KeyExists(HKEY root, const char* path) {
 /* Reads a string value into a field buffer; leaves the buffer alone when the value is missing,
    no string, or too long for the field. */
 static void ReadField(HKEY key, const char* name, char* field) {
-  char value[VANTRO_IDENTITY_FIELD_SIZE];
-  DWORD type = 0, size = sizeof value - 1;
+  char value[VANTRO_IDENTITY_FIELD_SIZE + 1];
+  DWORD type = 0, size = VANTRO_IDENTITY_FIELD_SIZE; /* 127 characters and their NUL */
   if (!field || RegQueryValueExA(key, name, NULL, &type, (BYTE*)value, &size) != ERROR_SUCCESS ||
       type != REG_SZ)
     return;

@@ -367,6 +367,7 @@ TEST_F(DemoTest, TheSupportDllRefusesAMachineWithoutThePrerequisite) {
   SaveShot("demo-support-dll-refuses");
   Press(box, IDOK);
   EXPECT_EQ(Setup.WaitForExit(), 0u);
+  ASSERT_TRUE(trace.WaitForLine(Setup.Id(), kTrace, "AllowInstallation("));
   EXPECT_EQ(trace.Lines(Setup.Id(), kTrace), std::vector<std::string>{"AllowInstallation(window)"});
   EXPECT_FALSE(FileExists(kApp));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRegistration));
@@ -466,6 +467,7 @@ TEST_F(DemoTest, TheSupportDllTakesPartFromTheFirstInstallationToTheRemoval) {
   const DWORD update = Setup.Id();
   Click(window, ids::BtnAbort);
   EXPECT_EQ(Setup.WaitForExit(), 0u);
+  ASSERT_TRUE(trace.WaitForLine(update, kTrace, "LoadIdentity("));
   const std::vector<std::string> updateLines = trace.Lines(update, kTrace);
   ASSERT_GE(updateLines.size(), 5u);
   EXPECT_EQ(updateLines[4],
