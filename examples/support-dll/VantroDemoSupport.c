@@ -59,9 +59,21 @@ static void Trace(const char* format, ...) {
 
 static const char* OrNull(const char* text) { return text ? text : "(null)"; }
 
+/* Setup tells how it runs in VANTRO_SETUP_MODE: "windowed", "passive" or "silent". With nobody
+   at the screen a message box would wait for ever, so there the message goes to the trace only. */
+static BOOL Unattended(void) {
+  char mode[16] = "";
+  const DWORD length = GetEnvironmentVariableA("VANTRO_SETUP_MODE", mode, sizeof mode);
+  return length > 0 && length < sizeof mode && lstrcmpiA(mode, "windowed") != 0;
+}
+
 /* A message owned by Setup's window, which then takes no clicks until it is answered. The calls
    come on that window's thread, where it is the active window. */
 static void Say(HWND owner, const char* text, UINT icon) {
+  if (Unattended()) {
+    Trace("message (not shown, nobody at the screen): %s", text);
+    return;
+  }
   char caption[VANTRO_IDENTITY_FIELD_SIZE + 8];
   wsprintfA(caption, "%s Setup", productName);
   MessageBoxA(owner ? owner : GetActiveWindow(), text, caption, MB_OK | icon);
