@@ -366,7 +366,7 @@ TEST_F(DemoTest, TheSupportDllRefusesAMachineWithoutThePrerequisite) {
   EXPECT_EQ(GetWindow(box.Handle, GW_OWNER), window);
   SaveShot("demo-support-dll-refuses");
   Press(box, IDOK);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::NotStarted));
   ASSERT_TRUE(trace.WaitForLine(Setup.Id(), kTrace, "AllowInstallation("));
   EXPECT_EQ(trace.Lines(Setup.Id(), kTrace), std::vector<std::string>{"AllowInstallation(window)"});
   EXPECT_FALSE(FileExists(kApp));
@@ -466,7 +466,7 @@ TEST_F(DemoTest, TheSupportDllTakesPartFromTheFirstInstallationToTheRemoval) {
             (std::vector<std::string>{"Ada Lovelace", "Analytical Engines", kSerial}));
   const DWORD update = Setup.Id();
   Click(window, ids::BtnAbort);
-  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Left));
   ASSERT_TRUE(trace.WaitForLine(update, kTrace, "LoadIdentity("));
   const std::vector<std::string> updateLines = trace.Lines(update, kTrace);
   ASSERT_GE(updateLines.size(), 5u);
