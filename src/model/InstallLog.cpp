@@ -71,6 +71,8 @@ TUninstallRegistration UninstallRegistration(std::string_view productName,
   TUninstallRegistration registration;
   registration.UninstallKey = std::string(kUninstallKey) + std::string(productName);
   registration.UninstallString = std::string(uninstallerPath) + " \"" + std::string(logPath) + "\"";
+  registration.QuietUninstallString =
+      std::string(uninstallerPath) + " /S \"" + std::string(logPath) + "\"";
   const std::string root = "HKEY_LOCAL_MACHINE\\";
   registration.RegistryLines = {
       RegistryLine(root + kBuilderKey, productName),
@@ -78,7 +80,14 @@ TUninstallRegistration UninstallRegistration(std::string_view productName,
       RegistryLine(root + registration.UninstallKey, "UninstallString"),
       RegistryLine(root + kLogDigestKey, productName),
   };
+  for (const char* name : kRegistrationDetails)
+    registration.DetailLines.push_back(RegistryLine(root + registration.UninstallKey, name));
   return registration;
+}
+
+uint32_t SizeInKB(uint64_t bytes) {
+  const uint64_t kb = (bytes + 1023) / 1024;
+  return kb > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(kb);
 }
 
 TInstallLogWriter::TInstallLogWriter(TLogSink& sink) : Sink(sink) {}

@@ -113,11 +113,38 @@ std::string RegistryLine(std::string_view keyPath, std::string_view valuePart);
 // The uninstall registration: the value under the builder's key that names the log, the
 // uninstall key's "DisplayName" and "UninstallString", and the log's digest (kLogDigestKey), with
 // the four registry lines that record them.
+// Beside those, the values the system's list of installed programs shows (kRegistrationDetails),
+// each logged with a line of its own (DetailLines).
 struct TUninstallRegistration {
   std::string UninstallKey;     // under HKEY_LOCAL_MACHINE
   std::string UninstallString;  // the uninstaller's path, a blank, the log path in double quotes
+  // The same with "/S" before the log path: the uninstaller without a question or a window.
+  std::string QuietUninstallString;
   std::array<std::string, 4> RegistryLines;
+  std::vector<std::string> DetailLines;
 };
+
+// The values of the uninstall key beyond DisplayName and UninstallString. The DWORDs are
+// EstimatedSize (KB), NoModify and NoRepair; the others are REG_SZ.
+inline constexpr const char* kRegistrationDetails[] = {
+    "DisplayVersion", "Publisher",     "DisplayIcon",         "InstallLocation",
+    "InstallDate",    "EstimatedSize", "URLInfoAbout",        "HelpLink",
+    "NoModify",       "NoRepair",      "QuietUninstallString"};
+
+// What the run knows of the product for those values; an empty text is not written.
+struct TRegistrationDetails {
+  std::string DisplayVersion;
+  std::string Publisher;
+  std::string DisplayIcon;      // a program file's path, ",0" added when written
+  std::string InstallLocation;  // the application folder
+  std::string InstallDate;      // YYYYMMDD
+  uint32_t EstimatedSizeKB = 0;
+  std::string URLInfoAbout;  // the publisher's address
+  std::string HelpLink;      // the product's address
+};
+
+// The KB that bytes take, rounded up (what the system's list shows as the size).
+uint32_t SizeInKB(uint64_t bytes);
 TUninstallRegistration UninstallRegistration(std::string_view productName,
                                              std::string_view uninstallerPath,
                                              std::string_view logPath);

@@ -20,6 +20,7 @@
 #include "shared/SetupExit.h"
 #include "shared/win32/ComObjects.h"
 #include "support/CatalogEntries.h"
+#include "support/RegistrationLines.h"
 #include "support/ShellLinkReader.h"
 
 using namespace vantro::e2e;
@@ -125,9 +126,11 @@ std::vector<std::string> UninstallLines() {
   const std::string key =
       "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
       "Uninstall\\Quill";
-  return {"HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
-          "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill",
-          key + "\tDisplayName", key + "\tUninstallString"};
+  std::vector<std::string> lines = {
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill"};
+  for (const std::string& line : vantro::support::UninstallKeyLines(key)) lines.push_back(line);
+  return lines;
 }
 
 class InstallationPhasesTest : public testing::Test {

@@ -12,6 +12,7 @@
 #include "pages/ControlIds.h"
 #include "support/CatalogEntries.h"
 #include "support/DosDate.h"
+#include "support/RegistrationLines.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
@@ -187,6 +188,12 @@ struct TLogCase {
 // The log from its documented layout: the head, the files, registry and file types sections.
 // The two free comment lines of the head are taken from the log itself once they are seen to be
 // comments.
+std::vector<std::string> Joined(std::vector<std::string> lines,
+                                const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
 std::string ExpectedLog(const TLogCase& c, const std::vector<std::string>& actual) {
   const std::vector<std::string> texts = SampleUITextLines();
   const std::string title = "Bexlow " + c.Product + " 2.0";
@@ -214,8 +221,7 @@ std::string ExpectedLog(const TLogCase& c, const std::vector<std::string>& actua
         "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + c.Product;
     lines.push_back("HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + c.Product);
     lines.push_back("HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\t" + c.Product);
-    lines.push_back(key + "\tDisplayName");
-    lines.push_back(key + "\tUninstallString");
+    for (const std::string& line : vantro::support::UninstallKeyLines(key)) lines.push_back(line);
   } else {
     lines.insert(lines.end(), c.RegistryLines.begin(), c.RegistryLines.end());
   }
@@ -353,14 +359,13 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
        .ComponentLines = {"Ink", "S"},
        .FileLines = {unvantro},
        .RegistryLines =
-           {"HKEY_CURRENT_USER\\Software\\Ink Works\tCount",
-            "HKEY_CURRENT_USER\\Software\\Ink Works\tPath",
-            "HKEY_LOCAL_MACHINE\\SOFTWARE\\BEXLOW\\VANTROIT\tINK",
-            "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tInk",
-            "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ink\t"
-            "DisplayName",
-            "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ink\t"
-            "UninstallString"}},
+           Joined({"HKEY_CURRENT_USER\\Software\\Ink Works\tCount",
+                   "HKEY_CURRENT_USER\\Software\\Ink Works\tPath",
+                   "HKEY_LOCAL_MACHINE\\SOFTWARE\\BEXLOW\\VANTROIT\tINK",
+                   "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tInk"},
+                  vantro::support::UninstallKeyLines(
+                      "HKEY_LOCAL_"
+                      "MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ink"))},
   };
   for (const TLogCase& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -399,6 +404,30 @@ TEST_F(InstallationTest, TheLogAndTheUninstallRegistrationFollowTheirLayout) {
               StoredString("Bexlow " + c.Product + " 2.0"));
     EXPECT_EQ(MachineValue(uninstallKey, "UninstallString"),
               StoredString(unvantro + " \"" + c.LogPath + "\""));
+    // What the system's list of installed programs shows.
+    EXPECT_EQ(MachineValue(uninstallKey, "QuietUninstallString"),
+              StoredString(unvantro + " /S \"" + c.LogPath + "\""));
+    EXPECT_EQ(MachineValue(uninstallKey, "DisplayVersion"), StoredString("2.0"));
+    EXPECT_EQ(MachineValue(uninstallKey, "Publisher"), StoredString("Bexlow"));
+    // A package without an application folder has no location to show.
+    if (c.AppFolder.empty()) {
+      EXPECT_FALSE(MachineValue(uninstallKey, "InstallLocation"));
+    } else {
+      EXPECT_EQ(MachineValue(uninstallKey, "InstallLocation"), StoredString(c.AppFolder));
+    }
+    EXPECT_EQ(MachineValue(uninstallKey, "DisplayIcon"), StoredString(unvantro + ",0"));
+    const std::optional<TStoredValue> date = MachineValue(uninstallKey, "InstallDate");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->Bytes.size(), 9u);
+    EXPECT_EQ(date->Bytes.substr(0, 2), "20");
+    const auto dword = [](uint32_t value) {
+      return TStoredValue{REG_DWORD, std::string(reinterpret_cast<const char*>(&value), 4)};
+    };
+    EXPECT_EQ(MachineValue(uninstallKey, "NoModify"), dword(1));
+    EXPECT_EQ(MachineValue(uninstallKey, "NoRepair"), dword(1));
+    const std::optional<TStoredValue> size = MachineValue(uninstallKey, "EstimatedSize");
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->Type, DWORD(REG_DWORD));
   }
 }
 
@@ -467,10 +496,13 @@ TEST_F(InstallationTest,
   expected.ComponentLines = {"Quill", "S"};
   expected.FileLines = {Uninstaller(), app + "Quill.exe", app + "Quill.HLP", app + "Quill.gid",
                         app + "Docs\\Notes.txt"};
-  expected.RegistryLines = {"HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
-                            "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
-                            "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill",
-                            uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString"};
+  expected.RegistryLines = {
+      "HKEY_CURRENT_USER\\Software\\Quill Old\tSetting",
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill",
+  };
+  for (const std::string& line : vantro::support::UninstallKeyLines(uninstallKey))
+    expected.RegistryLines.push_back(line);
   const std::string log = ReadWholeFile(app + "Vantro.log");
   EXPECT_EQ(log, ExpectedLog(expected, SplitLines(log)));
   EXPECT_EQ(MachineValue("Software\\Bexlow\\VantroIT", "Quill"), StoredString(app + "Vantro.log"));

@@ -19,6 +19,7 @@
 #include "pages/ControlIds.h"
 #include "shared/Format.h"
 #include "shared/SetupExit.h"
+#include "support/RegistrationLines.h"
 #include "uninstall/UninstallCommand.h"
 
 using namespace vantro::e2e;
@@ -683,7 +684,10 @@ TEST_F(UpdateTest, ALogCutInsideItsFilesSectionStillUpdatesWithWhatWasRead) {
       {"Extras", "S", WindowsFile("UnVantro.exe"), AppFile("Quill.exe"), AppFile("Extras.dat"),
        "%%%", "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tQuill",
        "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tQuill",
-       uninstallKey + "\tDisplayName", uninstallKey + "\tUninstallString", "%%%", "%%%"}));
+       uninstallKey + "\tDisplayIcon"}));
+  std::vector<std::string> tail = vantro::support::UninstallKeyLines(uninstallKey);
+  tail.insert(tail.end(), {"%%%", "%%%"});
+  EXPECT_TRUE(HoldsBlock(newLog, tail));
 }
 
 // Release 2's first file cannot be written (a folder has its name) and the user stops the

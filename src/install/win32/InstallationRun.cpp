@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "install/FilePlan.h"
 #include "install/FileTypes.h"
 #include "install/Shortcuts.h"
@@ -14,6 +16,7 @@
 #include "model/win32/SharedDlls.h"
 #include "package/ExtractionRules.h"
 #include "package/win32/FileOps.h"
+#include "shared/AnsiText.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
 #include "shared/VantroTypes.h"
@@ -43,6 +46,38 @@ TInstallationRun::TInstallationRun(TRunModel model, TRunProgress& progress, TRun
       Feedback(progress, Model.UITexts, Model.Identity.ProductTitle()),
       Steps(steps),
       Files(std::make_unique<TWin32ExistingFiles>()) {}
+
+TRegistrationDetails TInstallationRun::RegistrationDetails(const std::string& uninstaller) const {
+  TRegistrationDetails details;
+  const TProductIdentity& identity = Model.Identity;
+  details.DisplayVersion = identity.ProductVersion;
+  details.Publisher = identity.PublisherName;
+  details.URLInfoAbout = identity.PublisherURL;
+  details.HelpLink = identity.ProductURL;
+  if (const TSpecialFolder* app = Model.Folders.SpecialFolders.Find(kAppFolderPlaceholder))
+    details.InstallLocation = app->Path;
+  SYSTEMTIME today{};
+  GetLocalTime(&today);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+  details.InstallDate = date;
+  // The files this run placed, by the sizes the package gives them.
+  const auto& paths = Model.RunState.InstalledPaths;
+  const TCatalog& catalog = Model.Catalog;
+  uint64_t bytes = 0;
+  for (size_t number = 0; number < paths.size() && number < catalog.FileSizes.size(); ++number)
+    if (!paths[number].empty()) bytes += catalog.FileSizes[number];
+  details.EstimatedSizeKB = SizeInKB(bytes);
+  // The program the done page starts stands for the product, when it is one; else the
+  // uninstaller, whose icon the list shows beside its entry anyway.
+  details.DisplayIcon = uninstaller;
+  if ((catalog.CompletionFlags & cfRunFile) && catalog.RunFile < paths.size()) {
+    const std::string& run = paths[catalog.RunFile];
+    if (run.size() > 4 && AnsiSameText(run.substr(run.size() - 4), ".exe"))
+      details.DisplayIcon = run;
+  }
+  return details;
+}
 
 TInstallationRun::~TInstallationRun() = default;
 
@@ -362,7 +397,7 @@ void TInstallationRun::RegistryPhase() {
     }
     const std::string& uninstaller = Model.RunState.InstalledPaths.at(UninstallerNumber());
     RegisterUninstall(Model.Identity.ProductName, Model.Identity.ProductTitle(), uninstaller,
-                      Model.LogPath, RegistryLog);
+                      Model.LogPath, RegistrationDetails(uninstaller), RegistryLog);
     Log->WriteRegistrySection(RegistryLog);
   } catch (const EAbortInstallation&) {
     Log->EndSection(TLogSection::Registry);

@@ -115,6 +115,9 @@ class TInstallationRun {
  private:
   void Run();
   void BuildLists();
+  // The uninstall key's details for the system's list of installed programs, from what the run
+  // installed.
+  TRegistrationDetails RegistrationDetails(const std::string& uninstaller) const;
   void OpenLog();
   void FilesPhase();
   // The files of the copy list, through one writer: when it returns, also by raising, every file

@@ -272,8 +272,10 @@ class TRemoval {
   }
 
   bool IsRegistrationLine(const std::string& line) const {
+    const auto same = [&](const std::string& own) { return AnsiSameText(own, line); };
     return std::any_of(Registration.RegistryLines.begin(), Registration.RegistryLines.end(),
-                       [&](const std::string& own) { return AnsiSameText(own, line); });
+                       same) ||
+           std::any_of(Registration.DetailLines.begin(), Registration.DetailLines.end(), same);
   }
 
   // False when the line stays: refused, or its value or key could not be removed.
@@ -377,7 +379,9 @@ class TRemoval {
           AnsiSameText(
               Canonical(command->substr(command->size() - quoted.size() + 1, quoted.size() - 2)),
               LogPath)) {
-        for (const char* name : {"DisplayName", "UninstallString"})
+        std::vector<const char*> names = {"DisplayName", "UninstallString"};
+        names.insert(names.end(), std::begin(kRegistrationDetails), std::end(kRegistrationDetails));
+        for (const char* name : names)
           if (!DeleteValue(HKEY_LOCAL_MACHINE, key, name))
             Report.Left.push_back("HKEY_LOCAL_MACHINE\\" + key + "\t" + name +
                                   " (could not be removed)");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "../TempFolder.h"
@@ -240,25 +241,75 @@ std::string StringValue(const std::string& keyPath, const char* name) {
   return std::string(data, size - 1);
 }
 
-TEST(RegisterUninstallTest, WritesTheThreeValuesAndLogsThemWithTheDigestLine) {
+std::optional<DWORD> DwordValue(const std::string& keyPath, const char* name) {
+  DWORD data = 0, type = 0, size = sizeof data;
+  if (RegGetValueA(HKEY_LOCAL_MACHINE, keyPath.c_str(), name, RRF_RT_ANY, &type, &data, &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD)
+    return std::nullopt;
+  return data;
+}
+
+TEST(RegisterUninstallTest, WritesTheValuesAndDetailsAndLogsEachWithTheDigestLine) {
   TRegistryLog log;
   log.Add("HKEY_CURRENT_USER\\Software\\Tools\t*");
+  TRegistrationDetails details;
+  details.DisplayVersion = "2.0";
+  details.Publisher = "Bexlow";
+  details.DisplayIcon = "C:\\Program Files\\Tools\\tools.exe";
+  details.InstallLocation = "C:\\Program Files\\Tools";
+  details.InstallDate = "20270102";
+  details.EstimatedSizeKB = 1234;
+  details.URLInfoAbout = "https://bexlow.example/";
+  details.HelpLink = "https://bexlow.example/tools/help";
   RegisterUninstall("Tools 100%", "Bexlow Tools 100% 2.0", "C:\\windows\\UnVantro.exe",
-                    "C:\\Program Files\\Tools\\Vantro.log", log);
+                    "C:\\Program Files\\Tools\\Vantro.log", details, log);
   const std::string uninstallKey =
       "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tools 100%";
   EXPECT_EQ(StringValue("Software\\Bexlow\\VantroIT", "Tools 100%"),
             "C:\\Program Files\\Tools\\Vantro.log");
-  EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), "Bexlow Tools 100% 2.0");
-  EXPECT_EQ(StringValue(uninstallKey, "UninstallString"),
-            "C:\\windows\\UnVantro.exe \"C:\\Program Files\\Tools\\Vantro.log\"");
-  EXPECT_EQ(log.Lines(),
-            (std::vector<std::string>{
-                "HKEY_CURRENT_USER\\Software\\Tools\t*",
-                "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tTools 100%",
-                "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tTools 100%",
-                "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
-                "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString"}));
+  const struct {
+    const char* name;
+    const char* data;
+  } strings[] = {
+      {"DisplayName", "Bexlow Tools 100% 2.0"},
+      {"UninstallString", "C:\\windows\\UnVantro.exe \"C:\\Program Files\\Tools\\Vantro.log\""},
+      {"QuietUninstallString",
+       "C:\\windows\\UnVantro.exe /S \"C:\\Program Files\\Tools\\Vantro.log\""},
+      {"DisplayVersion", "2.0"},
+      {"Publisher", "Bexlow"},
+      {"DisplayIcon", "C:\\Program Files\\Tools\\tools.exe,0"},
+      {"InstallLocation", "C:\\Program Files\\Tools"},
+      {"InstallDate", "20270102"},
+      {"URLInfoAbout", "https://bexlow.example/"},
+      {"HelpLink", "https://bexlow.example/tools/help"},
+  };
+  for (const auto& value : strings)
+    EXPECT_EQ(StringValue(uninstallKey, value.name), value.data) << value.name;
+  EXPECT_EQ(DwordValue(uninstallKey, "EstimatedSize"), 1234u);
+  EXPECT_EQ(DwordValue(uninstallKey, "NoModify"), 1u);
+  EXPECT_EQ(DwordValue(uninstallKey, "NoRepair"), 1u);
+  std::vector<std::string> expected = {
+      "HKEY_CURRENT_USER\\Software\\Tools\t*",
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\tTools 100%",
+      "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\tTools 100%"};
+  for (const char* name : {"DisplayIcon", "DisplayName", "DisplayVersion", "EstimatedSize",
+                           "HelpLink", "InstallDate", "InstallLocation", "NoModify", "NoRepair",
+                           "Publisher", "QuietUninstallString", "UninstallString", "URLInfoAbout"})
+    expected.push_back("HKEY_LOCAL_MACHINE\\" + uninstallKey + "\t" + name);
+  EXPECT_EQ(log.Lines(), expected);
+
+  // A release without the addresses, the publisher and the version: what the earlier one wrote
+  // of them goes. The lines stay the same.
+  TRegistryLog updated;
+  RegisterUninstall("Tools 100%", "Bexlow Tools 100% 2.0", "C:\\windows\\UnVantro.exe",
+                    "C:\\Program Files\\Tools\\Vantro.log", {}, updated);
+  for (const char* name : {"DisplayVersion", "Publisher", "DisplayIcon", "InstallLocation",
+                           "InstallDate", "URLInfoAbout", "HelpLink"})
+    EXPECT_EQ(StringValue(uninstallKey, name), "(no value)") << name;
+  EXPECT_EQ(DwordValue(uninstallKey, "EstimatedSize"), 0u);
+  expected.erase(expected.begin());
+  EXPECT_EQ(updated.Lines(), expected);
 }
 
 constexpr char kTestCounters[] = "Software\\Vantro Tests\\SharedDLLs";

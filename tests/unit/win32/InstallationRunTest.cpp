@@ -17,6 +17,7 @@
 #include "shared/win32/ComObjects.h"
 #include "shared/win32/Handles.h"
 #include "support/DosDate.h"
+#include "support/RegistrationLines.h"
 #include "support/ScratchFiles.h"
 #include "support/UnixLink.h"
 #include "vantroit/writer/CatalogWriter.h"
@@ -24,6 +25,13 @@
 
 namespace vantro {
 namespace {
+
+// The uninstall key's lines, each ended by CR LF, as the log holds them.
+std::string KeyLines(const std::string& key) {
+  std::string text;
+  for (const std::string& line : support::UninstallKeyLines(key)) text += line + "\r\n";
+  return text;
+}
 
 using vantro::test::DeleteTree;
 using vantro::test::ReadAll;
@@ -309,7 +317,7 @@ TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSe
   EXPECT_EQ(lines[3].substr(0, 2), "; ");
   EXPECT_EQ(lines[4].substr(0, 2), "; ");
   lines.erase(lines.begin() + 3, lines.begin() + 5);
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "; Quarvell Installation Log",
       "; Please do not delete or alter this file.",
       "; It is needed whenever you want to update or uninstall " + title,
@@ -352,11 +360,12 @@ TEST_F(InstallationRunTest, InstallsTheSelectionLogsItRegistersItAndSkipsItTheSe
       "%%%",
       "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + ProductName(),
       "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\t" + ProductName(),
-      "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName",
-      "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tUninstallString",
       "%%%",
       "%%%",
   };
+  const std::vector<std::string> keyLines =
+      support::UninstallKeyLines("HKEY_LOCAL_MACHINE\\" + uninstallKey);
+  expected.insert(expected.end() - 2, keyLines.begin(), keyLines.end());
   EXPECT_EQ(lines, expected);
   // The log's digest, where only administrators write, is that of the log as it was closed.
   EXPECT_EQ(ReadLogDigest(ProductName()), Sha256Hex(ReadAll(LogPath)));
@@ -485,7 +494,7 @@ TEST_F(InstallationRunTest, AFailedFileIsPutToTheUserAndNoEndsTheFilesOnly) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("Third.txt"), std::string::npos);
-  EXPECT_TRUE(log.ends_with("UninstallString\r\n%%%\r\n%%%\r\n"));
+  EXPECT_TRUE(log.ends_with(KeyLines("HKEY_LOCAL_MACHINE\\" + uninstallKey) + "%%%\r\n%%%\r\n"));
   EXPECT_EQ(StringValue(uninstallKey, "DisplayName"), title);
 }
 
@@ -814,8 +823,7 @@ TEST_F(InstallationRunTest, ThePhasesWriteShortcutsRegistryValuesAndTheirLogLine
       ".lnk\r\n" + Root + "\\App\\Home.url\r\n%%%\r\n" + "HKEY_CURRENT_USER\\" + key +
       "\tPath\r\n" + "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\t" + ProductName() + "\r\n" +
       "HKEY_LOCAL_MACHINE\\Software\\Bexlow\\VantroIT\\Log Digests\t" + ProductName() + "\r\n" +
-      "HKEY_LOCAL_MACHINE\\" + uninstallKey + "\tDisplayName\r\n" + "HKEY_LOCAL_MACHINE\\" +
-      uninstallKey + "\tUninstallString\r\n%%%\r\n%%%\r\n";
+      KeyLines("HKEY_LOCAL_MACHINE\\" + uninstallKey) + "%%%\r\n%%%\r\n";
   EXPECT_TRUE(log.ends_with(tail)) << log;
 }
 

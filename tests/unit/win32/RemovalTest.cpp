@@ -132,8 +132,16 @@ TEST(Removal, UndoesAnInstallationAndLeavesThePrefixAsItWas) {
   SetString(HKEY_CLASSES_ROOT, "vxyzfile\\shell\\open\\command", "", "\"demo.exe\" %1");
   const std::string logPath = app + "\\Vantro.log";
   TRegistryLog registry;
+  // With the details the system's list of programs shows, which go with the registration.
+  TRegistrationDetails details;
+  details.DisplayVersion = "1.0";
+  details.Publisher = "Bexlow";
+  details.InstallLocation = app;
+  details.InstallDate = "20270102";
+  details.EstimatedSizeKB = 12;
+  details.URLInfoAbout = "https://bexlow.example/";
   RegisterUninstall("VantroRemovalDemo", "Bexlow Demo 1.0", "C:\\windows\\UnVantro.exe", logPath,
-                    registry);
+                    details, registry);
   for (const char* line :
        {"HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Demo\\Settings\tName",
         "HKEY_CURRENT_USER\\Software\\VantroTestMaker\\Demo\\Settings\t(Default)",
@@ -243,7 +251,7 @@ TEST(Removal, WhatIsLeftStaysInTheLogAndTheRegistrationForTheNextRun) {
   SetString(HKEY_CURRENT_USER, "Software\\VantroTestMaker\\Left", "Value", "x");
   const std::string product = "VantroRemovalLeft", logPath = app + "\\Vantro.log";
   TRegistryLog registry;
-  RegisterUninstall(product, "Bexlow Left 1.0", "C:\\windows\\UnVantro.exe", logPath, registry);
+  RegisterUninstall(product, "Bexlow Left 1.0", "C:\\windows\\UnVantro.exe", logPath, {}, registry);
   const TRegistryLog registration = registry;
   const std::string refusedKey = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\t*";
   registry.Add(refusedKey);
