@@ -9,6 +9,7 @@
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
 #include "shared/ByteWriter.h"
+#include "vantroit/writer/PackageLimits.h"
 #include "vantroit/writer/PackageWriter.h"
 
 namespace vantro {
@@ -17,6 +18,7 @@ namespace {
 using vantroit::TCatalogSection;
 using vantroit::TPackageLayout;
 using vantroit::TPackageWriter;
+using vantroit::TStoredFileInfo;
 using vantroit::TSupportFileRole;
 
 // Stored file i: i * 977 bytes that barely compress, so the files span several volumes.
@@ -291,6 +293,51 @@ TEST(PackageWriter, StreamsStoredFilesFromDiskAndLeavesNoTemporaryFiles) {
   single.Write(folder.File("out.pkg"));
   EXPECT_FALSE(std::filesystem::exists(folder.File("out.002")));
   EXPECT_FALSE(std::filesystem::exists(folder.File("out.003")));
+}
+
+// Sizes and offsets are signed 32-bit in the format: 2 GiB and more wrapped round before.
+TEST(PackageWriter, SizeLimitsAreTheFormatsSigned32BitNumbers) {
+  const int64_t cases[] = {0, INT32_MAX, int64_t(INT32_MAX) + 1, int64_t(4) << 30,
+                           int64_t(5) << 30};
+  for (const int64_t size : cases) {
+    EXPECT_EQ(vantroit::StoredSizeFault(size).empty(), size <= INT32_MAX) << size;
+    EXPECT_EQ(vantroit::PackageSizeFault(size).empty(), size <= INT32_MAX) << size;
+  }
+  EXPECT_FALSE(vantroit::StoredSizeFault(-1).empty());
+  EXPECT_NE(vantroit::StoredSizeFault(int64_t(4) << 30).find("at most 2147483647 bytes"),
+            std::string::npos);
+}
+
+// A file whose bytes would lie past the last offset the format can hold is refused by name,
+// before anything is written; volumes do not lift the limit.
+TEST(PackageWriter, RefusesAStoredFilePastTheLastOffsetByName) {
+  vantro::testing::TTempFolder folder;
+  vantro::testing::WriteFile(folder.File("late.bin"), "late");
+  for (const int32_t volumeSize : {0, INT32_MAX}) {
+    TPackageWriter writer;
+    writer.VolumeSize = volumeSize;
+    writer.UITexts = "Setup\r\n";
+    writer.Script.ProductName = "Late";
+    writer.AddStoredFile("early");
+    writer.AddStoredFileFromPath(folder.File("late.bin"));
+    writer.AddCatalogSection(std::make_unique<TOffsetSection>());
+    // A gap before the data that moves the last file's last byte one past the limit.
+    TPackageLayout layout;
+    writer.WriteToMemory(&layout);
+    const TStoredFileInfo& late = layout.StoredFiles[1];
+    writer.DataGap = INT32_MAX - (late.Offset + 4 + late.CompressedSize) + 1;
+    try {
+      writer.Write(folder.File("late.pkg"));
+      ADD_FAILURE() << "no error with volumes of " << volumeSize;
+    } catch (const vantro::Exception& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(folder.File("late.bin") + ": the package would take"),
+                std::string::npos)
+          << message;
+      EXPECT_NE(message.find("2147483647 bytes (2 GiB - 1) at most"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("late.pkg")));
+  }
 }
 
 }  // namespace

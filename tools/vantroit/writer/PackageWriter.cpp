@@ -16,6 +16,7 @@
 #include "shared/ByteWriter.h"
 #include "shared/Exceptions.h"
 #include "vantroit/writer/BlockDeflate.h"
+#include "vantroit/writer/PackageLimits.h"
 
 namespace vantroit {
 
@@ -25,7 +26,7 @@ using vantro::AppendInt32;
 using vantro::CompressedBlock;
 using vantro::Exception;
 
-constexpr int64_t MaxLogicalSize = INT32_MAX;
+constexpr int64_t MaxLogicalSize = MaxPackageSize;
 
 struct TFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -293,6 +294,8 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
         throw Exception(name + ": the file changed its size while it was read (" +
                         std::to_string(file.ExpectedSize) + " bytes before, " +
                         std::to_string(result.Size) + " now)");
+      if (const std::string fault = StoredSizeFault(result.Size); !fault.empty())
+        throw Exception(name + ": " + fault);
       if (result.Compressed > INT32_MAX)
         throw Exception(name + ": compressed, the file is larger than 2 GB");
       file.Info.Size = result.Size;
@@ -311,6 +314,8 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
                                              : static_cast<int64_t>(Program.size())) +
                             DataGap;
   const int64_t headerEnd = dataStart + static_cast<int64_t>(header.size()) + catalogSize;
+  if (const std::string fault = PackageSizeFault(headerEnd); !fault.empty())
+    throw Exception("the header and the catalog: " + fault);
   if (VolumeSize > 0 && headerEnd > VolumeSize)
     throw Exception("the volume size " + std::to_string(VolumeSize) + " is too small: " +
                     (Program.empty() ? "" : "the program, ") + "the header and catalog take " +
@@ -322,8 +327,12 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
     if (VolumeSize > 0 && position % VolumeSize > VolumeSize - 4)
       gap = VolumeSize - position % VolumeSize;
     position += gap;
-    if (position + 4 + info.CompressedSize > MaxLogicalSize)
-      throw Exception("the package would be larger than 2 GB, which its offsets cannot address");
+    if (const std::string fault = PackageSizeFault(position + 4 + info.CompressedSize);
+        !fault.empty()) {
+      const TStoredFile& file = StoredFiles[&info - layout.StoredFiles.data()];
+      throw Exception((file.SourcePath.empty() ? std::string("a stored file") : file.SourcePath) +
+                      ": " + fault + " with this file");
+    }
     info.Offset = static_cast<int32_t>(position);
     gaps.push_back(gap);
     position += 4 + info.CompressedSize;

@@ -9,6 +9,7 @@
 #include "shared/Format.h"
 #include "shared/TextLines.h"
 #include "vantroit/writer/CatalogProject.h"
+#include "vantroit/writer/PackageLimits.h"
 #include "vantroit/writer/SupportDllCheck.h"
 #include "vantroit/writer/Windows1252.h"
 
@@ -266,6 +267,12 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
     path = resolve(file);
     s.*role.ScriptField = PackageName(table, role.ProjectKey, file);
     if (!std::filesystem::is_regular_file(path)) table.Fail(role.ProjectKey, "no file " + path);
+    // Read whole later: a file the format cannot hold is refused before that.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) table.Fail(role.ProjectKey, "cannot read the file " + path);
+    if (const std::string fault = StoredSizeFault(static_cast<int64_t>(size)); !fault.empty())
+      table.Fail(role.ProjectKey, path + ": " + fault);
     if (role.Kind == vantro::TSupportFile::SupportDll) {
       try {
         for (const std::string& warning :
