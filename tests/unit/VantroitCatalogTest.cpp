@@ -367,5 +367,89 @@ TEST(Vantroit, UnknownKeysPointAtTheirSectionOfTheReference) {
   }
 }
 
+// A refusal names the file, the line and the key: "p.toml:LINE: KEY: ..." with every part.
+void ExpectRefusal(const TTempFolder& folder, const std::string& toml, int line,
+                   const std::string& key, const std::string& message) {
+  WriteFile(folder.File("p.toml"), toml);
+  try {
+    LoadProject(folder.File("p.toml"));
+    ADD_FAILURE() << "no error for " << toml;
+  } catch (const EProjectError& error) {
+    const std::string text = error.what();
+    const std::string where = ":" + std::to_string(line) + ": " + key + ": ";
+    EXPECT_EQ(text.rfind(folder.File("p.toml") + where, 0), 0u) << text;
+    EXPECT_NE(text.find(message), std::string::npos) << text;
+  }
+}
+
+// The format's sizes are signed 32-bit: a file of 2 GiB or more was stored with a wrapped size.
+// The files are sparse and never read whole: the size is checked before anything reads them.
+TEST(Vantroit, RefusesFilesOfTwoGigabytesOrMoreByName) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  std::filesystem::create_directories(folder.File("tree"));
+  for (const char* name : {"big.bin", "tree/big.bin"}) {
+    WriteFile(folder.File(name), "");
+    std::filesystem::resize_file(folder.File(name), uint64_t(1) << 31);
+  }
+  const std::string head = ProjectHead();
+  const std::string catalog = "[catalog]\nuninstaller = 'UnVantro.exe'\n";
+  const std::string limit = "a package stores files of at most 2147483647 bytes";
+  ExpectRefusal(folder, head + catalog + "[[files]]\nsource = 'big.bin'\n", 11, "files[0].source",
+                limit);
+  ExpectRefusal(folder,
+                head + catalog + "[[components]]\nname = 'A'\n" +
+                    "folders = [{ path = 'X', source_dir = 'tree' }]\n",
+                12, "components[0].folders[0].source_dir", "big.bin: 2147483648 bytes; " + limit);
+  std::string bigReadme = head;
+  bigReadme.replace(bigReadme.find("'readme.txt'"), 12, "'big.bin'");
+  ExpectRefusal(folder, bigReadme, 7, "support_files.readme", "big.bin: 2147483648 bytes");
+}
+
+// Names the project gives follow the rules of names read from disk: a ".." in a folder name, a
+// path or a shortcut name led out of the program folder when installed.
+TEST(Vantroit, RefusesNamesThatLeadElsewhereOrThatWindowsKeeps) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  const std::string head = ProjectHead() + "[catalog]\nuninstaller = 'UnVantro.exe'\n" +
+                           "[[files]]\nsource = 'notes.txt'\n[[components]]\nname = 'A'\n";
+  const std::string at = "components[0].folders[0].";
+  const struct {
+    std::string Folder;  // the folder table, on line 14
+    std::string Key;
+    std::string Message;
+  } cases[] = {
+      {"path = '%APPFOLDER%\\..'", "path", "\"..\" not a name of its own"},
+      {"path = '..\\x'", "path", "\"..\" not a name of its own"},
+      {"path = '%APPFOLDER%\\'", "path", "an empty folder name"},
+      {"path = 'X', folders = [{ name = '..\\..\\escaped' }]", "folders[0].name",
+       "\"..\\..\\escaped\": \"..\" not a name of its own"},
+      {"path = 'X', folders = [{ name = '.' }]", "folders[0].name", "not a name of its own"},
+      {"path = 'X', folders = [{ name = 'Docs\\con.txt' }]", "folders[0].name",
+       "a name Windows keeps for a device"},
+      {"path = 'X', folders = [{ name = 'a/b' }]", "folders[0].name", "holds the character /"},
+      {"path = 'X', folders = [{ name = 'a*' }]", "folders[0].name", "holds the character *"},
+      {"path = 'X', folders = [{ name = \"a\\u0001\" }]", "folders[0].name",
+       "holds a control character"},
+      {"path = 'X', shortcuts = [{ target = 'notes.txt', name = '..\\outside' }]",
+       "shortcuts[0].name", "holds the character \\"},
+      {"path = 'X', shortcuts = [{ target = 'notes.txt', name = '..' }]", "shortcuts[0].name",
+       "not a name of its own"},
+      {"path = 'X', shortcuts = [{ target = 'notes.txt', name = 'NUL' }]", "shortcuts[0].name",
+       "a name Windows keeps for a device"},
+      {"path = 'X', urls = [{ url = 'https://example.org/', name = 'a?b' }]", "urls[0].name",
+       "holds the character ?"},
+  };
+  for (const auto& c : cases)
+    ExpectRefusal(folder, head + "folders = [{ " + c.Folder + " }]\n", 14, at + c.Key, c.Message);
+
+  // A drive, a placeholder and nested folders are what paths and names are for.
+  WriteFile(folder.File("p.toml"),
+            head + "folders = [{ path = 'C:\\Tools', folders = [{ name = 'Docs\\Deep' }], " +
+                "shortcuts = [{ target = 'notes.txt', name = 'Vantro Notes' }] }, " +
+                "{ path = '%APPFOLDER%\\Sub' }]\n");
+  EXPECT_NO_THROW(LoadProject(folder.File("p.toml")));
+}
+
 }  // namespace
 }  // namespace vantroit

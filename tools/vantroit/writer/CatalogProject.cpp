@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "package/CrcUnit.h"
 #include "package/PackageFormat.h"
+#include "vantroit/writer/PackageLimits.h"
 #include "vantroit/writer/SourceTree.h"
 #include "vantroit/writer/VersionResource.h"
 #include "vantroit/writer/Windows1252.h"
@@ -173,6 +175,8 @@ class TCatalogLoader {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error) table.Fail(key, "cannot read the file " + path + " (" + error.message() + ")");
+    if (const std::string fault = StoredSizeFault(static_cast<int64_t>(size)); !fault.empty())
+      table.Fail(key, path + ": " + fault);
     Result.Contents.FileNames.push_back(name);
     Result.Contents.StoredFiles.push_back(MetadataOf(path, content));
     Result.StoredPaths.push_back(path);
@@ -311,6 +315,7 @@ class TCatalogLoader {
     if (folder.Name.size() > vantro::kMaxFolderName)
       table.Fail(nameKey,
                  "a folder name has at most " + std::to_string(vantro::kMaxFolderName) + " bytes");
+    CheckFolderName(table, nameKey, folder.Name, topLevel);
     for (const TElement& element : Elements(table, "files")) {
       TFolderEntry entry;
       entry.Kind = vantro::TEntryKind::File;
@@ -343,6 +348,7 @@ class TCatalogLoader {
       entry.Kind = vantro::TEntryKind::Shortcut;
       entry.Target = FileNumber(shortcut, "target");
       entry.LinkName = ShortText(shortcut, "name");
+      if (!entry.LinkName.empty()) CheckName(shortcut, "name", entry.LinkName);
       entry.Description = ShortText(shortcut, "description");
       entry.Arguments = ShortText(shortcut, "arguments");
       entry.IconFile = OptionalFileNumber(shortcut, "icon_file");
@@ -359,6 +365,7 @@ class TCatalogLoader {
       entry.Name = ShortText(url, "name");
       if (entry.URL.empty() || entry.Name.empty())
         url.Fail(entry.URL.empty() ? "url" : "name", "must not be empty");
+      CheckName(url, "name", entry.Name);
       entry.IconFile = OptionalFileNumber(url, "icon_file");
       entry.IconIndex =
           static_cast<uint8_t>(url.Integer("icon_index", 0, 0, vantro::kIconIndexMask));
@@ -368,6 +375,35 @@ class TCatalogLoader {
       folder.Folders.push_back(LoadFolder(TableElement(table, "folders", element), false));
     if (walked != Walked.end()) MergeFolders(folder, walked->second);
     return folder;
+  }
+
+  // A name the project gives to a file it creates follows the rules of names taken from disk:
+  // the engine joins it to its folder as it is, so ".." or a device would lead elsewhere.
+  static void CheckName(const TProjectTable& table, std::string_view key, const std::string& name) {
+    if (const std::string fault = NameFault(name, MaxStoredFileName); !fault.empty())
+      table.Fail(key, "\"" + Utf8FromWindows1252(name) + "\": " + fault);
+  }
+
+  // Every folder name of a path ("\" between them); a top-level path may begin with a
+  // placeholder or a drive. "" is the folder itself.
+  static void CheckFolderName(const TProjectTable& table, std::string_view key,
+                              const std::string& path, bool topLevel) {
+    if (path.empty()) return;
+    size_t start = 0;
+    for (bool first = true; start <= path.size(); first = false) {
+      const size_t end = std::min(path.find('\\', start), path.size());
+      const std::string part = path.substr(start, end - start);
+      start = end + 1;
+      const bool placeholder = part.size() >= 2 && part.front() == '%' && part.back() == '%';
+      const bool drive =
+          part.size() == 2 && part[1] == ':' && std::isalpha(static_cast<unsigned char>(part[0]));
+      if (first && topLevel && (placeholder || drive)) continue;
+      std::string fault = part.empty() ? "an empty folder name (two \\ together, or one at an end)"
+                                       : NameFault(part, MaxFolderName);
+      if (fault.empty()) continue;
+      if (!part.empty() && part != path) fault = "\"" + Utf8FromWindows1252(part) + "\" " + fault;
+      table.Fail(key, "\"" + Utf8FromWindows1252(path) + "\": " + fault);
+    }
   }
 
   static std::string ShortText(const TProjectTable& table, std::string_view key) {

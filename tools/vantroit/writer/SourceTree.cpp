@@ -183,22 +183,24 @@ bool IsDeviceName(std::string_view name) {
           stem[3] == '\xB3');
 }
 
-std::string StoredName(std::string_view utf8Name, size_t maxBytes) {
-  const std::string name = Windows1252FromUtf8(utf8Name);
-  if (name.empty() || name == "." || name == "..")
-    throw vantro::EConvertError("not a name of its own");
-  if (name.size() > maxBytes)
-    throw vantro::EConvertError("longer than " + std::to_string(maxBytes) + " characters");
+std::string NameFault(std::string_view name, size_t maxBytes) {
+  if (name.empty() || name == "." || name == "..") return "not a name of its own";
+  if (name.size() > maxBytes) return "longer than " + std::to_string(maxBytes) + " characters";
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 32)
-      throw vantro::EConvertError("holds a control character");
+    if (static_cast<unsigned char>(c) < 32) return "holds a control character";
     if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-      throw vantro::EConvertError(std::string("holds the character ") + c +
-                                  ", which Windows forbids in file names");
+      return std::string("holds the character ") + c + ", which Windows forbids in file names";
   }
   if (name.back() == '.' || name.back() == ' ')
-    throw vantro::EConvertError("ends in a dot or a blank, which Windows drops");
-  if (IsDeviceName(name)) throw vantro::EConvertError("a name Windows keeps for a device");
+    return "ends in a dot or a blank, which Windows drops";
+  if (IsDeviceName(name)) return "a name Windows keeps for a device";
+  return {};
+}
+
+std::string StoredName(std::string_view utf8Name, size_t maxBytes) {
+  const std::string name = Windows1252FromUtf8(utf8Name);
+  if (const std::string fault = NameFault(name, maxBytes); !fault.empty())
+    throw vantro::EConvertError(fault);
   return name;
 }
 

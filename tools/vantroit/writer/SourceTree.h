@@ -21,6 +21,9 @@ inline constexpr size_t MaxFolderName = 253;
 // forbids in file names, a trailing dot or blank, or a reserved device name (CON, LPT1.txt).
 std::string StoredName(std::string_view utf8Name, size_t maxBytes);
 
+// The same rules for a name already in Windows-1252: why it cannot be one, or "" when it can.
+std::string NameFault(std::string_view name, size_t maxBytes);
+
 // True for a name (Windows-1252) that Windows takes for a device whatever the folder: CON, PRN,
 // AUX, NUL, CONIN$, CONOUT$, COM0 to COM9 and LPT0 to LPT9 (also with a superscript 1, 2 or 3),
 // each also with blanks after it or with any extension ("nul.txt", "COM1 .log").
