@@ -451,5 +451,49 @@ TEST(Vantroit, RefusesNamesThatLeadElsewhereOrThatWindowsKeeps) {
   EXPECT_NO_THROW(LoadProject(folder.File("p.toml")));
 }
 
+// Windows keeps one of two names in a folder that differ only in letter case: the installed
+// README.TXT held readme.txt's bytes. Files, shortcuts, subfolders and folders taken from disk
+// all meet there, from every component.
+TEST(Vantroit, RefusesNamesInOneFolderThatDifferOnlyInLetterCase) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  std::filesystem::create_directories(folder.File("tree/Data"));
+  WriteFile(folder.File("tree/Data/a.txt"), "a");
+  const std::string head = ProjectHead() + "[catalog]\nuninstaller = 'UnVantro.exe'\n" +
+                           "[[files]]\nsource = 'notes.txt'\nname = 'README.TXT'\n" +
+                           "[[components]]\nname = 'A'\n";
+  const struct {
+    std::string Folders;  // line 15 on
+    int Line;
+    std::string Key;
+    std::string Both;
+  } cases[] = {
+      {"folders = [{ path = 'X', files = ['readme.txt', 'README.TXT'] }]\n", 15,
+       "components[0].folders[0]", "\"readme.txt\" and \"README.TXT\" in X"},
+      {"folders = [{ path = 'X', folders = [{ name = 'Data' }, { name = 'DATA' }] }]\n", 15,
+       "components[0].folders[0]", "\"Data\" and \"DATA\" in X"},
+      {"folders = [{ path = 'X', folders = [{ name = 'DATA\\Deep' }], source_dir = 'tree' }]\n", 15,
+       "components[0].folders[0]", "\"DATA\" and \"Data\" in X"},
+      {std::string("folders = [{ path = 'X', files = ['README.TXT'], shortcuts = [{ target = "
+                   "'readme.txt', ") +
+           "name = 'Go' }, { target = 'readme.txt', name = 'GO' }] }]\n",
+       15, "components[0].folders[0]", "\"Go.lnk\" and \"GO.lnk\" in X"},
+      {std::string(
+           "folders = [{ path = '%APPFOLDER%', files = ['readme.txt'] }]\n[[components]]\n") +
+           "name = 'B'\nfolders = [{ path = '%appfolder%', files = ['README.TXT'] }]\n",
+       18, "components[1].folders[0]", "\"readme.txt\" and \"README.TXT\" in %appfolder%"},
+  };
+  for (const auto& c : cases)
+    ExpectRefusal(folder, head + c.Folders, c.Line, c.Key,
+                  c.Both + " differ only in letter case; Windows keeps one of them");
+
+  // The same name in two folders, or spelt alike in two components, is no clash.
+  WriteFile(folder.File("p.toml"),
+            head + "folders = [{ path = 'X', files = ['readme.txt'], folders = [{ name = 'Y', " +
+                "files = ['README.TXT'] }] }]\n[[components]]\nname = 'B'\n" +
+                "folders = [{ path = 'X', files = ['readme.txt'] }]\n");
+  EXPECT_NO_THROW(LoadProject(folder.File("p.toml")));
+}
+
 }  // namespace
 }  // namespace vantroit

@@ -13,6 +13,7 @@
 
 #include "package/CrcUnit.h"
 #include "package/PackageFormat.h"
+#include "shared/AnsiText.h"
 #include "vantroit/writer/PackageLimits.h"
 #include "vantroit/writer/SourceTree.h"
 #include "vantroit/writer/VersionResource.h"
@@ -406,6 +407,54 @@ class TCatalogLoader {
     }
   }
 
+  // The name an entry takes in its folder, as the installation creates it.
+  std::string EntryName(const TFolderEntry& entry) const {
+    const auto fileName = [this](uint16_t number) {
+      return number < Support.Names.size()
+                 ? Support.Names[number]
+                 : Result.Contents.FileNames[number - Support.Names.size()];
+    };
+    switch (entry.Kind) {
+      case vantro::TEntryKind::File:
+        return fileName(entry.FileNumber);
+      case vantro::TEntryKind::Shortcut: {
+        if (!entry.LinkName.empty()) return entry.LinkName + ".lnk";
+        const std::string target = fileName(entry.Target);
+        return target.substr(0, target.rfind('.')) + ".lnk";
+      }
+      case vantro::TEntryKind::Url:
+        return entry.Name + ".url";
+    }
+    return {};
+  }
+
+  // Windows keeps one of two names that differ only in letter case in one folder, so the other
+  // file's bytes would be installed under it. Every component's folders count: they meet on disk.
+  void CheckLetterCase(const TProjectTable& table, const TFolderDef& folder,
+                       const std::string& path) {
+    const auto check = [&](const std::string& in, const std::string& name) {
+      const std::string key = vantro::AnsiUpperCase(in) + '\\' + vantro::AnsiUpperCase(name);
+      const auto [seen, added] = Spellings.emplace(key, name);
+      if (!added && seen->second != name)
+        table.Fail("", "\"" + Utf8FromWindows1252(seen->second) + "\" and \"" +
+                           Utf8FromWindows1252(name) + "\" in " + Utf8FromWindows1252(in) +
+                           " differ only in letter case; Windows keeps one of them");
+    };
+    for (const TFolderEntry& entry : folder.Entries) check(path, EntryName(entry));
+    for (const TFolderDef& sub : folder.Folders) {
+      // A nested name ("Docs\Deep") is one folder in another.
+      std::string inner = path;
+      for (size_t start = 0; start < sub.Name.size();) {
+        const size_t end = std::min(sub.Name.find('\\', start), sub.Name.size());
+        const std::string part = sub.Name.substr(start, end - start);
+        check(inner, part);
+        inner += "\\" + part;
+        start = end + 1;
+      }
+      CheckLetterCase(table, sub, inner);
+    }
+  }
+
   static std::string ShortText(const TProjectTable& table, std::string_view key) {
     std::string text = table.String(key);
     if (text.size() > vantro::kMaxShortText)
@@ -441,8 +490,11 @@ class TCatalogLoader {
         component.Dependencies.push_back(found->second);
       }
       TFolderDef root;
-      for (const TElement& folder : Elements(table, "folders"))
-        root.Folders.push_back(LoadFolder(TableElement(table, "folders", folder), true));
+      for (const TElement& folder : Elements(table, "folders")) {
+        const TProjectTable& folderTable = TableElement(table, "folders", folder);
+        root.Folders.push_back(LoadFolder(folderTable, true));
+        CheckLetterCase(folderTable, root.Folders.back(), root.Folders.back().Name);
+      }
       Result.Contents.Components.push_back(std::move(component));
       Result.Contents.Folders.push_back(std::move(root));
     }
@@ -590,6 +642,8 @@ class TCatalogLoader {
   std::set<std::string> Listed;             // names of the files listed explicitly
   std::map<std::pair<std::string, std::string>, uint16_t> Stored;  // by name and real path
   std::map<const toml::table*, TFolderDef> Walked;  // the source directories' trees, numbered
+  // By destination folder and name, both in upper case: the first spelling of each name.
+  std::map<std::string, std::string> Spellings;
   size_t FileCount = 0;
   TCatalogProject Result;
 };
