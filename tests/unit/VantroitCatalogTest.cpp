@@ -495,5 +495,47 @@ TEST(Vantroit, RefusesNamesInOneFolderThatDifferOnlyInLetterCase) {
   EXPECT_NO_THROW(LoadProject(folder.File("p.toml")));
 }
 
+// "-o victim.toml" left a project starting with MZ, and an output inside a source_dir was packed
+// by the next build: both are refused before anything is written.
+TEST(Vantroit, RefusesAnOutputThatOverwritesAnInputOrLiesInASourceDir) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  std::filesystem::create_directories(folder.File("tree"));
+  WriteFile(folder.File("tree/a.txt"), "a");
+  WriteFile(folder.File("data.003"), "a file that looks like a volume");
+  WriteFile(folder.File("p.toml"),
+            ProjectHead() + "[catalog]\nuninstaller = 'UnVantro.exe'\n" +
+                "[[files]]\nsource = 'data.003'\n[[components]]\nname = 'A'\n" +
+                "folders = [{ path = 'X', source_dir = 'tree' }]\n");
+  const TProject project = LoadProject(folder.File("p.toml"));
+  const std::string engine = folder.File("Setup.exe");
+  const struct {
+    std::string Output;
+    std::string Message;
+  } cases[] = {
+      {folder.File("p.toml"), "would overwrite " + folder.File("p.toml") + ", the project file"},
+      {(folder.Path / "tree" / ".." / "p.toml").string(), "the project file"},
+      {folder.File("readme.txt"), "a support file of the project"},
+      {folder.File("UnVantro.exe"), "a file the project stores"},
+      {folder.File("tree/a.txt"), "a file the project stores"},
+      {engine, "a program the build reads"},
+      // Volume 3 of data.pkg is data.003.
+      {folder.File("data.pkg"), "would overwrite " + folder.File("data.003")},
+      {folder.File("tree/new/SETUP.EXE"), "would lie in the folder " + folder.File("tree") +
+                                              " that " + folder.File("p.toml") +
+                                              ":14: components[0].folders[0].source_dir takes"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CheckOutputPath(project, c.Output, {engine});
+      ADD_FAILURE() << "no error for " << c.Output;
+    } catch (const EProjectError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_NO_THROW(CheckOutputPath(project, folder.File("out/SETUP.EXE"), {engine}));
+  EXPECT_NO_THROW(CheckOutputPath(project, folder.File("tree.pkg"), {engine}));
+}
+
 }  // namespace
 }  // namespace vantroit

@@ -67,10 +67,10 @@ int Build(int argc, char** argv) {
   writer.Threads = threads;
   vantroit::ApplyProject(loaded, writer);
   vantroit::TSetupProgramPaths programs;
-  if (!packageOnly) {
-    programs = vantroit::FindSetupPrograms(argv[0], stub, engine);
+  if (!packageOnly) programs = vantroit::FindSetupPrograms(argv[0], stub, engine);
+  vantroit::CheckOutputPath(loaded, output, {programs.Stub, programs.Engine});
+  if (!packageOnly)
     vantroit::MakeSetupExe(writer, vantroit::LoadSetupPrograms(programs.Stub, programs.Engine));
-  }
   const std::filesystem::path folder = std::filesystem::path(output).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder);
   writer.Write(output);

@@ -239,6 +239,7 @@ class TCatalogLoader {
       };
       const std::vector<TPathPattern> include = patterns("include");
       const std::vector<TPathPattern> exclude = patterns("exclude");
+      Result.SourceDirs.emplace_back(Resolve(source), table.Where("source_dir"));
       TSourceFolder tree;
       try {
         tree = WalkSourceDir(Resolve(source), include, exclude, vantro::kMaxFiles);

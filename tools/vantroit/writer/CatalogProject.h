@@ -39,6 +39,8 @@ struct TCatalogProject {
   TCatalogDef Contents;
   std::vector<std::string> StoredPaths;  // in file order, the uninstaller last
   std::vector<int64_t> StoredSizes;      // as measured when the project was read
+  // The source directories walked, each with the place that names it ("p.toml:12: ...").
+  std::vector<std::pair<std::string, std::string>> SourceDirs;
 };
 
 // The support files as they lie in the package: their package names and paths.

@@ -1,5 +1,6 @@
 #include "vantroit/writer/Project.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -229,6 +230,7 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
   for (const std::string& line : vantro::SplitTextLines(uiText)) table += line + "\r\n";
   CheckUITexts(resolve(uiFile), table);
   project.UITexts = table;
+  project.UITextsFile = resolve(uiFile);
   project.VolumeSize = static_cast<int32_t>(package.Integer("volume_size", 0, 0, INT32_MAX));
   project.PaintGradient = package.Bool("paint_gradient", false);
 
@@ -347,6 +349,62 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
   if (auto catalog = LoadCatalogProject(root, project.Folder, supportFiles, defaultUninstaller))
     project.Catalog = std::make_shared<const TCatalogProject>(std::move(*catalog));
   return project;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Canonical(const std::string& path) {
+  std::error_code error;
+  fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
+  return error ? fs::absolute(path).lexically_normal() : canonical;
+}
+
+// Whether written names the same file as input: the same path, or a hard link to it.
+bool SameFile(const fs::path& written, const std::string& input) {
+  if (Canonical(input) == written) return true;
+  std::error_code error;
+  return fs::exists(written, error) && fs::equivalent(written, input, error) && !error;
+}
+
+// Whether file is one of the further volumes of a package at output: OUTSTEM.NNN beside it.
+bool IsVolumeOf(const fs::path& output, const fs::path& file) {
+  if (file.parent_path() != output.parent_path()) return false;
+  const std::string stem = output.stem().string() + ".";
+  const std::string name = file.filename().string();
+  return name.size() > stem.size() + 2 && name.compare(0, stem.size(), stem) == 0 &&
+         name.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+}
+
+}  // namespace
+
+void CheckOutputPath(const TProject& project, const std::string& output,
+                     const std::vector<std::string>& otherInputs) {
+  const fs::path written = Canonical(output);
+  std::vector<std::pair<std::string, std::string>> inputs = {{project.Path, "the project file"}};
+  if (!project.UITextsFile.empty()) inputs.emplace_back(project.UITextsFile, "the UI text table");
+  for (const std::string& file : project.SupportFiles)
+    if (!file.empty()) inputs.emplace_back(file, "a support file of the project");
+  if (project.Catalog)
+    for (const std::string& file : project.Catalog->StoredPaths)
+      inputs.emplace_back(file, "a file the project stores");
+  for (const std::string& file : otherInputs)
+    if (!file.empty()) inputs.emplace_back(file, "a program the build reads");
+  for (const auto& [file, what] : inputs)
+    if (SameFile(written, file) || IsVolumeOf(written, Canonical(file)))
+      throw EProjectError(output + ": the output would overwrite " + file + ", " + what +
+                          "; write it elsewhere (-o)");
+  if (project.Catalog)
+    for (const auto& [folder, where] : project.Catalog->SourceDirs) {
+      const fs::path root = Canonical(folder);
+      const auto [end, ignored] =
+          std::mismatch(root.begin(), root.end(), written.begin(), written.end());
+      if (end == root.end())
+        throw EProjectError(output + ": the output would lie in the folder " + folder + " that " +
+                            where + " takes, and the next build would pack it; " +
+                            "write it elsewhere (-o)");
+    }
 }
 
 void ApplyProject(const TProject& project, TPackageWriter& writer) {

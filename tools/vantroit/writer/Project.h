@@ -85,7 +85,8 @@ struct TProject {
   toml::table Document;  // the whole file, for readers of further tables
   int32_t VolumeSize = 0;
   bool PaintGradient = false;
-  std::string UITexts;  // Windows-1252, lines ended by CR LF
+  std::string UITexts;      // Windows-1252, lines ended by CR LF
+  std::string UITextsFile;  // where they were read from; empty for the built-in table
   vantro::TScriptFields Script;
   bool UseBackground = false;
   vantro::TBackgroundRecord Background;
@@ -112,6 +113,13 @@ void CheckUITexts(const std::string& file, const std::string& table);
 // folders of its own. Raises EProjectError naming the key.
 void CheckPlaceholder(const TProjectTable& table, std::string_view key, const std::string& text,
                       bool supportDll);
+
+// Refuses an output (a package or SETUP.EXE at output, its volumes beside it) that would
+// overwrite a file the build reads (the project file, the UI texts, a support or stored file, or
+// one of otherInputs such as the engine), or that lies inside a source_dir, whose files the next
+// build would pack. Raises EProjectError naming the output and the file or folder.
+void CheckOutputPath(const TProject& project, const std::string& output,
+                     const std::vector<std::string>& otherInputs = {});
 
 // Sets up a writer from a project: header, script and support files.
 void ApplyProject(const TProject& project, TPackageWriter& writer);
