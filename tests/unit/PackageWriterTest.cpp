@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "TempFolder.h"
 #include "package/CrcUnit.h"
@@ -9,6 +10,7 @@
 #include "package/PackageFile.h"
 #include "package/unZLIB.h"
 #include "shared/ByteWriter.h"
+#include "vantroit/writer/Interrupt.h"
 #include "vantroit/writer/PackageLimits.h"
 #include "vantroit/writer/PackageWriter.h"
 
@@ -337,6 +339,54 @@ TEST(PackageWriter, RefusesAStoredFilePastTheLastOffsetByName) {
       EXPECT_NE(message.find("2147483647 bytes (2 GiB - 1) at most"), std::string::npos) << message;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("late.pkg")));
+  }
+}
+
+// Asks for a stop when the catalog is encoded the given time (1: measured, 2: written).
+class TInterruptingSection final : public TCatalogSection {
+ public:
+  explicit TInterruptingSection(int at) : At(at) {}
+  std::string Encode(const TPackageLayout&) const override {
+    if (++Calls == At) vantroit::RequestInterrupt();
+    return "section";
+  }
+
+ private:
+  int At;
+  mutable int Calls = 0;
+};
+
+// Ctrl-C left thousands of compressed copies beside the output. A stop, while the files are
+// compressed or while the volumes are written, leaves the folder as it was: the earlier
+// package and its volumes whole, nothing else.
+TEST(PackageWriter, AStopLeavesTheFolderAsItWas) {
+  vantro::testing::TTempFolder folder;
+  for (const int at : {0, 1, 2}) {
+    std::filesystem::remove_all(folder.Path);
+    std::filesystem::create_directories(folder.Path);
+    const std::string package = folder.File("out.pkg");
+    vantro::testing::WriteFile(folder.File("source.bin"), StoredContent(9));
+    const auto sample = [&folder](int at) {
+      TPackageWriter writer = SampleWriter(4000);
+      writer.AddCatalogSection(std::make_unique<TInterruptingSection>(at));
+      writer.AddStoredFileFromPath(folder.File("source.bin"));
+      return writer;
+    };
+    sample(-1).Write(package);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path))
+      before[entry.path().string()] = vantro::testing::ReadFile(entry.path().string());
+    ASSERT_GT(before.size(), 2u);
+
+    TPackageWriter writer = sample(at);
+    writer.AddStoredFile("one more file to make the package differ");
+    if (at == 0) vantroit::RequestInterrupt();
+    EXPECT_THROW(writer.Write(package), vantroit::EInterrupted) << at;
+    vantroit::ClearInterrupt();
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path))
+      after[entry.path().string()] = vantro::testing::ReadFile(entry.path().string());
+    EXPECT_EQ(after, before) << "stopped at " << at;
   }
 }
 

@@ -1,4 +1,5 @@
 // vantroit: builds setup packages from a project file and inspects them.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "SetupPrograms.h"
 #include "package/ByteSource.h"
+#include "vantroit/writer/Interrupt.h"
 #include "vantroit/writer/PackageExtract.h"
 #include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/PackageWriter.h"
@@ -17,6 +19,12 @@
 #include "vantroit/writer/SetupExe.h"
 
 namespace {
+
+// Ctrl-C asks the build to stop, and it removes what it made; a second one ends it at once.
+extern "C" void OnInterrupt(int signal) {
+  vantroit::RequestInterrupt();
+  std::signal(signal, SIG_DFL);
+}
 
 // Asked for (--help) the usage goes to stdout and is no error; after a wrong command line it is.
 int Usage(bool asked = false) {
@@ -32,6 +40,8 @@ int Usage(bool asked = false) {
 }
 
 int Build(int argc, char** argv) {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
   std::string project, output, stub, engine;
   bool packageOnly = false;
   unsigned threads = 0;
@@ -123,6 +133,9 @@ int main(int argc, char** argv) {
     if (command == "build") return Build(argc, argv);
     if (command == "inspect") return Inspect(argc, argv);
     if (command == "extract") return Extract(argc, argv);
+  } catch (const vantroit::EInterrupted& error) {
+    std::fprintf(stderr, "vantroit %s: %s\n", command.c_str(), error.what());
+    return 130;
   } catch (const std::exception& error) {
     // A damaged package or a bad project file: say what and where, never a partial success.
     std::fprintf(stderr, "vantroit %s: %s%s%s\n", command.c_str(),

@@ -14,6 +14,7 @@
 #include "package/CrcUnit.h"
 #include "package/PackageFormat.h"
 #include "shared/AnsiText.h"
+#include "vantroit/writer/Interrupt.h"
 #include "vantroit/writer/PackageLimits.h"
 #include "vantroit/writer/SourceTree.h"
 #include "vantroit/writer/VersionResource.h"
@@ -144,6 +145,7 @@ class TCatalogLoader {
   // file.
   uint16_t AddStored(const TProjectTable& table, std::string_view key, const std::string& path,
                      std::string name, bool fromDirectory, bool reuse = true) {
+    ThrowIfInterrupted();
     if (!std::filesystem::is_regular_file(path)) table.Fail(key, "no file " + path);
     if (name.empty()) {
       try {

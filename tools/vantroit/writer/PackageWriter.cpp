@@ -16,6 +16,7 @@
 #include "shared/ByteWriter.h"
 #include "shared/Exceptions.h"
 #include "vantroit/writer/BlockDeflate.h"
+#include "vantroit/writer/Interrupt.h"
 #include "vantroit/writer/PackageLimits.h"
 
 namespace vantroit {
@@ -70,6 +71,7 @@ class TPackageSink {
   int64_t Position() const { return Pos; }
 
   void Write(const char* data, size_t count) {
+    ThrowIfInterrupted();
     while (count > 0) {
       if (Pos + static_cast<int64_t>(count) > MaxLogicalSize)
         throw Exception("the package would be larger than 2 GB, which its offsets cannot address");
@@ -126,20 +128,39 @@ class TMemorySink final : public detail::TPackageSink {
   }
 };
 
+// Writes each volume as NAME.vantroit-part: an earlier package at the names stays whole until
+// Commit puts the new volumes in its place, and a stop on the way leaves it as it was.
 class TFileSink final : public detail::TPackageSink {
  public:
   TFileSink(int32_t volumeSize, std::string path)
       : TPackageSink(volumeSize), Path(std::move(path)) {}
-  std::vector<std::string> Written;
+  std::vector<std::string> Written;  // the volumes' own names
+
+  static std::string PartName(const std::string& volume) { return volume + ".vantroit-part"; }
 
   void Finish() override { Close(); }
+
+  void Commit() {
+    for (const std::string& volume : Written) {
+      std::error_code error;
+      std::filesystem::rename(PartName(volume), volume, error);
+      if (error) {
+        // Not every system renames over an existing file.
+        std::filesystem::remove(volume, error);
+        std::filesystem::rename(PartName(volume), volume, error);
+      }
+      if (error)
+        throw Exception(volume + ": cannot put the new package in place (" + error.message() + ")");
+    }
+  }
 
  protected:
   void StartVolume(int volume) override {
     Close();
-    CurrentPath = vantro::VolumeName(Path, volume);
+    const std::string name = vantro::VolumeName(Path, volume);
+    CurrentPath = PartName(name);
+    Written.push_back(name);
     File = OpenFile(CurrentPath, "wb");
-    Written.push_back(CurrentPath);
   }
   void WriteToVolume(const char* data, size_t count) override {
     if (std::fwrite(data, 1, count, File.get()) != count) RaiseFileError(CurrentPath, "write");
@@ -262,6 +283,7 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
     if (file.SourcePath.empty()) {
       auto position = std::make_shared<size_t>(0);
       item.Read = [&file, position](unsigned char* buffer, size_t count) {
+        ThrowIfInterrupted();
         const size_t n = std::min(count, file.Content.size() - *position);
         std::memcpy(buffer, file.Content.data() + *position, n);
         *position += n;
@@ -275,6 +297,7 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
       files->In = OpenFile(file.SourcePath, "rb");
       files->Out = OpenFile(file.CompressedFile.Path, "wb");
       item.Read = [&file, files](unsigned char* buffer, size_t count) {
+        ThrowIfInterrupted();
         const size_t n = std::fread(buffer, 1, count, files->In.get());
         if (std::ferror(files->In.get())) RaiseFileError(file.SourcePath, "read");
         return n;
@@ -390,6 +413,8 @@ TPackageLayout TPackageWriter::Write(const std::string& path) {
   TFileSink sink(VolumeSize, path);
   try {
     TPackageLayout layout = WriteTo(sink, path + ".stored-");
+    ThrowIfInterrupted();
+    sink.Commit();
     // Further volumes left by an earlier, larger build of the same package would ship with it.
     for (int volume = static_cast<int>(sink.Written.size()) + 1;; ++volume) {
       const std::string stale = vantro::VolumeName(path, volume);
@@ -404,7 +429,7 @@ TPackageLayout TPackageWriter::Write(const std::string& path) {
       sink.Finish();
     } catch (...) {
     }
-    for (const std::string& volume : sink.Written) std::remove(volume.c_str());
+    for (const std::string& volume : sink.Written) std::remove(TFileSink::PartName(volume).c_str());
     throw;
   }
 }
