@@ -537,5 +537,31 @@ TEST(Vantroit, RefusesAnOutputThatOverwritesAnInputOrLiesInASourceDir) {
   EXPECT_NO_THROW(CheckOutputPath(project, folder.File("tree.pkg"), {engine}));
 }
 
+// A trailing blank in "*.exe " left the main program out without a word: each pattern that
+// matches no file is a warning naming the file, the line and the key.
+TEST(Vantroit, WarnsOfEachPatternThatMatchesNoFile) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  std::filesystem::create_directories(folder.File("tree/docs"));
+  WriteFile(folder.File("tree/main.exe"), "MZ");
+  WriteFile(folder.File("tree/docs/a.txt"), "a");
+  WriteFile(folder.File("tree/b.txt"), "b");
+  const std::string head = ProjectHead() + "[catalog]\nuninstaller = 'UnVantro.exe'\n" +
+                           "[[components]]\nname = 'A'\n[[components.folders]]\npath = 'X'\n" +
+                           "source_dir = 'tree'\n";
+  WriteFile(folder.File("p.toml"),
+            head + "include = ['*.exe ', '*.txt']\n" + "exclude = ['*.bak', 'docs/*']\n");
+  const std::string where = folder.File("p.toml") + ":";
+  EXPECT_EQ(LoadProject(folder.File("p.toml")).Warnings,
+            (std::vector<std::string>{
+                where + "15: components[0].folders[0].include: the pattern \"*.exe \" matches no " +
+                    "file of tree (it holds a blank)",
+                where + "16: components[0].folders[0].exclude: the pattern \"*.bak\" matches no " +
+                    "file of tree"}));
+
+  WriteFile(folder.File("p.toml"), head + "include = ['*.exe', '*.txt']\n");
+  EXPECT_TRUE(LoadProject(folder.File("p.toml")).Warnings.empty());
+}
+
 }  // namespace
 }  // namespace vantroit

@@ -30,6 +30,7 @@ extern "C" void OnInterrupt(int signal) {
 int Usage(bool asked = false) {
   std::fputs(
       "usage: vantroit build PROJECT.toml [-o OUT] [-j THREADS] [--stub STUB] [--engine ENGINE]\n"
+      "                      [--strict]\n"
       "         writes SETUP.EXE (the stub, the engine and the package in one file)\n"
       "       vantroit build PROJECT.toml --package-only [-o OUT] [-j THREADS]\n"
       "         writes the bare package (PROJECT.pkg)\n"
@@ -43,13 +44,15 @@ int Build(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   std::string project, output, stub, engine;
-  bool packageOnly = false;
+  bool packageOnly = false, strict = false;
   unsigned threads = 0;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
       output = argv[++i];
     else if (std::strcmp(argv[i], "--package-only") == 0)
       packageOnly = true;
+    else if (std::strcmp(argv[i], "--strict") == 0)
+      strict = true;
     else if (std::strcmp(argv[i], "--stub") == 0 && i + 1 < argc)
       stub = argv[++i];
     else if (std::strcmp(argv[i], "--engine") == 0 && i + 1 < argc)
@@ -72,7 +75,13 @@ int Build(int argc, char** argv) {
   const vantroit::TProject loaded =
       vantroit::LoadProject(project, vantroit::FindUninstaller(argv[0]));
   for (const std::string& warning : loaded.Warnings)
-    std::fprintf(stderr, "vantroit build: warning: %s\n", warning.c_str());
+    std::fprintf(stderr, "vantroit build: %s: %s\n", strict ? "error" : "warning", warning.c_str());
+  if (strict && !loaded.Warnings.empty()) {
+    std::fprintf(stderr,
+                 "vantroit build: %zu warnings, which --strict makes errors; nothing was written\n",
+                 loaded.Warnings.size());
+    return 1;
+  }
   vantroit::TPackageWriter writer;
   writer.Threads = threads;
   vantroit::ApplyProject(loaded, writer);

@@ -243,10 +243,25 @@ class TCatalogLoader {
       const std::vector<TPathPattern> exclude = patterns("exclude");
       Result.SourceDirs.emplace_back(Resolve(source), table.Where("source_dir"));
       TSourceFolder tree;
+      std::vector<bool> matched;
       try {
-        tree = WalkSourceDir(Resolve(source), include, exclude, vantro::kMaxFiles);
+        tree = WalkSourceDir(Resolve(source), include, exclude, vantro::kMaxFiles, &matched);
       } catch (const vantro::Exception& error) {
         table.Fail("source_dir", error.what());
+      }
+      // A pattern that matches nothing is mostly a typing mistake ("*.exe " with its blank).
+      for (size_t i = 0; i < matched.size(); ++i) {
+        if (matched[i]) continue;
+        const bool isInclude = i < include.size();
+        const char* key = isInclude ? "include" : "exclude";
+        const toml::node* node =
+            table.Node(key)->as_array()->get(isInclude ? i : i - include.size());
+        const std::string pattern = node->as_string()->get();
+        const bool blank = pattern.find_first_of(" \t") != std::string::npos;
+        Result.Warnings.push_back(table.File() + ":" + std::to_string(node->source().begin.line) +
+                                  ": " + table.Path() + "." + key + ": the pattern \"" + pattern +
+                                  "\" matches no file of " + source +
+                                  (blank ? " (it holds a blank)" : ""));
       }
       Walked[table.Raw()] = NumberTree(table, tree);
     } else if (table.Has("include") || table.Has("exclude")) {

@@ -41,6 +41,8 @@ struct TCatalogProject {
   std::vector<int64_t> StoredSizes;      // as measured when the project was read
   // The source directories walked, each with the place that names it ("p.toml:12: ...").
   std::vector<std::pair<std::string, std::string>> SourceDirs;
+  // What is allowed but likely a mistake ("p.toml:12: KEY: ..."): a pattern that takes nothing.
+  std::vector<std::string> Warnings;
 };
 
 // The support files as they lie in the package: their package names and paths.

@@ -346,8 +346,11 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
     supportFiles.Names.push_back(s.*role.ScriptField);
     supportFiles.Paths.push_back(path);
   }
-  if (auto catalog = LoadCatalogProject(root, project.Folder, supportFiles, defaultUninstaller))
+  if (auto catalog = LoadCatalogProject(root, project.Folder, supportFiles, defaultUninstaller)) {
+    project.Warnings.insert(project.Warnings.end(), catalog->Warnings.begin(),
+                            catalog->Warnings.end());
     project.Catalog = std::make_shared<const TCatalogProject>(std::move(*catalog));
+  }
   return project;
 }
 

@@ -94,7 +94,7 @@ struct TProject {
   // are their file names.
   std::string SupportFiles[vantro::kSupportFileKinds];
   // What the project may have meant otherwise, each beginning with the file, line and key; the
-  // package is written all the same.
+  // package is written all the same, unless `vantroit build --strict` makes them errors.
   std::vector<std::string> Warnings;
   // The catalog tables (vantroit/writer/CatalogProject.h); null when the project has none.
   std::shared_ptr<const TCatalogProject> Catalog;

@@ -98,11 +98,16 @@ struct TWalk {
   const std::vector<TPathPattern>& Exclude;
   size_t MaxFiles;
   size_t Count = 0;
+  std::vector<bool> Matched = std::vector<bool>(Include.size() + Exclude.size());
 
-  bool Takes(const std::string& relative) const {
-    const auto matches = [&relative](const TPathPattern& p) { return p.Matches(relative); };
-    return (Include.empty() || std::any_of(Include.begin(), Include.end(), matches)) &&
-           std::none_of(Exclude.begin(), Exclude.end(), matches);
+  // Every pattern is tried, so that one that matches nothing can be told.
+  bool Takes(const std::string& relative) {
+    bool included = Include.empty(), excluded = false;
+    for (size_t i = 0; i < Include.size(); ++i)
+      if (Include[i].Matches(relative)) included = Matched[i] = true;
+    for (size_t i = 0; i < Exclude.size(); ++i)
+      if (Exclude[i].Matches(relative)) excluded = Matched[Include.size() + i] = true;
+    return included && !excluded;
   }
 
   // Fills folder with what directory holds; relative is its path below the source directory.
@@ -225,7 +230,8 @@ bool TPathPattern::Matches(std::string_view relativePath) const {
 }
 
 TSourceFolder WalkSourceDir(const std::string& directory, const std::vector<TPathPattern>& include,
-                            const std::vector<TPathPattern>& exclude, size_t maxFiles) {
+                            const std::vector<TPathPattern>& exclude, size_t maxFiles,
+                            std::vector<bool>* matched) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(directory, error);
   if (status.type() == fs::file_type::not_found)
@@ -237,6 +243,7 @@ TSourceFolder WalkSourceDir(const std::string& directory, const std::vector<TPat
   TWalk walk{include, exclude, maxFiles};
   TSourceFolder root;
   walk.Walk(directory, "", root);
+  if (matched) *matched = walk.Matched;
   if (walk.Count == 0)
     throw vantro::Exception(directory + (include.empty() && exclude.empty()
                                              ? ": the folder holds no files"

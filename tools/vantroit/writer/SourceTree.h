@@ -60,7 +60,10 @@ struct TSourceFolder {
 // none) and no exclude pattern. Raises vantro::Exception naming the file or folder for a missing
 // directory, a symbolic link, something that is no regular file, a file or folder that cannot be
 // read, a name the package cannot hold, no file taken at all, and more than maxFiles files.
+// With matched, it receives for each include pattern and then each exclude pattern whether it
+// matched any file.
 TSourceFolder WalkSourceDir(const std::string& directory, const std::vector<TPathPattern>& include,
-                            const std::vector<TPathPattern>& exclude, size_t maxFiles);
+                            const std::vector<TPathPattern>& exclude, size_t maxFiles,
+                            std::vector<bool>* matched = nullptr);
 
 }  // namespace vantroit
