@@ -29,22 +29,28 @@ std::string Find(const std::vector<fs::path>& folders, const char* name) {
   return {};
 }
 
+// An installed layout first, then the build's stripped programs, and the tool's own folder last:
+// in a build tree that folder holds the unstripped programs (and on Windows those of its own
+// word size), which the native tool never saw.
 std::vector<fs::path> ProgramFolders(const char* argv0) {
   std::vector<fs::path> folders;
   const fs::path own = ProgramFolder(argv0);
-  if (!own.empty()) {
-    folders.push_back(own);
-    folders.push_back((own / ".." / "share" / "vantro").lexically_normal());
-  }
+  if (!own.empty()) folders.push_back((own / ".." / "share" / "vantro").lexically_normal());
 #ifdef VANTRO_SETUP_PROGRAMS_DIR
   folders.push_back(VANTRO_SETUP_PROGRAMS_DIR);
 #endif
+  if (!own.empty()) folders.push_back(own);
   return folders;
 }
 
 }  // namespace
 
-std::string FindUninstaller(const char* argv0) {
+std::string FindUninstaller(const char* argv0, const std::string& engine) {
+  if (!engine.empty()) {
+    const fs::path beside = fs::path(engine).parent_path() / "UnVantro.exe";
+    std::error_code error;
+    if (fs::is_regular_file(beside, error)) return beside.string();
+  }
   return Find(ProgramFolders(argv0), "UnVantro.exe");
 }
 

@@ -11,6 +11,7 @@
 
 #include "SetupPrograms.h"
 #include "package/ByteSource.h"
+#include "vantroit/writer/CatalogProject.h"
 #include "vantroit/writer/Interrupt.h"
 #include "vantroit/writer/PackageExtract.h"
 #include "vantroit/writer/PackageReport.h"
@@ -72,8 +73,10 @@ int Build(int argc, char** argv) {
   if (output.empty())
     output = packageOnly ? std::filesystem::path(project).replace_extension(".pkg").string()
                          : (std::filesystem::path(project).parent_path() / "SETUP.EXE").string();
+  vantroit::TSetupProgramPaths programs;
+  if (!packageOnly) programs = vantroit::FindSetupPrograms(argv[0], stub, engine);
   const vantroit::TProject loaded =
-      vantroit::LoadProject(project, vantroit::FindUninstaller(argv[0]));
+      vantroit::LoadProject(project, vantroit::FindUninstaller(argv[0], programs.Engine));
   for (const std::string& warning : loaded.Warnings)
     std::fprintf(stderr, "vantroit build: %s: %s\n", strict ? "error" : "warning", warning.c_str());
   if (strict && !loaded.Warnings.empty()) {
@@ -85,19 +88,20 @@ int Build(int argc, char** argv) {
   vantroit::TPackageWriter writer;
   writer.Threads = threads;
   vantroit::ApplyProject(loaded, writer);
-  vantroit::TSetupProgramPaths programs;
-  if (!packageOnly) programs = vantroit::FindSetupPrograms(argv[0], stub, engine);
   vantroit::CheckOutputPath(loaded, output, {programs.Stub, programs.Engine});
   if (!packageOnly)
     vantroit::MakeSetupExe(writer, vantroit::LoadSetupPrograms(programs.Stub, programs.Engine));
   const std::filesystem::path folder = std::filesystem::path(output).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder);
   writer.Write(output);
-  if (packageOnly)
-    std::printf("vantroit: wrote %s\n", output.c_str());
-  else
-    std::printf("vantroit: wrote %s (stub %s, engine %s)\n", output.c_str(), programs.Stub.c_str(),
-                programs.Engine.c_str());
+  // Which programs went in, so that a build on another machine can be compared.
+  std::string stored;
+  if (!packageOnly) stored = "stub " + programs.Stub + ", engine " + programs.Engine;
+  if (loaded.Catalog)
+    stored += (stored.empty() ? "" : ", ") + std::string("uninstaller ") +
+              loaded.Catalog->StoredPaths.back();
+  std::printf("vantroit: wrote %s%s%s%s\n", output.c_str(), stored.empty() ? "" : " (",
+              stored.c_str(), stored.empty() ? "" : ")");
   return 0;
 }
 
