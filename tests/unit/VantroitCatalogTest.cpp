@@ -563,5 +563,38 @@ TEST(Vantroit, WarnsOfEachPatternThatMatchesNoFile) {
   EXPECT_TRUE(LoadProject(folder.File("p.toml")).Warnings.empty());
 }
 
+// A project that names no UI text table gets the demo's English one, built in; single lines are
+// replaced by their names, each checked where it is given.
+TEST(Vantroit, BuiltInEnglishUITextsWithLinesReplacedByName) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  const std::string demo = ReadFile(
+      (std::filesystem::path(VANTRO_FIXTURES) / ".." / ".." / "examples" / "demo" / "ui-en.txt")
+          .string());
+  std::string head = ProjectHead();
+  head.erase(head.find("ui_texts"), head.find("[product]") - head.find("ui_texts"));
+  WriteFile(folder.File("p.toml"), head);
+  std::string expected;
+  for (size_t start = 0; start < demo.size();) {
+    const size_t end = demo.find('\n', start);
+    expected += demo.substr(start, end - start) + "\r\n";
+    start = end + 1;
+  }
+  EXPECT_EQ(LoadProject(folder.File("p.toml")).UITexts, expected);
+
+  WriteFile(folder.File("p.toml"),
+            head + "[ui_texts]\nCaption = '%s Installer'\nExitCaption = 'Q&uit'\n");
+  const TProject replaced = LoadProject(folder.File("p.toml"));
+  std::string changed = expected;
+  changed.replace(0, changed.find("\r\n"), "%s Installer");
+  changed.replace(changed.find("E&xit\r\n"), 5, "Q&uit");
+  EXPECT_EQ(replaced.UITexts, changed);
+
+  ExpectRefusal(folder, head + "[ui_texts]\nCaption = 'Setup'\nInstallHint = 'Install %d'\n", 9,
+                "ui_texts.InstallHint", "UI text 5 may hold a text (%s) and no other placeholder");
+  ExpectRefusal(folder, head + "[ui_texts]\nCaptoin = 'Setup'\n", 8, "ui_texts.Captoin",
+                "no UI text line of this name");
+}
+
 }  // namespace
 }  // namespace vantroit

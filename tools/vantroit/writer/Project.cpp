@@ -9,6 +9,7 @@
 #include "package/UITextCheck.h"
 #include "shared/Format.h"
 #include "shared/TextLines.h"
+#include "vantroit/writer/BuiltInUITexts.h"
 #include "vantroit/writer/CatalogProject.h"
 #include "vantroit/writer/PackageLimits.h"
 #include "vantroit/writer/SupportDllCheck.h"
@@ -171,6 +172,12 @@ void CheckPlaceholder(const TProjectTable& table, std::string_view key, const st
                       "\"[folders]\" in docs/project-file.md (a support DLL may add others)");
 }
 
+static std::string JoinUITexts(const std::vector<std::string>& lines) {
+  std::string table;
+  for (const std::string& line : lines) table += line + "\r\n";
+  return table;
+}
+
 // Where the author reads what each line is for and which placeholders it holds.
 constexpr char kUITextSection[] =
     "; the lines are listed under \"The UI text lines\" in "
@@ -208,29 +215,63 @@ TProject LoadProject(const std::string& path, const std::string& defaultUninstal
     throw EProjectError(where + ": " + std::string(error.description()));
   }
   const TProjectTable root(path, "", &document);
-  root.AllowOnly({"package", "product", "support_files", "folders", "identity", "background",
-                  "catalog", "files", "components", "registry", "file_types", "finish", "log"},
-                 "The top level");
+  root.AllowOnly(
+      {"package", "ui_texts", "product", "support_files", "folders", "identity", "background",
+       "catalog", "files", "components", "registry", "file_types", "finish", "log"},
+      "The top level");
 
   const TProjectTable package = root.Table("package");
   package.AllowOnly({"ui_texts", "volume_size", "paint_gradient"}, "[package]");
-  const std::string uiFile = package.StringUtf8("ui_texts");
-  if (uiFile.empty()) package.Fail("ui_texts", "the UI text file must be given");
-  // A folder, a pipe or a device (/dev/zero) would be read without end or as nothing.
-  if (!std::filesystem::is_regular_file(resolve(uiFile)))
-    package.Fail("ui_texts", "no file " + resolve(uiFile));
-  std::string uiText = ReadWholeFile(resolve(uiFile), path + LineOf(package.Node("ui_texts")));
+  // Without a table of its own the project gets the built-in English one.
+  std::string uiText = BuiltInUITexts();
+  std::string uiName = "the built-in UI text table";
+  if (package.Has("ui_texts")) {
+    const std::string uiFile = package.StringUtf8("ui_texts");
+    if (uiFile.empty()) package.Fail("ui_texts", "the UI text file must be given");
+    // A folder, a pipe or a device (/dev/zero) would be read without end or as nothing.
+    if (!std::filesystem::is_regular_file(resolve(uiFile)))
+      package.Fail("ui_texts", "no file " + resolve(uiFile));
+    uiText = ReadWholeFile(resolve(uiFile), path + LineOf(package.Node("ui_texts")));
+    uiName = resolve(uiFile);
+    project.UITextsFile = uiName;
+  }
   if (uiText.rfind("\xEF\xBB\xBF", 0) == 0) uiText.erase(0, 3);
   try {
     uiText = Windows1252FromUtf8(uiText);
   } catch (const vantro::EConvertError& error) {
-    throw EProjectError(resolve(uiFile) + ": " + error.what());
+    throw EProjectError(uiName + ": " + error.what());
   }
-  std::string table;
-  for (const std::string& line : vantro::SplitTextLines(uiText)) table += line + "\r\n";
-  CheckUITexts(resolve(uiFile), table);
+  std::vector<std::string> lines = vantro::SplitTextLines(uiText);
+  CheckUITexts(uiName, JoinUITexts(lines));
+  // Single lines replaced by name ([ui_texts] Caption = "..."), each checked where it is given.
+  const TProjectTable overrides = root.Table("ui_texts");
+  if (overrides.Raw()) {
+    for (const auto& entry : *overrides.Raw()) {
+      const std::string_view name = entry.first.str();
+      const auto line =
+          std::find_if(std::begin(vantro::UITextSignatures), std::end(vantro::UITextSignatures),
+                       [name](const vantro::TUITextSignature& s) { return s.Name == name; });
+      if (line == std::end(vantro::UITextSignatures))
+        overrides.Fail(name,
+                       "no UI text line of this name; the names are listed under \"The UI text "
+                       "lines\" in docs/project-file.md");
+      std::string text = overrides.String(name);
+      if (text.find_first_of("\r\n") != std::string::npos)
+        overrides.Fail(name, "a UI text is one line");
+      std::vector<std::string> single(lines.begin(), lines.end());
+      single[static_cast<size_t>(line->Index)] = text;
+      const std::optional<vantro::TUITextFault> fault = vantro::FindUITextFault(single);
+      if (fault && fault->Line == line->Index)
+        overrides.Fail(name, "UI text " + std::to_string(line->Index) + " may hold " +
+                                 vantro::DescribePlaceholders(fault->Kinds) +
+                                 " and no other placeholder (a percent sign itself is "
+                                 "written %%)" +
+                                 kUITextSection);
+      lines[static_cast<size_t>(line->Index)] = std::move(text);
+    }
+  }
+  const std::string table = JoinUITexts(lines);
   project.UITexts = table;
-  project.UITextsFile = resolve(uiFile);
   project.VolumeSize = static_cast<int32_t>(package.Integer("volume_size", 0, 0, INT32_MAX));
   project.PaintGradient = package.Bool("paint_gradient", false);
 
