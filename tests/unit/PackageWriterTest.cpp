@@ -390,5 +390,24 @@ TEST(PackageWriter, AStopLeavesTheFolderAsItWas) {
   }
 }
 
+// The build's summary line counts what the writer took in and wrote out.
+TEST(PackageWriter, LayoutCountsFilesBytesAndVolumes) {
+  vantro::testing::TTempFolder folder;
+  TPackageWriter writer = SampleWriter(1500);
+  const TPackageLayout layout = writer.Write(folder.File("out.pkg"));
+  EXPECT_EQ(layout.FileCount, 3 + 6);  // readme, licence and picture, then the stored files
+  int64_t stored = 9 + 0 + 4;
+  for (size_t i = 0; i < 6; ++i) stored += static_cast<int64_t>(StoredContent(i).size());
+  EXPECT_EQ(layout.InputBytes, stored);
+  int64_t written = 0;
+  for (int volume = 1; volume <= layout.VolumeCount; ++volume)
+    written += static_cast<int64_t>(
+        std::filesystem::file_size(VolumeName(folder.File("out.pkg"), volume)));
+  EXPECT_EQ(layout.OutputBytes, written);
+  EXPECT_FALSE(std::filesystem::exists(VolumeName(folder.File("out.pkg"), layout.VolumeCount + 1)));
+  EXPECT_GT(layout.VolumeCount, 2);
+  EXPECT_EQ(layout.ProgramBytes, 0);
+}
+
 }  // namespace
 }  // namespace vantro

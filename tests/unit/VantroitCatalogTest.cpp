@@ -596,5 +596,20 @@ TEST(Vantroit, BuiltInEnglishUITextsWithLinesReplacedByName) {
                 "no UI text line of this name");
 }
 
+// `vantroit list`: one line per installed item, for reviews and diffs.
+TEST(Vantroit, ListNamesEveryDestinationWithSizeComponentAndSource) {
+  TTempFolder folder;
+  WriteProjectFiles(folder);
+  const TJson json = Build(folder, ProjectHead() + kCatalog);
+  const std::string dll = std::to_string(ReadFile(folder.File("program.dll")).size());
+  EXPECT_EQ(
+      ListInstalledFiles(json),
+      "%APPFOLDER%\\demo.dll\t" + dll + "\tProgram\tstored file 1 demo.dll\n" +
+          "%APPFOLDER%\\notes.txt\t5\tProgram\tstored file 2 notes.txt\n" +
+          "%APPFOLDER%\\Demo.lnk\t-\tProgram\tshortcut to demo.dll\n" +
+          "%APPFOLDER%\\Docs\\readme.txt\t9\tProgram\tsupport file readme.txt\n" +
+          "%APPMENU%\\Home page.url\t-\tProgram\tInternet shortcut to https://example.org/\n");
+}
+
 }  // namespace
 }  // namespace vantroit

@@ -367,8 +367,13 @@ std::vector<std::string> ExtractPackage(const std::string& package, TExtractTarg
       try {
         WriteFile(file, catalog, reader, extraction);
       } catch (const vantro::Exception& error) {
+        // The reader's own text for a volume that is not there names no file.
+        const auto* io = dynamic_cast<const vantro::EInOutError*>(&error);
+        const std::string why = io && io->Is(vantro::TInOutCode::FileNotFound) && !io->Path.empty()
+                                    ? "its volume " + io->Path + " is missing"
+                                    : std::string(error.what());
         throw vantro::EPackageError("file " + std::to_string(file.Number) + " (" + file.Relative +
-                                    "): " + error.what());
+                                    "): " + why);
       }
     }
     for (const TPlanned& file : plan)

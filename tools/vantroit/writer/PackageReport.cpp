@@ -54,10 +54,15 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
   const TJson program =
       Reading("the program before the package", [&] { return ProgramJson(path, files); });
   vantro::TPackageReader reader(files);
-  Reading("the package's DataStart and VolumeSize", [&] {
+  // A file whose data pointer leads nowhere is no package at all, rather than a damaged one.
+  try {
     reader.OpenPackage(path);
-    return 0;
-  });
+  } catch (const vantro::EInOutError& error) {
+    if (error.Is(vantro::TInOutCode::FileNotFound)) throw;
+    throw vantro::EPackageError(
+        std::string("not a setup package (its DataStart and VolumeSize lead nowhere: ") +
+        error.what() + ")");
+  }
   const vantro::THeaderBlocks header =
       Reading("the header blocks", [&] { return vantro::ReadHeaderBlocks(reader); });
   vantro::TSettingsScript script(header.Script);
@@ -137,6 +142,60 @@ TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files)
       return 0;
     });
   return json;
+}
+
+namespace {
+
+void ListFolder(const TJson& inspected, const TJson& folder, const std::string& parent,
+                const std::string& component, std::string& out) {
+  const std::string name = folder["RawName"].get<std::string>();
+  const std::string path = name.empty() ? parent : parent.empty() ? name : parent + "\\" + name;
+  const TJson& files = inspected["Files"];
+  const auto fileName = [&files](const TJson& number) -> std::string {
+    const size_t n = number.get<size_t>();
+    return n < files.size() ? files[n]["Name"].get<std::string>() : "?";
+  };
+  const auto row = [&](const std::string& leaf, const std::string& size, const std::string& from) {
+    out += path + "\\" + leaf + "\t" + size + "\t" + component + "\t" + from + "\n";
+  };
+  for (const TJson& entry : folder["Entries"]) {
+    const std::string kind = entry["Kind"].get<std::string>();
+    if (kind == "file") {
+      const size_t n = entry["FileNumber"].get<size_t>();
+      if (n >= files.size()) continue;
+      const TJson& file = files[n];
+      row(file["Name"].get<std::string>(), std::to_string(file["Size"].get<int64_t>()),
+          file["Offset"].get<int64_t>() < 0
+              ? "support file " + file["Name"].get<std::string>()
+              : "stored file " + std::to_string(n) + " " + file["Name"].get<std::string>());
+    } else if (kind == "shortcut") {
+      std::string link = entry["LinkName"].get<std::string>();
+      if (link.empty()) {
+        link = fileName(entry["Target"]);
+        link = link.substr(0, link.rfind('.'));
+      }
+      row(link + ".lnk", "-", "shortcut to " + fileName(entry["Target"]));
+    } else if (kind == "url") {
+      row(entry["Name"].get<std::string>() + ".url", "-",
+          "Internet shortcut to " + entry["URL"].get<std::string>());
+    }
+  }
+  for (const TJson& sub : folder["Folders"]) ListFolder(inspected, sub, path, component, out);
+}
+
+}  // namespace
+
+std::string ListInstalledFiles(const TJson& inspected) {
+  std::string out;
+  if (!inspected.contains("Folders")) return out;
+  const TJson& roots = inspected["Folders"];
+  for (size_t i = 0; i < roots.size(); ++i) {
+    const std::string component = i < inspected["Components"].size()
+                                      ? inspected["Components"][i]["Name"].get<std::string>()
+                                      : std::to_string(i);
+    ListFolder(inspected, roots[i], "", component, out);
+  }
+  return out;
 }
 
 }  // namespace vantroit

@@ -23,4 +23,12 @@ using TJson = nlohmann::ordered_json;
 // the readers' errors (vantro::Exception and its kinds).
 TJson InspectPackage(const std::string& path, vantro::TPackageFileSystem& files);
 
+// `vantroit list`: every file, shortcut and Internet shortcut the package installs, one line
+// each in package order, its fields separated by tabs: the destination path (the folders' names
+// as stored, placeholders and all, "\" between them), the size in bytes ("-" for a shortcut), the
+// component's name, and where it comes from ("stored file 3 demo.exe", "support file
+// readme.txt", "shortcut to demo.exe", "Internet shortcut to https://..."). Takes what
+// InspectPackage gives.
+std::string ListInstalledFiles(const TJson& inspected);
+
 }  // namespace vantroit

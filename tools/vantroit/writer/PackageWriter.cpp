@@ -406,6 +406,16 @@ TPackageLayout TPackageWriter::WriteTo(detail::TPackageSink& sink, const std::st
     }
   }
   sink.Finish();
+  layout.FileCount = layout.SupportFileCount + static_cast<int>(StoredFiles.size());
+  for (const vantro::TSupportFileInfo& file : vantro::kSupportFiles)
+    if (vantro::HoldsSupportFile(Script, file, UseBackground != 0))
+      layout.InputBytes +=
+          static_cast<int64_t>(SupportFiles[static_cast<size_t>(file.Kind)].size());
+  for (const TStoredFileInfo& info : layout.StoredFiles) layout.InputBytes += info.Size;
+  layout.ProgramBytes = static_cast<int64_t>(Program.size());
+  layout.OutputBytes = sink.Position() - layout.ProgramBytes;
+  layout.VolumeCount =
+      VolumeSize > 0 ? static_cast<int>((sink.Position() + VolumeSize - 1) / VolumeSize) : 1;
   return layout;
 }
 

@@ -40,6 +40,13 @@ struct TStoredFileInfo {
 struct TPackageLayout {
   int SupportFileCount = 0;                  // the support files come first in the file numbering
   std::vector<TStoredFileInfo> StoredFiles;  // in the order they were added
+  // Once written: the support and stored files and their bytes, the package's bytes (volumes
+  // together), the bytes of the program before it (SETUP.EXE) and the number of volumes.
+  int FileCount = 0;
+  int64_t InputBytes = 0;
+  int64_t OutputBytes = 0;
+  int64_t ProgramBytes = 0;
+  int VolumeCount = 0;
 };
 
 // One catalog section. Encode is called twice, first with every offset 0 to measure the section
