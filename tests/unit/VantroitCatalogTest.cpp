@@ -421,7 +421,7 @@ TEST(Vantroit, RefusesNamesThatLeadElsewhereOrThatWindowsKeeps) {
   } cases[] = {
       {"path = '%APPFOLDER%\\..'", "path", "\"..\" not a name of its own"},
       {"path = '..\\x'", "path", "\"..\" not a name of its own"},
-      {"path = '%APPFOLDER%\\'", "path", "an empty folder name"},
+      {"path = '%APPFOLDER%\\\\Sub'", "path", "an empty folder name"},
       {"path = 'X', folders = [{ name = '..\\..\\escaped' }]", "folders[0].name",
        "\"..\\..\\escaped\": \"..\" not a name of its own"},
       {"path = 'X', folders = [{ name = '.' }]", "folders[0].name", "not a name of its own"},
@@ -447,7 +447,7 @@ TEST(Vantroit, RefusesNamesThatLeadElsewhereOrThatWindowsKeeps) {
   WriteFile(folder.File("p.toml"),
             head + "folders = [{ path = 'C:\\Tools', folders = [{ name = 'Docs\\Deep' }], " +
                 "shortcuts = [{ target = 'notes.txt', name = 'Vantro Notes' }] }, " +
-                "{ path = '%APPFOLDER%\\Sub' }]\n");
+                "{ path = '%APPFOLDER%\\Sub\\' }]\n");
   EXPECT_NO_THROW(LoadProject(folder.File("p.toml")));
 }
 

@@ -413,12 +413,15 @@ class TCatalogLoader {
       const size_t end = std::min(path.find('\\', start), path.size());
       const std::string part = path.substr(start, end - start);
       start = end + 1;
+      // A "\" at the end ("%APPFOLDER%\Sub\") names the same folder.
+      if (part.empty() && end == path.size() && !first) break;
       const bool placeholder = part.size() >= 2 && part.front() == '%' && part.back() == '%';
       const bool drive =
           part.size() == 2 && part[1] == ':' && std::isalpha(static_cast<unsigned char>(part[0]));
       if (first && topLevel && (placeholder || drive)) continue;
-      std::string fault = part.empty() ? "an empty folder name (two \\ together, or one at an end)"
-                                       : NameFault(part, MaxFolderName);
+      std::string fault = part.empty()
+                              ? "an empty folder name (two \\ together, or one at the start)"
+                              : NameFault(part, MaxFolderName);
       if (fault.empty()) continue;
       if (!part.empty() && part != path) fault = "\"" + Utf8FromWindows1252(part) + "\" " + fault;
       table.Fail(key, "\"" + Utf8FromWindows1252(path) + "\": " + fault);
