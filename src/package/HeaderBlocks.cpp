@@ -7,10 +7,11 @@
 namespace vantro {
 
 TBackgroundRecord TBackgroundRecord::Decode(std::string_view bytes) {
-  if (bytes.size() < EncodedSize)
-    throw EPackageError("The background record of the setup package is damaged: it holds " +
-                        std::to_string(bytes.size()) + " bytes instead of 95");
-  TByteReader fields(bytes, "the background record");
+  // A record cut short still draws what it holds: the background is no reason to refuse the
+  // setup.
+  std::string padded(bytes.substr(0, EncodedSize));
+  padded.resize(EncodedSize, '\0');
+  TByteReader fields(padded, "the background record");
   TBackgroundRecord record;
   record.BackColorTop = fields.UInt32("top colour");
   record.BackColorBottom = fields.UInt32("bottom colour");

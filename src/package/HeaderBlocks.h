@@ -39,7 +39,8 @@ struct TBackgroundRecord {
   TFontDescription TopFont;
   TFontDescription BottomFont;
 
-  // Takes the first 95 bytes of a decompressed block; a shorter block raises EPackageError.
+  // Takes the first 95 bytes of a decompressed block; a shorter block counts as filled up with
+  // zeros.
   static TBackgroundRecord Decode(std::string_view bytes);
   std::string Encode() const;
 

@@ -217,20 +217,22 @@ std::string HeaderWithBackgroundBlock(std::string_view block) {
   return bytes + vantro::CompressedBlock(block);
 }
 
-TEST(BackgroundRecord, TakesTheFirst95BytesAndRejectsAShorterBlock) {
+TEST(BackgroundRecord, TakesTheFirst95BytesAndFillsAShorterBlockWithZeros) {
   std::string record = SampleBackground().Encode();
   ASSERT_EQ(record.size(), 95u);
   const std::string longer = HeaderWithBackgroundBlock(record + "more bytes");
   TBufferReader reader(longer);
   EXPECT_EQ(ReadHeaderBlocks(reader).BackgroundRecord, SampleBackground());
 
-  const std::string shorter = HeaderWithBackgroundBlock(record.substr(0, 94));
-  TBufferReader shortReader(shorter);
-  try {
-    ReadHeaderBlocks(shortReader);
-    FAIL();
-  } catch (const EPackageError& error) {
-    EXPECT_NE(std::string(error.what()).find("94 bytes instead of 95"), std::string::npos);
+  // Cut inside the bottom font's colour, inside the top font's name, and before anything.
+  for (const size_t kept : {94u, 90u, 25u, 0u}) {
+    std::string filled = record.substr(0, kept);
+    filled.resize(95, '\0');
+    const std::string shorter = HeaderWithBackgroundBlock(record.substr(0, kept));
+    TBufferReader shortReader(shorter);
+    const THeaderBlocks header = ReadHeaderBlocks(shortReader);
+    EXPECT_EQ(header.BackgroundRecord.Encode(), filled) << kept;
+    EXPECT_EQ(shortReader.BytesLeft(), 0) << kept;
   }
 }
 
