@@ -5,6 +5,7 @@
 #include "app/HandedSwitches.h"
 #include "app/SetupMain.h"
 #include "model/SetupSwitches.h"
+#include "pages/win32/Background.h"
 #include "shared/SetupExit.h"
 #include "shared/VantroTypes.h"
 #include "shared/win32/ComObjects.h"
@@ -74,6 +75,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       return static_cast<int>(vantro::TSetupExit::BadArguments);
     }
   }
+  // Made for every package, hidden; only a package that uses it shows it.
+  formSetup.FormBackground = &vantro::ui::Application.CreateForm<vantro::TFormBackground>();
   formSetup.StartUp();
   vantro::ui::Application.Run();
   return static_cast<int>(exitCode);

@@ -193,8 +193,8 @@ void TFormSetup::RunStartupStep(TStartupStep step) {
     case TStartupStep::ReadAppFolders:
       ReadAppFolders();
       break;
-    case TStartupStep::ReadBackgroundFields:
-      ReadBackgroundFields();
+    case TStartupStep::SetupBackground:
+      SetupBackground();
       break;
     case TStartupStep::ShowWindow:
       // With /S the window is never shown; its pages are built all the same.
@@ -226,9 +226,9 @@ TStartupStep TFormSetup::NextStartupStep(TStartupStep step) const {
     case TStartupStep::BuildMainPage:
       return TStartupStep::ReadAppFolders;
     case TStartupStep::ReadAppFolders:
-      return Package.Header.UseBackground ? TStartupStep::ReadBackgroundFields
+      return Package.Header.UseBackground ? TStartupStep::SetupBackground
                                           : TStartupStep::ShowWindow;
-    case TStartupStep::ReadBackgroundFields:
+    case TStartupStep::SetupBackground:
       return TStartupStep::ShowWindow;
     case TStartupStep::ShowWindow:
       // Without the right to install, the main page stays as it is and nothing is prepared.
@@ -309,12 +309,14 @@ void TFormSetup::ReadAppFolders() {
   Folders.ReadAppFolders(fields, captions);
 }
 
-void TFormSetup::ReadBackgroundFields() {
-  // The background window lays itself out from the image, the captions of Package.Fields and
-  // the background record.
+void TFormSetup::SetupBackground() {
   for (const TSupportFileInfo& file : kSupportFiles)
     if (file.BackgroundOnly && HoldsSupportFile(Package.Fields, file, true))
       Package.Extraction.ExtractSupportFile(file.Kind, Package.Fields.*file.ScriptField);
+  if (!FormBackground) return;
+  FormBackground->Fill(Package.Header.BackgroundRecord,
+                       Package.Extraction.ExtractedSupportFile(TSupportFile::BackImage),
+                       Package.Fields.TopCaption, Package.Fields.BottomCaption);
 }
 
 void TFormSetup::PrepareInstallation() {
@@ -365,8 +367,11 @@ void TFormSetup::LoadSupportDll() {
 }
 
 void TFormSetup::ShowBackground() {
-  // The background window, for packages that set UseBackground, is shown here once it exists;
-  // until then such a package installs without it.
+  if (FormBackground && Package.Header.UseBackground) FormBackground->ShowBehind(*this);
+}
+
+void TFormSetup::CloseBackground() {
+  if (FormBackground) FormBackground->Close();
 }
 
 void TFormSetup::GetDllFolders() {
@@ -410,6 +415,7 @@ void TFormSetup::StartupError(const std::exception& error) {
   ExitCode = TSetupExit::NotStarted;
   // The box is all the user sees: a window half built, or shown and then left empty, would only
   // stand behind it and, until the program ends, after it.
+  CloseBackground();
   Hide();
   Account.Line(std::string("Setup did not start: ") + OneLine(error.what()));
   if (!Switches.Unattended()) ui::Application.ShowException(error);
@@ -465,6 +471,7 @@ void TFormSetup::FormDestroy(ui::TObject&) {
   if (Destroyed) return;
   Destroyed = true;
   RemovePropA(Handle(), ids::PageProperty);
+  CloseBackground();
   SupportDll.reset();  // so that its file can be deleted below
   Package.Reader.ClosePackage();
   Folders.SpecialFolders.Clear();

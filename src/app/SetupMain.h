@@ -24,6 +24,7 @@
 #include "package/win32/Extraction.h"
 #include "package/win32/Win32FileSystem.h"
 #include "pages/ControlIds.h"
+#include "pages/win32/Background.h"
 #include "pages/win32/CompletionPage.h"
 #include "pages/win32/ComponentsPage.h"
 #include "pages/win32/IdentityPage.h"
@@ -69,10 +70,10 @@ enum class TStartupStep : uint8_t {
   ReadHeaderBlocks,     // UI texts, settings script and its fields, flag bytes, background record
   SetCaptions,          // the captions of the shared page buttons
   // Its show steps (FormShow), while the window is still hidden.
-  BuildMainPage,         // ends with the install-rights test
-  ReadAppFolders,        // the application folder placeholders
-  ReadBackgroundFields,  // only when the package uses the background
-  ShowWindow,            // shown and painted at once
+  BuildMainPage,    // ends with the install-rights test
+  ReadAppFolders,   // the application folder placeholders
+  SetupBackground,  // only when the package uses the background
+  ShowWindow,       // shown and painted at once
   // Only when installing is allowed.
   PrepareInstallation,
   // The message loop takes over, or the start-up has ended with an error.
@@ -124,6 +125,10 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
   // shown, the window is gone and the message loop ends at once.
   void StartUp();
   bool InstallAllowed = false;
+  // The background window, which the program entry makes right after this window, before the
+  // start-up; nullptr until then. Packages that use it fill it and show it behind this window;
+  // every way out of the setup closes it.
+  TFormBackground* FormBackground = nullptr;
 
   // The switches SETUP.EXE was given, and the account of the run that /LOG asks for; both set
   // before StartUp.
@@ -196,14 +201,17 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
   void BuildMainPage();
   void CheckInstallRights();
   void ReadAppFolders();
-  void ReadBackgroundFields();
+  // Fills the background window from the background record and the script's background
+  // fields, extracting its picture.
+  void SetupBackground();
   // The preparation sequence, the start-up's last step when installing is allowed: builds the
   // whole installation model before the user can act. Ends early, with the quit message
   // posted, when the support DLL refuses the installation.
   void PrepareInstallation();
   void LoadSupportDll();
-  // Shows the background window when the package uses it.
+  // Shows the background window behind this one when the package uses it; closes it.
   void ShowBackground();
+  void CloseBackground();
   void GetDllFolders();
   // The catalog's seven sections; a damaged one raises EPackageError saying so.
   void ReadCatalog();

@@ -16,7 +16,10 @@ void TFormSetup::BtnLicenseYesClick(ui::TObject&) { LicensePage.LicenseAccepted(
 void TFormSetup::BtnPrintClick(ui::TObject&) { LicensePage.PrintText(); }
 void TFormSetup::BtnComponentsClick(ui::TObject&) { ComponentsPage.ShowComponentsPage(); }
 void TFormSetup::BtnDoneClick(ui::TObject&) { CompletionPage.Done(); }
-void TFormSetup::BtnRebootNowClick(ui::TObject&) { CompletionPage.RebootNow(); }
+void TFormSetup::BtnRebootNowClick(ui::TObject&) {
+  CloseBackground();
+  CompletionPage.RebootNow();
+}
 
 bool TFormSetup::HasStep(TSetupStep step) const {
   return step != TSetupStep::License || LicensePage.HasLicense();
@@ -36,7 +39,10 @@ void TFormSetup::EnterStep(TSetupStep step) {
   }
 }
 
-void TFormSetup::ExitSetup() { PostMessage(WM_CLOSESETUP); }
+void TFormSetup::ExitSetup() {
+  PostMessage(WM_CLOSESETUP);
+  CloseBackground();
+}
 
 void TFormSetup::InstallationRun() {
   Pages.EnterPage(TSetupPage::Installation, {});

@@ -127,6 +127,9 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       Activated(LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam));
       return 0;
+    case WM_MOUSEACTIVATE:
+      if (FNoActivate) return MA_NOACTIVATE;
+      break;
     case WM_SETFOCUS:
       if (TControl* control = FFocus.Active()) ::SetFocus(control->Handle());
       return 0;
@@ -186,8 +189,18 @@ DWORD TForm::Style() const {
 }
 
 DWORD TForm::ExStyle() const {
-  return FBorderStyle == TBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT
-                                                : WS_EX_CONTROLPARENT;
+  DWORD style = WS_EX_CONTROLPARENT;
+  if (FBorderStyle == TBorderStyle::bsDialog) style |= WS_EX_DLGMODALFRAME;
+  if (FNoActivate) style |= WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+  return style;
+}
+
+void TForm::SetNoActivate(bool noActivate) {
+  if (noActivate == FNoActivate) return;
+  FNoActivate = noActivate;
+  SetWindowLongA(Handle(), GWL_EXSTYLE, static_cast<LONG>(ExStyle()));
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
@@ -271,16 +284,29 @@ bool TForm::Visible() const {
   return Handle() && (GetWindowLongA(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void TForm::Show() {
-  if (!Handle() || Visible()) return;
+void TForm::PrepareShow() {
   if (!FPlaced && FPosition == TPosition::poScreenCenter)
     SetWindowPos(Handle(), nullptr, (Screen.Width() - Width()) / 2,
                  (Screen.Height() - Height()) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   FPlaced = true;
   if (OnShow) Application.Guard([this] { OnShow(*this); });
+}
+
+void TForm::Show() {
+  if (!Handle() || Visible()) return;
+  PrepareShow();
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
+}
+
+void TForm::ShowBehind(const TForm& front) {
+  if (!Handle() || Visible()) return;
+  PrepareShow();
+  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  UpdateWindow(Handle());
+  if (front.Handle() && front.Handle() != Handle())
+    SetWindowPos(front.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TForm::Hide() {

@@ -150,9 +150,19 @@ class TForm : public TObject {
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& hint) { FHint = hint; }
 
+  // A form that stays behind the program's other windows: a click does not activate it, and as
+  // a tool window it is neither on the taskbar nor in the task switcher.
+  bool NoActivate() const { return FNoActivate; }
+  void SetNoActivate(bool noActivate);
+
   bool Visible() const;
   // Show fires OnShow before the window appears; the first show places a centred form.
   void Show();
+  // Shows the form as Show does but without activating it, then brings front (shown already) back
+  // over it. front is raised once this form is on the screen: a place in the stacking given
+  // with the show itself does not hold everywhere (Wine without a window manager puts a newly
+  // shown window on top whatever the show asked).
+  void ShowBehind(const TForm& front);
   void Hide();
   // Brings the form to the front and gives it the keyboard focus.
   void SetFocus();
@@ -220,6 +230,8 @@ class TForm : public TObject {
   int AddControl(TControl& control, int id);
   void RemoveControl(TControl& control);
   void PlaceInZOrder(TControl& control);
+  // Places a centred form at its first show and fires OnShow.
+  void PrepareShow();
   void Paint();
   void Activated(bool active);
   LRESULT ReflectCommand(WPARAM wParam, LPARAM lParam);
@@ -236,6 +248,7 @@ class TForm : public TObject {
   std::string FHint;
   TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
   TPosition FPosition = TPosition::poDesigned;
+  bool FNoActivate = false;
   bool FPlaced = false;
   bool FModal = false;
   TModalResult FModalResult = mrNone;
