@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "TempFolder.h"
 #include "package/ByteSource.h"
@@ -61,7 +62,8 @@ TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
             (std::vector<std::string>{"PublisherName", "PublisherURL", "ProductName", "ProductURL",
                                       "ProductVersion", "ReleaseDate", "InfoLine", "IconFile",
                                       "ReadmeFile", "LicenseFile", "SupportDllFile", "AppFolder",
-                                      "AppCommonFolder", "AppMenuFolder", "IdentityFlags"}));
+                                      "AppCommonFolder", "AppMenuFolder", "BackImageFile",
+                                      "TopCaption", "BottomCaption", "IdentityFlags"}));
   EXPECT_EQ(json["DataStart"], 148);
   EXPECT_TRUE(json["Program"].is_null());
   EXPECT_EQ(json["UITexts"].size(), 75u);
@@ -70,11 +72,13 @@ TEST(Vantroit, InspectShowsTheDemoPackageUnderItsFixedKeys) {
   EXPECT_EQ(json["Script"]["ReleaseDate"], 46376);  // 2026-12-20
   EXPECT_EQ(json["Script"]["AppFolder"], "%PROGRAMFILES%\\Vantro Demo");
   EXPECT_EQ(json["PaintGradient"], 1);
-  EXPECT_EQ(json["UseBackground"], 0);
+  EXPECT_EQ(json["UseBackground"], 1);
+  EXPECT_EQ(json["Script"]["BackImageFile"], "background.bmp");
   const std::filesystem::path demo = DemoFolder();
   const std::filesystem::path supportFiles[] = {
       demo / "files" / "demo.ico", demo / "files" / "readme.txt", demo / "files" / "license.txt",
-      demo / ".." / ".." / "build" / "win32" / "demo" / "VantroDemoSupport.dll"};
+      demo / ".." / ".." / "build" / "win32" / "demo" / "VantroDemoSupport.dll",
+      demo / "files" / "background.bmp"};
   ASSERT_EQ(json["SupportFiles"].size(), std::size(supportFiles));
   for (size_t i = 0; i < std::size(supportFiles); ++i) {
     const std::string content = ReadFile(supportFiles[i].string());
