@@ -361,6 +361,56 @@ TEST_F(UiTest, TheFocusTrackerForgetsHiddenControlsAndFindsTheUsableDefaultButto
   EXPECT_EQ(Form.ActiveControl(), nullptr);  // gone with its control, not dangling
 }
 
+// A form kept behind another: shown behind it although made after it (which puts a window on
+// top), it shows only where the other does not, takes no activation from it, not even by a
+// click, and as a tool window is no program of its own on the taskbar.
+TEST_F(UiTest, AFormShownBehindAnotherStaysBehindItAndTakesNoActivation) {
+  auto screenPixel = [](int x, int y) {
+    TWindowDc screen(nullptr);
+    return GetPixel(screen.Get(), x, y);
+  };
+  Form.SetColor(0x0000FF);
+  Form.SetBounds(100, 100, 300, 200);
+  Form.Show();
+  Form.SetFocus();
+  TForm behind("TUiTestBehind");
+  behind.SetBorderStyle(TBorderStyle::bsNone);
+  behind.SetNoActivate(true);
+  behind.SetColor(0xFF0000);
+  behind.SetBounds(0, 0, 640, 480);
+  behind.ShowBehind(Form);
+  Application.ProcessMessages();
+  Form.Repaint();
+  behind.Repaint();
+  EXPECT_EQ(screenPixel(250, 200), 0x0000FFu);
+  EXPECT_EQ(screenPixel(50, 50), 0xFF0000u);
+  EXPECT_EQ(GetActiveWindow(), Form.Handle());
+  const LONG style = GetWindowLongA(behind.Handle(), GWL_EXSTYLE);
+  EXPECT_TRUE(style & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(style & WS_EX_APPWINDOW);
+  EXPECT_EQ(GetWindow(behind.Handle(), GW_OWNER), nullptr);
+
+  // A click on it, through the input queue as the mouse's.
+  bool activated = false, released = false;
+  behind.OnActivate = [&](TObject&) { activated = true; };
+  behind.SetMessageHandler(WM_LBUTTONUP, [&](WPARAM, LPARAM) { released = true; });
+  SetCursorPos(50, 50);
+  INPUT clicks[2] = {};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
+  // Until the release has arrived; a timer's messages end the wait should it never come.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, nullptr);
+  const DWORD start = GetTickCount();
+  Application.MessagePump().RunUntil([&] { return released || GetTickCount() - start > 10000; });
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(activated);
+  EXPECT_EQ(GetActiveWindow(), Form.Handle());
+  EXPECT_EQ(screenPixel(250, 200), 0x0000FFu);
+}
+
 }  // namespace
 
 namespace {

@@ -231,9 +231,16 @@ int TPackageWriter::AddStoredFileFromPath(std::string path, int64_t expectedSize
 std::string TPackageWriter::HeaderBytes() const {
   std::string out;
   AppendInt32(out, VolumeSize);
-  out +=
-      vantro::EncodeHeaderBlocks(UITexts, vantro::EncodeScript(Script, UseBackground != 0),
-                                 PaintGradient, UseBackground, BackgroundRecord, CompressionLevel);
+  const std::string script = vantro::EncodeScript(Script, UseBackground != 0);
+  if (BackgroundBlock && UseBackground != 0) {
+    // The blocks without the background, then its flag byte and the block as given.
+    out += vantro::EncodeHeaderBlocks(UITexts, script, PaintGradient, 0, {}, CompressionLevel);
+    out.back() = static_cast<char>(UseBackground);
+    out += vantro::CompressedBlock(*BackgroundBlock, CompressionLevel);
+  } else {
+    out += vantro::EncodeHeaderBlocks(UITexts, script, PaintGradient, UseBackground,
+                                      BackgroundRecord, CompressionLevel);
+  }
 
   for (const vantro::TSupportFileInfo& file : vantro::kSupportFiles) {
     const size_t role = static_cast<size_t>(file.Kind);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ class TPackageWriter {
   uint8_t PaintGradient = 0;
   uint8_t UseBackground = 0;
   vantro::TBackgroundRecord BackgroundRecord;
+  // For packages made damaged on purpose: when set (and UseBackground is not 0), the bytes the
+  // background block holds in place of BackgroundRecord's 95 (a record cut short, say).
+  std::optional<std::string> BackgroundBlock;
   int CompressionLevel = vantro::kDefaultCompressionLevel;
   // A program file the package is appended to, at least 148 bytes; empty for a bare package.
   // FinishProgram, when set, completes the program's bytes once the length of volume 1 is known,
