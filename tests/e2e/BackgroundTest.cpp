@@ -309,6 +309,12 @@ TEST_P(BackgroundAtScreenSize, CoversTheScreenBehindTheSetupWindow) {
   ExpectSetupOnTop(image, run.Window, kTop, kBottom);
   ExpectSetupHasTheFocus(run.Window);
   EXPECT_EQ(MessageBoxes(run.Setup), 0);
+  // One program on the taskbar: the setup window is an unowned window of its own, the
+  // background a tool window, which the taskbar leaves out.
+  EXPECT_FALSE(GetWindowLongA(run.Window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(GetWindow(run.Window, GW_OWNER), nullptr);
+  EXPECT_TRUE(GetWindowLongA(run.Background, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(GetWindowLongA(run.Background, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BackgroundAtScreenSize,
