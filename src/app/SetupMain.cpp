@@ -367,7 +367,9 @@ void TFormSetup::LoadSupportDll() {
 }
 
 void TFormSetup::ShowBackground() {
-  if (FormBackground && Package.Header.UseBackground) FormBackground->ShowBehind(*this);
+  // Only behind a setup window that is shown: with /S there is none, and no background either.
+  if (FormBackground && Package.Header.UseBackground && Visible())
+    FormBackground->ShowBehind(*this);
 }
 
 void TFormSetup::CloseBackground() {

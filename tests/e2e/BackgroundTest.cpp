@@ -16,6 +16,7 @@
 #include "pages/Background.h"
 #include "pages/ControlIds.h"
 #include "shared/SetupExit.h"
+#include "vantroit/writer/SetupExe.h"
 
 using namespace vantro::e2e;
 namespace ids = vantro::ids;
@@ -466,6 +467,43 @@ TEST(Background, IsNeverShownWhenTheSupportDllRefuses) {
     return !setup.Running();
   });
   EXPECT_EQ(setup.WaitForExit(), static_cast<DWORD>(vantro::TSetupExit::NotStarted));
+  EXPECT_EQ(shown, 0);
+}
+
+// SETUP.EXE /S shows no window at all, the background included.
+TEST(Background, IsNeverShownByASilentSetup) {
+  vantroit::TPackageWriter writer = BackgroundWriter(SampleRecord());
+  vantroit::MakeSetupExe(writer,
+                         vantroit::LoadSetupPrograms(BuildFile("setup-programs\\SetupStub.exe"),
+                                                     BuildFile("setup-programs\\Setup.exe")));
+  CreateDirectoryA("C:\\Downloads", nullptr);
+  const std::string setupExe = "C:\\Downloads\\SETUP.EXE";
+  writer.Write(setupExe);
+  // Started directly: the driver's start waits for a window to take input, which the stub never
+  // has, and the silent setup would be over by then.
+  std::string commandLine = "\"" + setupExe + "\" /S";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessA(setupExe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &info));
+  CloseHandle(info.hThread);
+  int looks = 0, shown = 0, made = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (WaitForSingleObject(info.hProcess, 5) == WAIT_TIMEOUT &&
+         std::chrono::steady_clock::now() < end) {
+    const HWND background = FindWindowA("TFormBackground", nullptr);
+    ++looks;
+    made += background != nullptr;
+    shown += background && IsWindowVisible(background);
+  }
+  DWORD exitCode = 1;
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
+  GetExitCodeProcess(info.hProcess, &exitCode);
+  CloseHandle(info.hProcess);
+  EXPECT_EQ(exitCode, static_cast<DWORD>(vantro::TSetupExit::Installed));
+  // The engine made its background window while it was looked at, and never showed it.
+  EXPECT_GT(made, 0) << looks << " looks";
   EXPECT_EQ(shown, 0);
 }
 
