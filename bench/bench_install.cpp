@@ -5,7 +5,9 @@
 // rounds, each in a fresh prefix, the floor and Setup.exe interleaved (the floor first in odd
 // rounds, last in even ones); medians. A second install of the same package (every file
 // identical) follows each first one. Memory: the peak working set of Setup.exe installing one
-// 1 GB stored file and one 1 MB file, read by the driver at the done page.
+// 1 GB stored file and one 1 MB file, read by the driver at the done page. Unattended: SETUP.EXE
+// /S of the same package in three more fresh prefixes, its run timed by its own account (/LOG)
+// against the windowed first installs' run.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -247,6 +249,23 @@ int main(int argc, char** argv) {
     std::printf("  second install / first install          %6.2f    (goal <= 0.50)\n",
                 second / first);
     if (first / floorTime > 1.10 || second / first > 0.50) status = 1;
+    std::fflush(stdout);
+
+    // The same package as SETUP.EXE, installed with /S: with nobody at the screen the run must
+    // not be slower than the one behind the window.
+    const fs::path setupExe = folder / "SETUP.EXE";
+    Run({VANTROIT_PATH, "build", (folder / "bench.toml").string(), "-o", setupExe.string()});
+    std::vector<double> silents;
+    for (int round = 1; round <= 3; ++round)
+      for (const auto& fields : RunSteps({"silent", "silent", setupExe.string()}))
+        if (fields.size() >= 2 && fields[0] == "silent") silents.push_back(std::stod(fields[1]));
+    if (silents.size() != 3) throw std::runtime_error("a silent round printed no figure");
+    const double silent = Median(silents);
+    std::printf("  SETUP.EXE /S, its run by its account    %6.2f s  (%s)\n", silent,
+                List(silents).c_str());
+    std::printf("  silent run / windowed first install     %6.2f    (goal <= 1.05)\n",
+                silent / first);
+    if (silent / first > 1.05) status = 1;
     std::fflush(stdout);
 
     // Memory: the same install of a 1 MB and of a 1 GB stored file.

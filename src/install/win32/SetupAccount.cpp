@@ -19,8 +19,8 @@ void TSetupAccount::Line(const std::string& text) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u ", now.wYear, now.wMonth,
-                now.wDay, now.wHour, now.wMinute, now.wSecond);
+  std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u.%03u ", now.wYear, now.wMonth,
+                now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
   const std::string line = stamp + text + "\r\n";
   DWORD written = 0;
   WriteFile(File, line.data(), DWORD(line.size()), &written, nullptr);

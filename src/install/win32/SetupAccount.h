@@ -1,6 +1,6 @@
 // The account of a setup run that SETUP.EXE /LOG=FILE asks for: a plain text file of lines, each
-// with the local time, handed to the system as it happens, so that the file holds every line
-// however the run ends.
+// with the local time to the millisecond, handed to the system as it happens, so that the file
+// holds every line however the run ends.
 #pragma once
 
 #include <windows.h>
