@@ -226,4 +226,35 @@ TEST_F(UnattendedTest, ASwitchThePackageCannotTakeInstallsNothing) {
   }
 }
 
+TEST_F(UnattendedTest, AFileInUseEndsWithTheRestartCodeAndRestartsOnlyWithTheSwitch) {
+  // quill.txt is there already and held open: its new copy waits for the next restart.
+  const struct {
+    const char* switches;
+    bool restarts;
+  } cases[] = {{"", false}, {"/NORESTART", false}, {"/RESTART", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switches);
+    WriteWithFolders(Target("quill.txt"), "the copy in use");
+    HANDLE held = CreateFileA(Target("quill.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const TWatchedRun run =
+        RunWatched(SetupExe, std::string("/S ") + c.switches + " /D=" + kTarget);
+    CloseHandle(held);
+    EXPECT_EQ(run.ExitCode, DWORD(vantro::TSetupExit::RestartNeeded));
+    EXPECT_EQ(run.WindowsSeen, 0);
+    if (c.restarts) {
+      // Wine's restart carries out the replacement that waits for it.
+      EXPECT_TRUE(WaitUntil([&] { return PendingReplacement(Target("quill.txt")).empty(); },
+                            std::chrono::seconds(60)))
+          << "the restart did not happen";
+    } else {
+      EXPECT_FALSE(PendingReplacement(Target("quill.txt")).empty());
+      EXPECT_EQ(ReadWholeFile(Target("quill.txt")), "the copy in use");
+      RestartSystem();
+    }
+    EXPECT_EQ(ReadWholeFile(Target("quill.txt")), "content of quill.txt");
+  }
+}
+
 }  // namespace
