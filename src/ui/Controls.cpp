@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "shared/DpiScale.h"
 #include "shared/Exceptions.h"
 #include "ui/Forms.h"
 
@@ -61,9 +62,9 @@ TControl* TControl::FromHandle(HWND window) {
 }
 
 void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle) {
-  HWND window = CreateWindowExA(exStyle, className, "", style | WS_CHILD | WS_CLIPSIBLINGS, Left(),
-                                Top(), Width(), Height(), FForm.Handle(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)),
+  HWND window = CreateWindowExA(exStyle, className, "", style | WS_CHILD | WS_CLIPSIBLINGS,
+                                FPixelBounds.left, FPixelBounds.top, PixelWidth(), PixelHeight(),
+                                FForm.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)),
                                 GetModuleHandleA(nullptr), nullptr);
   if (!window) throw Exception(std::string("Cannot create a control of class ") + className);
   FHandle.Reset(window);
@@ -192,7 +193,8 @@ void TControl::FireMouse(UINT message, WPARAM wParam, LPARAM lParam) {
       SetCapture(Handle());
     } else if (GetCapture() == Handle()) {
       ReleaseCapture();
-      clicked = button == TMouseButton::mbLeft && x >= 0 && y >= 0 && x < Width() && y < Height();
+      clicked = button == TMouseButton::mbLeft && x >= 0 && y >= 0 && x < PixelWidth() &&
+                y < PixelHeight();
     }
   }
   if (clicked) Click();
@@ -224,7 +226,36 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   const RECT bounds{left, top, left + width, top + height};
   if (EqualRect(&bounds, &FBounds)) return;
   FBounds = bounds;
-  if (Handle()) MoveWindow(Handle(), left, top, width, height, TRUE);
+  PlaceWindow();
+}
+
+int TControl::PixelsPerInch() const { return FForm.PixelsPerInch(); }
+
+void TControl::PlaceWindow() {
+  const int dpi = PixelsPerInch();
+  const RECT placed{ScaleToDpi(FBounds.left, dpi), ScaleToDpi(FBounds.top, dpi),
+                    ScaleToDpi(FBounds.right, dpi), ScaleToDpi(FBounds.bottom, dpi)};
+  if (EqualRect(&placed, &FPixelBounds)) return;
+  FPixelBounds = placed;
+  if (Handle())
+    MoveWindow(Handle(), placed.left, placed.top, placed.right - placed.left,
+               placed.bottom - placed.top, TRUE);
+}
+
+void TControl::SetMeasuredSize(int pixelWidth, int pixelHeight) {
+  const int dpi = PixelsPerInch();
+  SetBounds(Left(), Top(), ScaleSpanFromDpiUp(Left(), pixelWidth, dpi),
+            ScaleSpanFromDpiUp(Top(), pixelHeight, dpi));
+}
+
+void TControl::DpiChanged() {
+  const bool parentFont = FParentFont;
+  FTakingParentFont = true;
+  FFont.SetPixelsPerInch(PixelsPerInch());
+  FTakingParentFont = false;
+  FParentFont = parentFont;
+  FPixelBounds = RECT{-1, -1, -1, -1};
+  PlaceWindow();
 }
 
 bool TControl::Visible() const {
@@ -298,7 +329,7 @@ void TControl::SetFocus() { FForm.SetActiveControl(this); }
 void TControl::Invalidate() {
   if (!Handle()) return;
   if (IsGraphic())
-    RedrawWindow(FForm.Handle(), &FBounds, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RedrawWindow(FForm.Handle(), &FPixelBounds, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   else
     InvalidateRect(Handle(), nullptr, TRUE);
 }
@@ -306,7 +337,7 @@ void TControl::Invalidate() {
 void TControl::Repaint() {
   if (!Handle()) return;
   if (IsGraphic())
-    RedrawWindow(FForm.Handle(), &FBounds, nullptr,
+    RedrawWindow(FForm.Handle(), &FPixelBounds, nullptr,
                  RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   else
     RedrawWindow(Handle(), nullptr, nullptr,
@@ -319,14 +350,14 @@ void TControl::Click() {
 
 void TControl::PaintGraphic() {
   TPaintDc paint(Handle());
-  const int width = Width(), height = Height();
+  const int width = PixelWidth(), height = PixelHeight();
   if (width <= 0 || height <= 0) return;
   // Composed off screen: the form's background, the graphic controls below, then this one.
   TMemoryDcHandle memory(CreateCompatibleDC(paint.Get()));
   TBitmapHandle bitmap(CreateCompatibleBitmap(paint.Get(), width, height));
   TSelection selected(memory.Get(), bitmap.Get());
-  SetViewportOrgEx(memory.Get(), -Left(), -Top(), nullptr);
-  FForm.PaintBackground(memory.Get(), FBounds, this);
+  SetViewportOrgEx(memory.Get(), -FPixelBounds.left, -FPixelBounds.top, nullptr);
+  FForm.PaintBackground(memory.Get(), FPixelBounds, this);
   SetViewportOrgEx(memory.Get(), 0, 0, nullptr);
   PaintContent(memory.Get());
   BitBlt(paint.Get(), 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);

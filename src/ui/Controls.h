@@ -5,7 +5,10 @@
 // or at run time with id 0, which takes the lowest free id of the reserved range (IdRange.h).
 // It starts visible and enabled at (0, 0) with no size, in the form's font. Destroying the
 // object destroys its window (and frees its id); a control must not outlive its form. All
-// coordinates are pixels in the form's client area. Event handlers are plain std::function
+// bounds are given and read in pixels at 96 DPI in the form's client area; the window is placed
+// at the form's DPI, each edge scaled (ui's scaling rule, shared/DpiScale.h), so that controls
+// that meet at 96 DPI meet at every DPI. The Pixel* bounds are where the window lies now, for
+// drawing. Event handlers are plain std::function
 // values, bound and rebound at run time; an exception leaving a handler reaches the
 // application's error box (TApplication), a silent abort (vantro::EAbort) ends it quietly.
 //
@@ -81,6 +84,11 @@ class TControl : public TObject {
   int Bottom() const { return FBounds.bottom; }  // Top + Height
   RECT BoundsRect() const { return FBounds; }
   virtual void SetBounds(int left, int top, int width, int height);
+  // The window's bounds in the form's client pixels at its DPI.
+  RECT PixelBounds() const { return FPixelBounds; }
+  int PixelWidth() const { return FPixelBounds.right - FPixelBounds.left; }
+  int PixelHeight() const { return FPixelBounds.bottom - FPixelBounds.top; }
+  int PixelsPerInch() const;
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
@@ -187,6 +195,12 @@ class TControl : public TObject {
   virtual void MouseLeft();
   void ApplyFont();
   void AddStyle(DWORD style, bool on);
+  // Sets the size from one measured in pixels at the form's DPI (a text's extent), rounded up
+  // so that the placed window holds it.
+  void SetMeasuredSize(int pixelWidth, int pixelHeight);
+  // The form moved to another DPI: the font is made again and the window placed anew; a
+  // control that sizes itself by its content measures again.
+  virtual void DpiChanged();
 
  private:
   friend class TForm;         // reflects notifications, paints graphic controls, destroys windows
@@ -197,11 +211,13 @@ class TControl : public TObject {
   void DestroyHandle();
   void PaintGraphic();
   void FireMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  void PlaceWindow();
 
   TForm& FForm;
   int FId;
   TWindowHandle FHandle;
   RECT FBounds{0, 0, 0, 0};
+  RECT FPixelBounds{0, 0, 0, 0};
   std::string FHint;
   TFont FFont;
   bool FParentFont = true;

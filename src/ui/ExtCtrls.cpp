@@ -28,7 +28,8 @@ void TImage::SetPicture(const TPicture& picture) {
 }
 
 void TImage::PictureChanged() {
-  if (FAutoSize && !FPicture.Empty()) SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
+  // The picture is in pixels: at another DPI its size in 96-DPI units holds it.
+  if (FAutoSize && !FPicture.Empty()) SetMeasuredSize(FPicture.Width(), FPicture.Height());
   Invalidate();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shared/DpiScale.h"
 #include "shared/Exceptions.h"
 #include "ui/StdCtrls.h"
 
@@ -46,6 +47,18 @@ char AcceleratorOf(const std::string& caption) {
 
 }  // namespace
 
+int WindowDpi(HWND window) {
+  // Per window where the system has it (per-monitor awareness), else the screen's one DPI.
+  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow && window)
+    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  TWindowDc screen(nullptr);
+  const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
 // ---- TForm
 
 TForm::TForm(const std::string& windowClass) {
@@ -58,6 +71,8 @@ TForm::TForm(const std::string& windowClass) {
   HWND window = CreateWindowExA(ExStyle(), windowClass.c_str(), "", Style(), 0, 0, 320, 240,
                                 nullptr, nullptr, Instance(), this);
   if (!window) throw Exception("Cannot create the window " + windowClass);
+  FPixelsPerInch = WindowDpi(window);
+  FFont.SetPixelsPerInch(FPixelsPerInch);
   FFont.OnChange = [this] { FontChanged(); };
 }
 
@@ -157,6 +172,9 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_DPICHANGED:
+      SetPixelsPerInch(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DESTROY:
       if (OnDestroy) Application.Guard([this] { OnDestroy(*this); });
       if (Application.MainForm() == this && !Application.Terminated()) PostQuitMessage(0);
@@ -247,8 +265,12 @@ int TForm::Height() const {
   const RECT r = WindowBounds(Handle());
   return r.bottom - r.top;
 }
-int TForm::ClientWidth() const { return ClientBounds(Handle()).right; }
-int TForm::ClientHeight() const { return ClientBounds(Handle()).bottom; }
+int TForm::ClientWidth() const {
+  return ScaleFromDpi(ClientBounds(Handle()).right, FPixelsPerInch);
+}
+int TForm::ClientHeight() const {
+  return ScaleFromDpi(ClientBounds(Handle()).bottom, FPixelsPerInch);
+}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   MoveWindow(Handle(), left, top, width, height, TRUE);
@@ -256,11 +278,36 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TForm::SetClientSize(int width, int height) {
-  RECT bounds{0, 0, width, height};
+  RECT bounds{0, 0, ScaleToDpi(width, FPixelsPerInch), ScaleToDpi(height, FPixelsPerInch)};
   AdjustWindowRectEx(&bounds, static_cast<DWORD>(GetWindowLongA(Handle(), GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongA(Handle(), GWL_EXSTYLE)));
   SetWindowPos(Handle(), nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetPixelsPerInch(int pixelsPerInch, const RECT* suggested) {
+  if (pixelsPerInch <= 0) pixelsPerInch = kDesignDpi;
+  const bool changed = pixelsPerInch != FPixelsPerInch;
+  // The client size in 96-DPI units, to be placed again at the new DPI.
+  const int width = ClientWidth(), height = ClientHeight();
+  FPixelsPerInch = pixelsPerInch;
+  if (changed) {
+    FFont.SetPixelsPerInch(pixelsPerInch);
+    for (TControl* control : FControls) control->DpiChanged();
+  }
+  if (suggested) {
+    SetWindowPos(Handle(), nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The system's rectangle is for its own idea of the frame: the client area is ours.
+    SetClientSize(width, height);
+  } else if (changed) {
+    SetClientSize(width, height);
+  }
+  if (changed) {
+    if (OnDpiChanged) Application.Guard([this] { OnDpiChanged(*this); });
+    Invalidate();
+  }
 }
 
 void TForm::SetIcon(const TPicture& picture) {
@@ -438,7 +485,7 @@ void TForm::RemoveControl(TControl& control) {
 }
 
 void TForm::PaintBackground(HDC dc, const RECT& area, const TControl* below) {
-  TCanvas canvas(dc);
+  TCanvas canvas(dc, FPixelsPerInch);
   canvas.Font = FFont;
   canvas.BrushColor = FColor;
   canvas.FillRect(area);
@@ -446,11 +493,11 @@ void TForm::PaintBackground(HDC dc, const RECT& area, const TControl* below) {
   for (TControl* control : FControls) {
     if (control == below) break;
     RECT overlap{};
-    const RECT bounds = control->BoundsRect();
+    const RECT bounds = control->PixelBounds();
     if (!control->IsGraphic() || !control->Visible() || !IntersectRect(&overlap, &area, &bounds))
       continue;
     POINT origin{};
-    OffsetViewportOrgEx(dc, control->Left(), control->Top(), &origin);
+    OffsetViewportOrgEx(dc, bounds.left, bounds.top, &origin);
     control->PaintContent(dc);
     SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
   }

@@ -35,6 +35,10 @@ namespace vantro::ui {
 class TButton;
 class TLabel;
 
+// The DPI a window is shown at: its own where the system gives one per window, else the
+// screen's.
+int WindowDpi(HWND window);
+
 enum class TBorderStyle {
   bsSingle,  // fixed frame, caption, system menu and minimise box
   bsDialog,  // fixed dialog frame, caption and system menu
@@ -125,7 +129,8 @@ class TForm : public TObject {
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
-  // Outer bounds in screen pixels, and the client area's size.
+  // Outer bounds in screen pixels, and the client area's size in pixels at 96 DPI (placed at
+  // the form's DPI, as the controls' bounds are).
   int Left() const;
   int Top() const;
   int Width() const;
@@ -139,6 +144,12 @@ class TForm : public TObject {
   void SetBorderStyle(TBorderStyle style);
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition position) { FPosition = position; }
+  // The DPI the form and its controls are placed and their fonts made at: the window's when
+  // it was made, then what WM_DPICHANGED says. Setting another DPI makes the fonts again and
+  // places every control and the client area anew (OnDpiChanged fires); a suggested rectangle,
+  // the system's for the new screen, moves the window there first.
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int pixelsPerInch, const RECT* suggested = nullptr);
   // The window's icon, from a picture that holds an icon (ignored for a bitmap).
   void SetIcon(const TPicture& picture);
 
@@ -207,7 +218,10 @@ class TForm : public TObject {
   TNotifyEvent OnShow;
   TNotifyEvent OnDestroy;  // when the window is destroyed: closed, or at the end of the program
   TNotifyEvent OnActivate;
+  // The canvas is in the window's pixels at PixelsPerInch (TCanvas::Scale places a figure).
   TPaintEvent OnPaint;
+  // After the form was placed at another DPI: for what a form lays out beyond its controls.
+  TNotifyEvent OnDpiChanged;
 
   // The form's focus and default-button tracking.
   TFocusTracker& Focus() { return FFocus; }
@@ -245,6 +259,7 @@ class TForm : public TObject {
   TWindowHandle FHandle;
   TFont FFont;
   TColor FColor = clBtnFace;
+  int FPixelsPerInch = 96;
   std::string FHint;
   TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
   TPosition FPosition = TPosition::poDesigned;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "shared/DpiScale.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/SystemDlls.h"
 
@@ -15,7 +16,11 @@ COLORREF ColorToRGB(TColor color) {
 // ---- TFont
 
 TFont::TFont(const TFont& other)
-    : FName(other.FName), FHeight(other.FHeight), FColor(other.FColor), FStyle(other.FStyle) {}
+    : FName(other.FName),
+      FHeight(other.FHeight),
+      FColor(other.FColor),
+      FStyle(other.FStyle),
+      FPixelsPerInch(other.FPixelsPerInch) {}
 
 TFont& TFont::operator=(const TFont& other) {
   if (this != &other && !SameAs(other)) {
@@ -33,11 +38,16 @@ bool TFont::SameAs(const TFont& other) const {
          FStyle == other.FStyle;
 }
 
-int TFont::Size() const {
-  TWindowDc screen(nullptr);
-  const int ppi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
-  return -MulDiv(FHeight, 72, ppi);
+int TFont::Size() const { return -ScaleRounded(FHeight, 72, kDesignDpi); }
+
+void TFont::SetPixelsPerInch(int pixelsPerInch) {
+  if (pixelsPerInch <= 0) pixelsPerInch = kDesignDpi;
+  if (pixelsPerInch == FPixelsPerInch) return;
+  FPixelsPerInch = pixelsPerInch;
+  Changed();
 }
+
+int TFont::PixelHeight() const { return ScaleToDpi(FHeight, FPixelsPerInch); }
 
 void TFont::SetName(const std::string& name) {
   if (name == FName) return;
@@ -51,10 +61,7 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
-void TFont::SetSize(int points) {
-  TWindowDc screen(nullptr);
-  SetHeight(-MulDiv(points, GetDeviceCaps(screen.Get(), LOGPIXELSY), 72));
-}
+void TFont::SetSize(int points) { SetHeight(-ScaleRounded(points, kDesignDpi, 72)); }
 
 void TFont::SetColor(TColor color) {
   if (color == FColor) return;
@@ -76,7 +83,7 @@ void TFont::Changed() {
 HFONT TFont::Handle() const {
   if (!FHandle) {
     LOGFONTA description{};
-    description.lfHeight = FHeight;
+    description.lfHeight = PixelHeight();
     description.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
     description.lfItalic = (FStyle & fsItalic) ? TRUE : FALSE;
     description.lfUnderline = (FStyle & fsUnderline) ? TRUE : FALSE;
@@ -93,6 +100,8 @@ HFONT TFont::Handle() const {
 }
 
 // ---- TCanvas
+
+int TCanvas::Scale(int designValue) const { return ScaleToDpi(designValue, FPixelsPerInch); }
 
 void TCanvas::FillRect(const RECT& rect) const {
   TBrushHandle brush(CreateSolidBrush(ColorToRGB(BrushColor)));

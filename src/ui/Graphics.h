@@ -43,9 +43,11 @@ enum TFontStyle : unsigned {
 };
 using TFontStyles = unsigned;
 
-// A font description with the GDI font made from it on demand. Height is in pixels: negative for
-// the character height (what a point size gives), positive for the cell height. Changing any
-// property drops the made font and tells OnChange.
+// A font description with the GDI font made from it on demand. Height is in pixels at 96 DPI:
+// negative for the character height (what a point size gives), positive for the cell height.
+// The GDI font is made at PixelsPerInch, the DPI of the window the font is used in, which its
+// owner sets (a copy takes the DPI along; assignment keeps its own). Changing any property drops
+// the made font and tells OnChange.
 class TFont {
  public:
   TFont() = default;
@@ -57,7 +59,7 @@ class TFont {
   int Height() const { return FHeight; }
   TColor Color() const { return FColor; }
   TFontStyles Style() const { return FStyle; }
-  // Size in points at the screen's pixels per inch.
+  // Size in points (at 96 DPI, as the height is).
   int Size() const;
   void SetName(const std::string& name);
   void SetHeight(int height);
@@ -65,6 +67,10 @@ class TFont {
   void SetColor(TColor color);
   void SetStyle(TFontStyles style);
   bool SameAs(const TFont& other) const;
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int pixelsPerInch);
+  // The height the GDI font is made with.
+  int PixelHeight() const;
 
   HFONT Handle() const;
   std::function<void()> OnChange;
@@ -75,15 +81,22 @@ class TFont {
   int FHeight = -11;
   TColor FColor = clWindowText;
   TFontStyles FStyle = 0;
+  int FPixelsPerInch = 96;
   mutable TFontHandle FHandle;
 };
 
 // Drawing on a device context that someone else owns (a paint, a memory bitmap). Rectangles are
 // filled with the brush colour and no outline; text is drawn transparently in the font.
+// Coordinates are the device's pixels; a form's canvas has the form's DPI in PixelsPerInch
+// (and in its font), and Scale places a 96-DPI figure there.
 class TCanvas {
  public:
-  explicit TCanvas(HDC dc) : Dc(dc) {}
+  explicit TCanvas(HDC dc, int pixelsPerInch = 96) : Dc(dc), FPixelsPerInch(pixelsPerInch) {
+    Font.SetPixelsPerInch(pixelsPerInch);
+  }
   HDC Handle() const { return Dc; }
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  int Scale(int designValue) const;
 
   TColor BrushColor = clBtnFace;
   TFont Font;
@@ -97,9 +110,10 @@ class TCanvas {
 
  private:
   HDC Dc;
+  int FPixelsPerInch;
 };
 
-// The size of a single line of text in a font, as the screen draws it.
+// The size of a single line of text in a font, as the screen draws it at the font's DPI.
 SIZE TextExtent(const TFont& font, const std::string& text);
 
 // An icon (".ico") or a bitmap (".bmp") loaded from a file; empty until loaded.

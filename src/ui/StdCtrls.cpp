@@ -1,5 +1,6 @@
 #include "ui/StdCtrls.h"
 
+#include "shared/DpiScale.h"
 #include "shared/Exceptions.h"
 #include "ui/Forms.h"
 
@@ -34,7 +35,7 @@ void TLabel::AdjustSize() {
   if (text.empty() || (FShowAccelChar && text == "&")) text += ' ';
   TWindowDc screen(nullptr);
   TSelection font(screen.Get(), Font().Handle());
-  RECT bounds{0, 0, FWordWrap ? Width() : 0, 0};
+  RECT bounds{0, 0, FWordWrap ? PixelWidth() : 0, 0};
   DrawTextA(screen.Get(), text.c_str(), static_cast<int>(text.size()), &bounds,
             DrawFlags() | DT_CALCRECT);
   // Glyphs that reach past their advance (an "o" at the end, at small sizes) would be cut off.
@@ -44,14 +45,19 @@ void TLabel::AdjustSize() {
                         static_cast<unsigned char>(text.back()), &last) &&
       last.abcC < 0)
     bounds.right -= last.abcC;
-  TControl::SetBounds(Left(), Top(), FWordWrap ? Width() : bounds.right, bounds.bottom);
+  // Measured at the form's DPI; the width of a wrapping label stays as given.
+  if (FWordWrap)
+    TControl::SetBounds(Left(), Top(), Width(),
+                        ScaleSpanFromDpiUp(Top(), bounds.bottom, PixelsPerInch()));
+  else
+    SetMeasuredSize(bounds.right, bounds.bottom);
   FAdjusting = false;
 }
 
 void TLabel::PaintContent(HDC dc) {
-  const RECT bounds{0, 0, Width(), Height()};
+  const RECT bounds{0, 0, PixelWidth(), PixelHeight()};
   if (!FTransparent) {
-    TCanvas canvas(dc);
+    TCanvas canvas(dc, PixelsPerInch());
     canvas.BrushColor = Form().Color();
     canvas.FillRect(bounds);
   }
@@ -88,9 +94,9 @@ void TLabel::DrawLine(HDC dc, const std::string& caption) const {
                         &size);
   for (size_t i = 0; i < text.size(); ++i) advances[i] = ends[i] - (i ? ends[i - 1] : 0);
   int x = 0;
-  if (FAlignment == TAlignment::taCenter) x = (Width() - size.cx) / 2;
-  if (FAlignment == TAlignment::taRightJustify) x = Width() - size.cx;
-  const RECT clip{0, 0, Width(), Height()};
+  if (FAlignment == TAlignment::taCenter) x = (PixelWidth() - size.cx) / 2;
+  if (FAlignment == TAlignment::taRightJustify) x = PixelWidth() - size.cx;
+  const RECT clip{0, 0, PixelWidth(), PixelHeight()};
   ExtTextOutA(dc, x, 0, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()),
               advances.data());
   if (accelerator >= 0) {
@@ -109,6 +115,11 @@ void TLabel::SetCaption(const std::string& caption) { TControl::SetCaption(capti
 void TLabel::TextChanged() {
   AdjustSize();
   Invalidate();
+}
+
+void TLabel::DpiChanged() {
+  TControl::DpiChanged();
+  AdjustSize();
 }
 
 void TLabel::FontChanged() {
@@ -277,14 +288,14 @@ void TCheckBox::Command(WORD code) {
 
 HBRUSH TCheckBox::ControlColor(HDC dc) {
   // A brush holding the picture under the box, so that the form's paint shows around it.
-  const int width = Width(), height = Height();
+  const int width = PixelWidth(), height = PixelHeight();
   if (width <= 0 || height <= 0) return nullptr;
   TMemoryDcHandle memory(CreateCompatibleDC(dc));
   TBitmapHandle bitmap(CreateCompatibleBitmap(dc, width, height));
   {
     TSelection selected(memory.Get(), bitmap.Get());
-    SetViewportOrgEx(memory.Get(), -Left(), -Top(), nullptr);
-    Form().PaintBackground(memory.Get(), BoundsRect(), nullptr);
+    SetViewportOrgEx(memory.Get(), -PixelBounds().left, -PixelBounds().top, nullptr);
+    Form().PaintBackground(memory.Get(), PixelBounds(), nullptr);
   }
   FBackground.Reset(CreatePatternBrush(bitmap.Get()));
   SetBkMode(dc, TRANSPARENT);

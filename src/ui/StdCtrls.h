@@ -45,6 +45,7 @@ class TLabel : public TControl {
   UINT DialogCode(UINT, const MSG*) override { return 0; }
   void FontChanged() override;
   void TextChanged() override;
+  void DpiChanged() override;
 
  private:
   UINT DrawFlags() const;
