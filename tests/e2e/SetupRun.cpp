@@ -547,4 +547,36 @@ TProcessHold::~TProcessHold() {
   }
 }
 
+namespace {
+
+void SetDwordValue(HKEY root, const char* keyPath, const char* name, DWORD value) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(root, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    throw EDriverError(std::string("cannot open ") + keyPath);
+  const LONG result =
+      RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) throw EDriverError(std::string("cannot set ") + keyPath);
+}
+
+}  // namespace
+
+void SetPrefixDpi(int dpi) {
+  SetDwordValue(HKEY_CURRENT_USER, "Control Panel\\Desktop", "LogPixels", static_cast<DWORD>(dpi));
+  SetDwordValue(HKEY_CURRENT_CONFIG, "Software\\Fonts", "LogPixels", static_cast<DWORD>(dpi));
+}
+
+TPerMonitorThread::TPerMonitorThread() {
+  using TSetContext = HANDLE(WINAPI*)(HANDLE);
+  Set = reinterpret_cast<TSetContext>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext")));
+  if (Set) Previous = Set(reinterpret_cast<HANDLE>(-4));               // per monitor, v2
+  if (Set && !Previous) Previous = Set(reinterpret_cast<HANDLE>(-3));  // per monitor
+}
+
+TPerMonitorThread::~TPerMonitorThread() {
+  if (Set && Previous) Set(Previous);
+}
+
 }  // namespace vantro::e2e

@@ -149,4 +149,22 @@ class TProcessHold {
   std::vector<HANDLE> Threads;
 };
 
+// The screen's DPI as the prefix's programs read it when they start (its LogPixels).
+void SetPrefixDpi(int dpi);
+
+// For its lifetime the calling thread is per-monitor DPI-aware, so that the driver reads a
+// DPI-aware program's windows in their own pixels (an unaware thread sees them converted to
+// 96 DPI).
+class TPerMonitorThread {
+ public:
+  TPerMonitorThread();
+  ~TPerMonitorThread();
+  TPerMonitorThread(const TPerMonitorThread&) = delete;
+  TPerMonitorThread& operator=(const TPerMonitorThread&) = delete;
+
+ private:
+  HANDLE(WINAPI* Set)(HANDLE) = nullptr;
+  HANDLE Previous = nullptr;
+};
+
 }  // namespace vantro::e2e

@@ -226,6 +226,31 @@ TEST(Uninstall, AnsweringNoRemovesNothing) {
   EXPECT_EQ(vantro::testing::Difference(installed, vantro::testing::Snapshot()), "");
 }
 
+TEST(Uninstall, TheWindowIsPlacedAtTheScreensDpi) {
+  const TInstalled quill = Install("Quill");
+  const TPerMonitorThread aware;
+  SetPrefixDpi(144);
+  TProcess uninstaller = StartUninstaller({quill.Log});
+  const HWND window = uninstaller.WaitForWindow("TFormUninstall", "Uninstall Bexlow Quill 1.0");
+  TMessageBox question = uninstaller.WaitForMessageBox();
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 600);
+  EXPECT_EQ(client.bottom, 129);
+  const RECT label = Control(window, vantro::uninstall_ids::LabelAction).Bounds;
+  EXPECT_EQ(label.left, 18);
+  EXPECT_EQ(label.top, 18);
+  EXPECT_EQ(label.right, 582);
+  EXPECT_EQ(label.bottom, 63);
+  const RECT gauge = Control(window, vantro::uninstall_ids::GaugeProgress).Bounds;
+  EXPECT_EQ(gauge.top, 75);
+  EXPECT_EQ(gauge.bottom, 108);
+  SaveShot("scaled-144-uninstall");
+  Press(question, IDNO);
+  EXPECT_EQ(uninstaller.WaitForExit(), DWORD(TUninstallExit::Declined));
+  SetPrefixDpi(96);
+}
+
 TEST(Uninstall, SilentlyTwoProductsSharingAFileLeaveItUntilTheSecondGoes) {
   MachineBefore();
   const auto before = vantro::testing::Snapshot();
