@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "shared/DpiScale.h"
 #include "shared/Exceptions.h"
 #include "shared/Format.h"
 
@@ -74,7 +75,8 @@ int TMainPage::BlankWidth() const {
   GetTextExtentPoint32A(dc, " ", 1, &size);
   SelectObject(dc, previous);
   ReleaseDC(Form.Handle(), dc);
-  return size.cx;
+  // Measured at the form's DPI; the labels are placed in 96-DPI units.
+  return ScaleFromDpi(size.cx, Form.PixelsPerInch());
 }
 
 std::string LongDateText(int32_t dayNumber) {
