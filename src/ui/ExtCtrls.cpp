@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shared/Exceptions.h"
 #include "shared/win32/SystemDlls.h"
 #include "ui/Forms.h"
 
@@ -17,13 +18,29 @@ TImage::TImage(TForm& form, int id) : TControl(form, id) {
 
 void TImage::LoadFromFile(const std::string& path) {
   TPicture loaded;
-  loaded.LoadFromFile(path);
+  loaded.LoadFromFile(path, PixelsPerInch());
   FPicture.Assign(loaded);
+  FPath = path;
   PictureChanged();
 }
 
 void TImage::SetPicture(const TPicture& picture) {
   FPicture.Assign(picture);
+  FPath.clear();
+  PictureChanged();
+}
+
+void TImage::DpiChanged() {
+  TControl::DpiChanged();
+  if (FPath.empty()) return;
+  // A file gone since keeps the picture as it is.
+  TPicture loaded;
+  try {
+    loaded.LoadFromFile(FPath, PixelsPerInch());
+  } catch (const Exception&) {
+    return;
+  }
+  FPicture.Assign(loaded);
   PictureChanged();
 }
 

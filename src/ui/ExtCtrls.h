@@ -16,7 +16,8 @@ class TImage : public TControl {
   explicit TImage(TForm& form, int id = 0);
 
   const TPicture& Picture() const { return FPicture; }
-  // Raises vantro::Exception when the file is no picture; the old picture stays then.
+  // Raises vantro::Exception when the file is no picture; the old picture stays then. An icon
+  // is taken at the form's DPI, and taken again from the file when the DPI changes.
   void LoadFromFile(const std::string& path);
   void SetPicture(const TPicture& picture);
   bool Transparent() const { return FTransparent; }
@@ -28,10 +29,12 @@ class TImage : public TControl {
   bool IsGraphic() const override { return true; }
   void PaintContent(HDC dc) override;
   UINT DialogCode(UINT, const MSG*) override { return 0; }
+  void DpiChanged() override;
 
  private:
   void PictureChanged();
   TPicture FPicture;
+  std::string FPath;  // the file the picture came from, if it did
   bool FTransparent = false;
   bool FAutoSize = false;
 };

@@ -152,22 +152,42 @@ void TPicture::Clear() {
   FWidth = FHeight = 0;
 }
 
-void TPicture::LoadFromFile(const std::string& path) {
+namespace {
+
+SIZE IconSize(HICON icon) {
+  SIZE size{};
+  ICONINFO info{};
+  if (GetIconInfo(icon, &info)) {
+    TBitmapHandle mask(info.hbmMask), colour(info.hbmColor);
+    BITMAP bits{};
+    GetObjectA(mask.Get(), sizeof bits, &bits);
+    size.cx = bits.bmWidth;
+    size.cy = colour ? bits.bmHeight : bits.bmHeight / 2;
+  }
+  return size;
+}
+
+}  // namespace
+
+void TPicture::LoadFromFile(const std::string& path, int pixelsPerInch) {
   const std::string extension = LowerExtension(path);
   Clear();
   if (extension == ".ico") {
     Icon.Reset(
         static_cast<HICON>(LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
-    if (Icon) {
-      ICONINFO info{};
-      if (GetIconInfo(Icon.Get(), &info)) {
-        TBitmapHandle mask(info.hbmMask), colour(info.hbmColor);
-        BITMAP bits{};
-        GetObjectA(mask.Get(), sizeof bits, &bits);
-        FWidth = bits.bmWidth;
-        FHeight = colour ? bits.bmHeight : bits.bmHeight / 2;
+    SIZE size = Icon ? IconSize(Icon.Get()) : SIZE{};
+    const SIZE wanted{ScaleToDpi(size.cx, pixelsPerInch), ScaleToDpi(size.cy, pixelsPerInch)};
+    if (Icon && (wanted.cx != size.cx || wanted.cy != size.cy)) {
+      // The system picks the file's image nearest the size wanted.
+      TIconHandle scaled(static_cast<HICON>(
+          LoadImageA(nullptr, path.c_str(), IMAGE_ICON, wanted.cx, wanted.cy, LR_LOADFROMFILE)));
+      if (scaled) {
+        Icon.Reset(scaled.Release());
+        size = IconSize(Icon.Get());
       }
     }
+    FWidth = size.cx;
+    FHeight = size.cy;
   } else {
     Bitmap.Reset(static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                  LR_LOADFROMFILE | LR_CREATEDIBSECTION)));

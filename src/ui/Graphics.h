@@ -119,8 +119,10 @@ SIZE TextExtent(const TFont& font, const std::string& text);
 // An icon (".ico") or a bitmap (".bmp") loaded from a file; empty until loaded.
 class TPicture {
  public:
-  // Raises vantro::Exception naming the file when it cannot be read as a picture.
-  void LoadFromFile(const std::string& path);
+  // Raises vantro::Exception naming the file when it cannot be read as a picture. An icon is
+  // taken at its first image's size scaled to pixelsPerInch: the file's image of that size
+  // where it holds one (an icon made for 100 %, 150 % and 200 %), else the nearest, scaled.
+  void LoadFromFile(const std::string& path, int pixelsPerInch = 96);
   void Assign(const TPicture& other);
   void Clear();
   bool Empty() const { return !Icon && !Bitmap; }

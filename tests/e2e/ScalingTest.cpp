@@ -55,6 +55,7 @@ const TDesignBounds kMainPage[] = {
     {ids::BtnPrint, {182, 266, 43, 29}},      {ids::BtnLicenseYes, {252, 266, 120, 29}},
     {ids::BtnLicenseNo, {385, 266, 120, 29}}, {ids::MemoLicense, {7, 7, 498, 238}},
     {ids::TreeComponents, {7, 7, 498, 182}},  {ids::MemoComponent, {7, 190, 498, 56}},
+    {ids::ImageIconTop, {473, 7, 32, 32}},    {ids::ImageIconBottom, {7, 265, 32, 32}},
 };
 
 class ScalingTest : public testing::Test {
@@ -69,6 +70,8 @@ class ScalingTest : public testing::Test {
     Writer.Script.AppFolder = "C:\\Program Files\\Quill";
     Writer.Script.LicenseFile = "license.txt";
     Writer.SetSupportFile(vantroit::TSupportFileRole::License, "You may use it.");
+    Writer.Script.IconFile = "quill.ico";
+    Writer.SetSupportFile(vantroit::TSupportFileRole::Icon, SampleIcon());
     Writer.Write("C:\\Vantro Packages\\SETUP.PKG");
   }
   void TearDown() override { SetPrefixDpi(96); }

@@ -4,9 +4,13 @@
 // form and lays it out again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "shared/DpiScale.h"
+#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 
@@ -148,6 +152,91 @@ TEST(UiScaling, ADpiChangeMovesTheFormToTheSuggestedRectangleAndLaysItOutAgain) 
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(laidOut.Form.Left(), 60);
   laidOut.Expect(96);
+}
+
+// An icon file holding one square image of one colour per size.
+std::string IconFile(const std::vector<std::pair<int, COLORREF>>& images) {
+  std::string bytes;
+  auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  auto imageSize = [](int side) { return 40 + side * side * 4 + side * ((side + 31) / 32 * 4); };
+  put(0, 2);
+  put(1, 2);
+  put(static_cast<uint32_t>(images.size()), 2);
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+  for (const auto& [side, colour] : images) {
+    put(static_cast<uint32_t>(side), 1);
+    put(static_cast<uint32_t>(side), 1);
+    put(0, 2);
+    put(1, 2);
+    put(32, 2);
+    put(static_cast<uint32_t>(imageSize(side)), 4);
+    put(offset, 4);
+    offset += static_cast<uint32_t>(imageSize(side));
+  }
+  for (const auto& [side, colour] : images) {
+    put(40, 4);
+    put(static_cast<uint32_t>(side), 4);
+    put(static_cast<uint32_t>(2 * side), 4);
+    put(1, 2);
+    put(32, 2);
+    put(0, 4 * 6);
+    for (int i = 0; i < side * side; ++i)
+      put(0xFF000000u | GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour), 4);
+    bytes += std::string(static_cast<size_t>(side * ((side + 31) / 32 * 4)), '\0');
+  }
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  const std::string path = std::string(folder) + "vantro-ui-scaled.ico";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// The colour an image draws at the middle of its picture.
+COLORREF MiddleColour(const TPicture& picture) {
+  TWindowDc screen(nullptr);
+  TMemoryDcHandle memory(CreateCompatibleDC(screen.Get()));
+  TBitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), 100, 100));
+  TSelection selected(memory.Get(), bitmap.Get());
+  picture.Draw(memory.Get(), 0, 0, true);
+  return GetPixel(memory.Get(), picture.Width() / 2, picture.Height() / 2);
+}
+
+TEST(UiScaling, IconsAreTakenAtTheSizeForTheDpi) {
+  const std::string path =
+      IconFile({{32, RGB(255, 0, 0)}, {48, RGB(0, 0, 255)}, {64, RGB(0, 255, 0)}});
+  const struct {
+    int dpi, side;
+    COLORREF colour;
+  } cases[] = {{96, 32, RGB(255, 0, 0)}, {144, 48, RGB(0, 0, 255)}, {192, 64, RGB(0, 255, 0)}};
+  for (const auto& c : cases) {
+    TForm form("TUiScalingForm");
+    form.SetPixelsPerInch(c.dpi);
+    TImage image(form);
+    image.SetBounds(473, 7, 32, 32);
+    image.LoadFromFile(path);
+    EXPECT_EQ(image.Picture().Width(), c.side) << c.dpi;
+    EXPECT_EQ(image.Picture().Height(), c.side) << c.dpi;
+    EXPECT_EQ(MiddleColour(image.Picture()), c.colour) << c.dpi;
+    EXPECT_EQ(image.PixelWidth(), c.side) << c.dpi;
+  }
+  // At 125 % the icon comes at 40 pixels, from the image nearest that.
+  TForm form("TUiScalingForm");
+  form.SetPixelsPerInch(120);
+  TImage image(form);
+  image.SetAutoSize(true);
+  image.LoadFromFile(path);
+  EXPECT_EQ(image.Picture().Width(), 40);
+  EXPECT_EQ(image.Width(), 32);
+  // Crossing to a screen of another scale takes the icon from the file again.
+  RECT suggested{0, 0, 800, 600};
+  SendMessageA(form.Handle(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+               reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(image.Picture().Width(), 64);
+  EXPECT_EQ(MiddleColour(image.Picture()), RGB(0, 255, 0));
+  EXPECT_EQ(image.Width(), 32);
+  EXPECT_EQ(image.PixelWidth(), 64);
 }
 
 }  // namespace
