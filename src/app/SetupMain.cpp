@@ -76,10 +76,9 @@ void TFormSetup::DesignControls() {
   TreeComponents.SetReadOnly(true);
   TreeComponents.SetShowRoot(false);
   TreeComponents.SetIndent(19);
-  ImagesComponents.AddResourceBitmap("IMAGESCOMPONENTS");
-  ImagesCheck.AddResourceBitmap("IMAGESCHECK");
-  TreeComponents.SetImages(&ImagesComponents);
-  TreeComponents.SetStateImages(&ImagesCheck);
+  LoadTreePictures();
+  // On a screen of another scale the pictures made for it.
+  OnDpiChanged = [this](ui::TObject&) { LoadTreePictures(); };
   TreeComponents.Hide();
   MemoComponent.SetBounds(7, 190, 498, 56);
   MemoComponent.SetReadOnly(true);
@@ -452,6 +451,15 @@ void TFormSetup::RunUnattended() {
 }
 
 void TFormSetup::ShowApplicationHint(const std::string& hint) { LabelHint.SetCaption(hint); }
+
+void TFormSetup::LoadTreePictures() {
+  ImagesComponents.Clear();
+  ImagesComponents.AddResourceBitmap("IMAGESCOMPONENTS", PixelsPerInch());
+  ImagesCheck.Clear();
+  ImagesCheck.AddResourceBitmap("IMAGESCHECK", PixelsPerInch());
+  TreeComponents.SetImages(&ImagesComponents);
+  TreeComponents.SetStateImages(&ImagesCheck);
+}
 
 void TFormSetup::FormPaint(ui::TObject&, ui::TCanvas& canvas) {
   // On displays of 256 colours or fewer the plain window colour stays.

@@ -137,6 +137,8 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
 
   // Event handlers. Those of the pages' buttons forward to the pages.
   void FormDestroy(ui::TObject& sender);
+  // The components tree's pictures, made for the window's DPI.
+  void LoadTreePictures();
   void FormPaint(ui::TObject& sender, ui::TCanvas& canvas);
   void ShowApplicationHint(const std::string& hint);
   void BtnExitClick(ui::TObject& sender);

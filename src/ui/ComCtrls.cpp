@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shared/DpiScale.h"
 #include "shared/Exceptions.h"
 #include "shared/win32/SystemDlls.h"
 #include "ui/Forms.h"
@@ -14,7 +15,9 @@ namespace vantro::ui {
 // ---- TImageList
 
 TImageList::TImageList(int width, int height)
-    : FWidth(width),
+    : FDesignWidth(width),
+      FDesignHeight(height),
+      FWidth(width),
       FHeight(height),
       FHandle(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 8, 8)) {
   if (!FHandle) throw Exception("Cannot create an image list");
@@ -22,12 +25,34 @@ TImageList::TImageList(int width, int height)
 
 int TImageList::Count() const { return ImageList_GetImageCount(FHandle.Get()); }
 
-void TImageList::AddResourceBitmap(const std::string& name) {
-  TBitmapHandle bitmap(static_cast<HBITMAP>(
-      LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0)));
+void TImageList::Clear() {
+  if (FWidth == FDesignWidth && FHeight == FDesignHeight) {
+    ImageList_RemoveAll(FHandle.Get());
+    return;
+  }
+  TImageListHandle list(
+      ImageList_Create(FDesignWidth, FDesignHeight, ILC_COLOR24 | ILC_MASK, 8, 8));
+  if (!list) throw Exception("Cannot create an image list");
+  FHandle = std::move(list);
+  FWidth = FDesignWidth;
+  FHeight = FDesignHeight;
+}
+
+void TImageList::AddResourceBitmap(const std::string& name, int pixelsPerInch) {
+  TBitmapHandle bitmap(LoadResourceBitmapForDpi(name, pixelsPerInch));
   if (!bitmap) throw Exception("Missing bitmap resource " + name);
   BITMAP bits{};
   GetObjectA(bitmap.Get(), sizeof bits, &bits);
+  if (Count() == 0 && bits.bmHeight != FHeight && FHeight > 0) {
+    // Pictures made for another scale: the list takes their height and the width in the
+    // same proportion.
+    const int width = MulDiv(FDesignWidth, bits.bmHeight, FDesignHeight);
+    TImageListHandle list(ImageList_Create(width, bits.bmHeight, ILC_COLOR24 | ILC_MASK, 8, 8));
+    if (!list) throw Exception("Cannot create an image list");
+    FHandle = std::move(list);
+    FWidth = width;
+    FHeight = bits.bmHeight;
+  }
   COLORREF key = 0;
   {
     TMemoryDcHandle memory(CreateCompatibleDC(nullptr));
@@ -269,7 +294,15 @@ void TTreeView::SetShowRoot(bool showRoot) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TTreeView::SetIndent(int indent) { Send(TVM_SETINDENT, static_cast<WPARAM>(indent), 0); }
+void TTreeView::SetIndent(int indent) {
+  FIndent = indent;
+  Send(TVM_SETINDENT, static_cast<WPARAM>(ScaleToDpi(indent, PixelsPerInch())), 0);
+}
+
+void TTreeView::DpiChanged() {
+  TControl::DpiChanged();
+  SetIndent(FIndent);
+}
 
 void TTreeView::SetReadOnly(bool readOnly) { AddStyle(TVS_EDITLABELS, !readOnly); }
 

@@ -23,12 +23,18 @@ class TImageList {
   HIMAGELIST Handle() const { return FHandle.Get(); }
   // Adds a bitmap resource of the program cut into pictures of the list's width, left to
   // right; the colour of its lower-left pixel is transparent. Raises vantro::Exception when
-  // the program has no such resource.
-  void AddResourceBitmap(const std::string& name);
+  // the program has no such resource. With a DPI, the resource made for it is taken
+  // (LoadResourceBitmapForDpi); an empty list takes the size of its pictures, scaled as the
+  // resource is to the one for 100 %.
+  void AddResourceBitmap(const std::string& name, int pixelsPerInch = 96);
+  // Removes every picture; the list takes its size for 100 % again.
+  void Clear();
   void AddMasked(HBITMAP bitmap, COLORREF transparent);
   void Draw(HDC dc, int x, int y, int index) const;
 
  private:
+  int FDesignWidth;
+  int FDesignHeight;
   int FWidth;
   int FHeight;
   TImageListHandle FHandle;
@@ -143,6 +149,7 @@ class TTreeView : public TControl {
   void SetStateImages(const TImageList* images);
   bool ShowRoot() const { return FShowRoot; }
   void SetShowRoot(bool showRoot);
+  // In 96-DPI units, as bounds are.
   void SetIndent(int indent);
   void SetReadOnly(bool readOnly);
   void SetHideSelection(bool hide);
@@ -168,6 +175,7 @@ class TTreeView : public TControl {
   // DestroyWnd deletes every node (Deletion sees each).
   virtual void DestroyWnd();
   virtual void CreateWnd() {}
+  void DpiChanged() override;
 
  private:
   friend class TTreeNode;
@@ -178,6 +186,7 @@ class TTreeView : public TControl {
   std::unordered_map<HTREEITEM, std::unique_ptr<TTreeNode>> FNodes;
   int FUpdateCount = 0;
   bool FShowRoot = true;
+  int FIndent = 19;
 };
 
 // A read-only-capable rich edit ("RichEdit20A") with a vertical scroll bar, showing a file as

@@ -132,6 +132,17 @@ SIZE TextExtent(const TFont& font, const std::string& text) {
   return size;
 }
 
+HBITMAP LoadResourceBitmapForDpi(const std::string& name, int pixelsPerInch) {
+  for (const auto& [from, suffix] : {std::pair{192, "200"}, std::pair{144, "150"}}) {
+    if (pixelsPerInch < from) continue;
+    const std::string sized = name + suffix;
+    if (HANDLE bitmap = LoadImageA(GetModuleHandleA(nullptr), sized.c_str(), IMAGE_BITMAP, 0, 0, 0))
+      return static_cast<HBITMAP>(bitmap);
+  }
+  return static_cast<HBITMAP>(
+      LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
+}
+
 // ---- TPicture
 
 namespace {

@@ -116,6 +116,11 @@ class TCanvas {
 // The size of a single line of text in a font, as the screen draws it at the font's DPI.
 SIZE TextExtent(const TFont& font, const std::string& text);
 
+// The program's bitmap resource made for a DPI: "NAME200" from 192 DPI, "NAME150" from 144,
+// else "NAME"; a size the program lacks falls back to the next smaller one. Null when the
+// program has no "NAME" at all.
+HBITMAP LoadResourceBitmapForDpi(const std::string& name, int pixelsPerInch);
+
 // An icon (".ico") or a bitmap (".bmp") loaded from a file; empty until loaded.
 class TPicture {
  public:

@@ -179,13 +179,19 @@ void TButton::Click() {
 TBitBtn::TBitBtn(TForm& form, int id) : TButton(form, id) { AddStyle(BS_ICON, true); }
 
 void TBitBtn::LoadGlyphFromResource(const std::string& name) {
-  TBitmapHandle bitmap(static_cast<HBITMAP>(
-      LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0)));
+  TBitmapHandle bitmap(LoadResourceBitmapForDpi(name, PixelsPerInch()));
   if (!bitmap) throw Exception("Missing bitmap resource " + name);
   SetGlyph(bitmap.Get());
+  FGlyphResource = name;
+}
+
+void TBitBtn::DpiChanged() {
+  TButton::DpiChanged();
+  if (!FGlyphResource.empty()) LoadGlyphFromResource(FGlyphResource);
 }
 
 void TBitBtn::SetGlyph(HBITMAP bitmap) {
+  FGlyphResource.clear();
   BITMAP bits{};
   GetObjectA(bitmap, sizeof bits, &bits);
   TImageListHandle list(

@@ -88,12 +88,18 @@ class TButton : public TControl {
 class TBitBtn : public TButton {
  public:
   explicit TBitBtn(TForm& form, int id = 0);
-  // From a bitmap resource of the program; raises vantro::Exception when there is none.
+  // From a bitmap resource of the program, the one made for the form's DPI
+  // (LoadResourceBitmapForDpi), taken again when the DPI changes; raises vantro::Exception
+  // when there is none.
   void LoadGlyphFromResource(const std::string& name);
   void SetGlyph(HBITMAP bitmap);
 
+ protected:
+  void DpiChanged() override;
+
  private:
   TIconHandle FGlyph;
+  std::string FGlyphResource;
 };
 
 // A one-line edit. OnChange fires whenever the text changes, by typing or by code.

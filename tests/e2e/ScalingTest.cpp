@@ -107,6 +107,12 @@ TEST_F(ScalingTest, ThePagesLieAtTheirDesignBoundsScaledWithFontsMadeAtTheDpi) {
     Click(window, ids::BtnComponents);
     ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::TreeComponents).Visible; }));
     for (const auto& c : kMainPage) ExpectScaled(window, c, dpi);
+    // The rows hold the pictures made for the scale: 16 pixels to 143 DPI, then 24, then 32.
+    const int pictures = dpi >= 192 ? 32 : dpi >= 144 ? 24 : 16;
+    const auto rowHeight =
+        SendMessageA(Control(window, ids::TreeComponents).Handle, TVM_GETITEMHEIGHT, 0, 0);
+    EXPECT_GE(rowHeight, pictures);
+    EXPECT_LT(rowHeight, pictures + 8);
     if (dpi == 144) SaveShot("scaled-144-components-page");
     Click(window, ids::BtnProceed);
     ASSERT_TRUE(WaitUntil([&] { return Control(window, ids::BtnLicenseYes).Visible; }));
