@@ -257,4 +257,48 @@ TEST_F(UnattendedTest, AFileInUseEndsWithTheRestartCodeAndRestartsOnlyWithTheSwi
   }
 }
 
+TEST_F(UnattendedTest, VolumesBesideSetupExeAreReadAndAMissingOneEndsTheRunAsAborted) {
+  // One stored file across three volumes; volume 1 also holds the stub and the engine.
+  const size_t programs = ReadWholeFile(BuildFile("setup-programs\\SetupStub.exe")).size() +
+                          ReadWholeFile(BuildFile("setup-programs\\Setup.exe")).size();
+  const int32_t volumeSize = static_cast<int32_t>(programs + 200000);
+  std::string content(2 * static_cast<size_t>(volumeSize), '\0');
+  uint32_t seed = 7;
+  for (char& c : content) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  TSampleCatalog catalog;
+  vantro::TFolderEntry entry;
+  catalog.Def.Components.push_back({true, true, "Quill", "", {}});
+  catalog.Def.Folders.push_back({"", {{"%APPFOLDER%", {}, {entry}}}, {}});
+  catalog.Def.FileNames = {"stored.bin"};
+  catalog.Contents = {content};
+  Writer = SampleWriter(catalog);
+  Writer.Script.AppFolder = "C:\\Program Files\\Quill";
+  Writer.VolumeSize = volumeSize;
+  vantroit::MakeSetupExe(Writer,
+                         vantroit::LoadSetupPrograms(BuildFile("setup-programs\\SetupStub.exe"),
+                                                     BuildFile("setup-programs\\Setup.exe")));
+  Writer.Write(SetupExe);
+  const std::string third = std::string(kDownloads) + "SETUP.003";
+  ASSERT_TRUE(FileExists(third));
+
+  // Nobody can bring the third volume: the run ends as Cancel at its prompt would.
+  const std::string moved = std::string(kDownloads) + "elsewhere.003";
+  ASSERT_TRUE(MoveFileA(third.c_str(), moved.c_str()));
+  const std::string log = std::string(kDownloads) + "volumes.txt";
+  TWatchedRun run = RunWatched(SetupExe, "/S /LOG=" + log + " /D=" + kTarget);
+  EXPECT_EQ(run.ExitCode, DWORD(vantro::TSetupExit::Aborted));
+  EXPECT_EQ(run.WindowsSeen, 0);
+  const std::string account = ReadWholeFile(log);
+  EXPECT_NE(account.find("Error: a volume is missing: "), std::string::npos) << account;
+  EXPECT_NE(account.find("SETUP.003"), std::string::npos) << account;
+  EXPECT_FALSE(FileExists(Target("stored.bin")));
+  EXPECT_TRUE(FileExists(Target("Vantro.log")));
+
+  // With every volume beside it, the file comes whole.
+  ASSERT_TRUE(MoveFileA(moved.c_str(), third.c_str()));
+  run = RunWatched(SetupExe, std::string("/S /D=") + kTarget);
+  EXPECT_EQ(run.ExitCode, 0u);
+  EXPECT_TRUE(ReadWholeFile(Target("stored.bin")) == content);
+}
+
 }  // namespace
