@@ -149,4 +149,21 @@ void TCatalog::ReexpandComponentFolders(const TInstallFolders& folders) {
       line.Text = folders.ExpandPlaceholder(line.Folder->RawName);
 }
 
+bool TCatalog::UsesFolder(const TInstallFolders& folders, std::string_view name) const {
+  const std::string key = AnsiUpperCase(name);
+  const auto startsWith = [&key](std::string_view text) {
+    return AnsiUpperCase(text.substr(0, key.size())) == key;
+  };
+  if (key == "%APPFOLDER%" || (key == "%APPMENU%" && UninstallShortcut != 0)) return true;
+  for (const auto& component : Components)
+    for (const TComponentFolder::TLine& line : component->RootFolder.Lines)
+      if (startsWith(line.Folder->RawName)) return true;
+  if (AnsiUpperCase(RegistryData).find(key) != std::string::npos) return true;
+  for (size_t i = 0; i < folders.SpecialFolders.Count(); ++i)
+    if (!AnsiSameText(folders.SpecialFolders.Name(i), key) &&
+        startsWith(folders.SpecialFolders.Folder(i).Path))
+      return true;
+  return false;
+}
+
 }  // namespace vantro

@@ -138,6 +138,11 @@ class TCatalog {
 
   // Expands every top-level folder line again from its RawName; Shared stays as it was.
   void ReexpandComponentFolders(const TInstallFolders& folders);
+
+  // Whether the installation puts anything where the special folder of this placeholder name
+  // ("%APPFOLDER%") points: the log always goes to the application folder; otherwise a component
+  // folder, the registry data, the uninstaller's shortcut or another special folder names it.
+  bool UsesFolder(const TInstallFolders& folders, std::string_view name) const;
 };
 
 }  // namespace vantro

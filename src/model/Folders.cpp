@@ -117,6 +117,20 @@ void TInstallFolders::AddInstallFolders(std::string_view text) {
   }
 }
 
+std::string TrimFolderPath(std::string_view path) {
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return std::string(path);
+}
+
+bool IsFullFolderPath(std::string_view path) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':')
+    return path.size() == 2 || path[2] == '\\';
+  // A share: two backslashes and a server, never a device path.
+  return path.size() > 2 && path.substr(0, 2) == "\\\\" && path[2] != '\\' && path[2] != '.' &&
+         path[2] != '?';
+}
+
 bool IsSystemFolderName(std::string_view name) {
   for (const TSystemFolderName& folder : kSystemFolders)
     if (name == folder.Placeholder) return true;
@@ -131,6 +145,11 @@ void TInstallFolders::ExpandSpecialFolders() {
 }
 
 std::string TInstallFolders::ExpandPlaceholder(std::string_view text, bool& shared) const {
+  return Expand(text, shared, SpecialFolders.Count());
+}
+
+std::string TInstallFolders::Expand(std::string_view text, bool& shared,
+                                    size_t specialCount) const {
   shared = false;
   if (text.empty() || text.front() != '%') return std::string(text);
   const size_t close = text.find('%', 1);
@@ -138,9 +157,14 @@ std::string TInstallFolders::ExpandPlaceholder(std::string_view text, bool& shar
   const std::string key = AnsiUpperCase(text.substr(0, close + 1));
   const std::string_view rest = text.substr(close + 1);
 
-  if (const TSpecialFolder* folder = SpecialFolders.Find(key)) {
-    shared = folder->Shared;
-    return folder->Path + std::string(rest);
+  for (size_t i = 0; i < specialCount; ++i) {
+    if (!AnsiSameText(SpecialFolders.Name(i), key)) continue;
+    const TSpecialFolder& folder = SpecialFolders.Folder(i);
+    shared = folder.Shared;
+    if (!folder.Typed) return folder.Path + std::string(rest);
+    // Against the folders before it, as the preparation expands them.
+    bool inner = false;
+    return Expand(folder.Path, inner, i) + std::string(rest);
   }
 
   for (const TSystemFolderName& folder : kSystemFolders) {

@@ -22,6 +22,9 @@ class TSpecialFolder {
   std::string Caption;  // label of the folder's row on the advanced page
   std::string Path;     // normally an absolute path once the preparation has expanded it
   bool Shared = false;  // installed files are counted as shared files
+  // The user gave Path on the folder page, where a placeholder is stored as typed
+  // ("%PROGRAMFILES%\X"); it is expanded where the folder is used.
+  bool Typed = false;
 };
 
 // An unsorted list of placeholder names ("%APPFOLDER%", upper case, both percent signs) with
@@ -138,6 +141,18 @@ class TInstallFolders {
   // unchanged; `shared` tells whether the folder it stands for is shared.
   std::string ExpandPlaceholder(std::string_view text, bool& shared) const;
   std::string ExpandPlaceholder(std::string_view text) const;
+
+ private:
+  // Looks among the first specialCount special folders only.
+  std::string Expand(std::string_view text, bool& shared, size_t specialCount) const;
 };
+
+// A folder path as the user gives it, ready to store: no trailing "\" (the model's folders have
+// none, and the dialog's paths end in one), so that Path + "\sub" never doubles it.
+std::string TrimFolderPath(std::string_view path);
+// A full folder path: a drive letter with ":" (its root when nothing follows) and "\", or a
+// share ("\\server\..."); never a device path. What is not full lands wherever the current
+// folder happens to be.
+bool IsFullFolderPath(std::string_view path);
 
 }  // namespace vantro

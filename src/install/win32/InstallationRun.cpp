@@ -221,7 +221,12 @@ void TInstallationRun::OpenLog() {
   const TSpecialFolderList& folders = Model.Folders.SpecialFolders;
   for (size_t i = 0; i < folders.Count(); ++i) {
     const TSpecialFolder& folder = folders.Folder(i);
-    head.Folders.push_back({folders.Name(i), folder.Caption, folder.Path, folder.Shared});
+    // A folder given as "%PROGRAMFILES%\X" goes to the log as the folder it is: an update and
+    // the uninstaller take these as the places of the installation.
+    const std::string path = folder.Path.empty() || folder.Path[0] != '%'
+                                 ? folder.Path
+                                 : Model.Folders.ExpandPlaceholder(folder.Path);
+    head.Folders.push_back({folders.Name(i), folder.Caption, path, folder.Shared});
   }
   for (const auto& component : catalog.Components)
     head.Components.push_back({component->Name, component->Selected, component->Required});
