@@ -147,6 +147,7 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
   void BtnLicenseYesClick(ui::TObject& sender);
   void BtnPrintClick(ui::TObject& sender);
   void BtnComponentsClick(ui::TObject& sender);
+  void CheckComponentsDetailClick(ui::TObject& sender);
   void BtnDoneClick(ui::TObject& sender);
   void BtnRebootNowClick(ui::TObject& sender);
 
@@ -186,8 +187,13 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
                            TextPrinter};
   TIdentityPage IdentityPage{Host, Package.UITexts(), Identity, SupportDll};
   TComponentsPage ComponentsPage{
-      Host,   {TreeComponents, MemoComponent, LabelLicense}, Catalog, RunState, Package.UITexts(),
-      Folders};
+      Host,
+      {TreeComponents, MemoComponent, LabelLicense, CheckComponentsDetail},
+      Catalog,
+      RunState,
+      Package.UITexts(),
+      Folders,
+      Package.Extraction.ExtractedNames};
   TCompletionPage CompletionPage{
       Host,
       {LabelDone, LabelReboot, BtnDone, BtnRebootNow, BtnRebootLater},

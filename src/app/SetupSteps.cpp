@@ -15,6 +15,9 @@ void TFormSetup::BtnInstallClick(ui::TObject&) { EnterStep(TSetupStep::License);
 void TFormSetup::BtnLicenseYesClick(ui::TObject&) { LicensePage.LicenseAccepted(); }
 void TFormSetup::BtnPrintClick(ui::TObject&) { LicensePage.PrintText(); }
 void TFormSetup::BtnComponentsClick(ui::TObject&) { ComponentsPage.ShowComponentsPage(); }
+void TFormSetup::CheckComponentsDetailClick(ui::TObject& sender) {
+  ComponentsPage.CheckComponentsDetailClick(sender);
+}
 void TFormSetup::BtnDoneClick(ui::TObject&) { CompletionPage.Done(); }
 void TFormSetup::BtnRebootNowClick(ui::TObject&) {
   CloseBackground();

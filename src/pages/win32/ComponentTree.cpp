@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "package/CatalogFolders.h"
 #include "pages/SizeLine.h"
 #include "shared/AnsiText.h"
 
@@ -9,8 +10,14 @@ namespace vantro {
 
 namespace {
 
-// The node picture of a component, selected or not.
+// The node pictures: a component (selected or not), a folder closed and open, a file, a shortcut
+// and an Internet shortcut.
 constexpr int kComponentPicture = 0;
+constexpr int kFolderPicture = 1;
+constexpr int kOpenFolderPicture = 2;
+constexpr int kFilePicture = 3;
+constexpr int kShortcutPicture = 4;
+constexpr int kInternetShortcutPicture = 5;
 constexpr ui::TColor kWarningColor = RGB(255, 0, 0);
 
 }  // namespace
@@ -52,6 +59,8 @@ void TComponentTree::BuildComponentTree(bool onlyOptional) {
   ui::TTreeView& tree = Controls.TreeComponents;
   tree.BeginUpdate();
   tree.Clear();
+  FShowsAll = !onlyOptional;
+  DetailNodesBuilt = false;
   for (const auto& component : Catalog.Components) {
     if (onlyOptional && !component->Optional) continue;
     ui::TTreeNode& node = tree.AddChild(nullptr, component->Name, component.get());
@@ -60,6 +69,62 @@ void TComponentTree::BuildComponentTree(bool onlyOptional) {
     SetStatePicture(node);
   }
   tree.EndUpdate();
+}
+
+void TComponentTree::AddDetailNodes(const std::vector<std::string>& extractedNames) {
+  ui::TTreeView& tree = Controls.TreeComponents;
+  tree.BeginUpdate();
+  for (ui::TTreeNode* node : tree.TopLevelNodes())
+    if (const auto* component = static_cast<const TComponentData*>(node->Data()))
+      AddFolderNodes(*node, component->RootFolder, extractedNames);
+  tree.EndUpdate();
+  DetailNodesBuilt = true;
+}
+
+void TComponentTree::AddFolderNodes(ui::TTreeNode& parent, const TComponentFolder& folder,
+                                    const std::vector<std::string>& extractedNames) {
+  ui::TTreeView& tree = Controls.TreeComponents;
+  // The catalog's reader has checked every file number against the file table.
+  const auto fileName = [&](uint16_t number) -> std::string {
+    if (number < extractedNames.size()) return extractedNames[number];
+    const size_t line = number - extractedNames.size();
+    return line < Catalog.FileNames.size() ? Catalog.FileNames[line] : std::string();
+  };
+  const auto add = [&](const std::string& text, int picture, int selectedPicture, void* data) {
+    ui::TTreeNode& node = tree.AddChild(&parent, text, data);
+    node.SetImageIndex(picture);
+    node.SetSelectedIndex(selectedPicture);
+    return &node;
+  };
+  for (size_t i = 0; i < folder.Count(); ++i) {
+    auto& subfolder = const_cast<TComponentFolder&>(folder.Folder(i));
+    AddFolderNodes(*add(folder.Line(i), kFolderPicture, kOpenFolderPicture, &subfolder), subfolder,
+                   extractedNames);
+  }
+  for (const TFolderEntry& entry : DecodeEntries(folder.Entries)) {
+    switch (entry.Kind) {
+      case TEntryKind::File:
+        add(fileName(entry.FileNumber), kFilePicture, kFilePicture, nullptr);
+        break;
+      case TEntryKind::Shortcut:
+        add(fileName(entry.Target), kShortcutPicture, kShortcutPicture, nullptr);
+        break;
+      case TEntryKind::Url:
+        add(entry.Name, kInternetShortcutPicture, kInternetShortcutPicture, nullptr);
+        break;
+    }
+  }
+}
+
+void TComponentTree::ShowDetail(bool shown) {
+  ui::TTreeView& tree = Controls.TreeComponents;
+  tree.SetShowRoot(shown);
+  for (ui::TTreeNode* node : tree.TopLevelNodes()) {
+    if (shown)
+      node->Expand(true);
+    else
+      node->Collapse(true);
+  }
 }
 
 void TComponentTree::UpdateComponentStates() {

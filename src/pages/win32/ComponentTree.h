@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/Catalog.h"
 #include "model/ComponentStates.h"
@@ -22,7 +23,8 @@ namespace vantro {
 struct TComponentsPageControls {
   ui::TTreeView& TreeComponents;
   ui::TMemo& MemoComponent;
-  ui::TLabel& SizeLabel;  // LabelLicense, which is the size line on this page
+  ui::TLabel& SizeLabel;                 // LabelLicense, which is the size line on this page
+  ui::TCheckBox& CheckComponentsDetail;  // the detail view's box, in the advanced flow only
 };
 
 class TComponentTree {
@@ -47,6 +49,18 @@ class TComponentTree {
   void SaveSelection();
   void RestoreSelection();
 
+  // Whether the last BuildComponentTree listed every component, fixed ones too.
+  bool ShowsAll() const { return FShowsAll; }
+
+  // The detail view: under each component node its folders (with their subfolders first),
+  // files, shortcuts (named by their target file) and Internet shortcuts, each with its picture;
+  // added once per tree. extractedNames names the support files whose numbers come first.
+  void AddDetailNodes(const std::vector<std::string>& extractedNames);
+  bool DetailNodesBuilt = false;
+  // Expands every component node with all its descendants and shows the root lines, or collapses
+  // them and hides the lines.
+  void ShowDetail(bool shown);
+
   // The handlers of the tree. A toggle updates the size line from these.
   void BindTreeEvents(const std::string& sizeText, const std::string& programFilesFolder);
   void TreeComponentsMouseDown(int x, int y);
@@ -58,6 +72,9 @@ class TComponentTree {
 
  private:
   bool InstalledBefore(const TComponentData& component) const;
+  void AddFolderNodes(ui::TTreeNode& parent, const TComponentFolder& folder,
+                      const std::vector<std::string>& extractedNames);
+  bool FShowsAll = false;
   void SetStatePicture(ui::TTreeNode& node);
 
   TComponentsPageControls Controls;

@@ -90,11 +90,12 @@ class ComponentsPageTest : public testing::Test {
   ui::TTreeView Tree{Form};
   ui::TMemo Memo{Form};
   ui::TLabel Label{Form};
+  ui::TCheckBox Detail{Form};
   ui::TImageList Images;
   ui::TImageList Checks;
   TCatalog Catalog;
   TRunState RunState;
-  TComponentTree Page{{Tree, Memo, Label}, Catalog, RunState};
+  TComponentTree Page{{Tree, Memo, Label, Detail}, Catalog, RunState};
 };
 
 TEST_F(ComponentsPageTest, ListsTheOptionalComponentsWithTheirPictures) {
@@ -179,6 +180,70 @@ TEST_F(ComponentsPageTest, TheSizeLineTurnsRedAndBoldAboveNinetyPercent) {
 
   Page.ToggleNode(&Node("A"));
   EXPECT_EQ(Label.Font().Style(), ui::fsBold);
+}
+
+// Every node of the tree below the top level, depth first: "name:picture/selected picture", with
+// the level as leading dots.
+std::string DetailNodes(ui::TTreeNode& node) {
+  std::string text;
+  for (ui::TTreeNode* child : node.Children()) {
+    text += std::string(static_cast<size_t>(child->Level()), '.') + child->Text() + ":" +
+            std::to_string(child->ImageIndex()) + "/" + std::to_string(child->SelectedIndex()) +
+            " " + DetailNodes(*child);
+  }
+  return text;
+}
+
+TEST_F(ComponentsPageTest, TheDetailNodesShowFoldersFirstThenFilesShortcutsAndInternetShortcuts) {
+  // B's root holds a folder with a nested folder, then its own entries after the file entry the
+  // fixture gave it; the support file (number 0 here) is named from the extracted files.
+  Catalog.FileNames = {"quill.exe", "manual.pdf"};
+  const std::vector<std::string> extracted = {"license.txt"};
+  TComponentData& b = *Catalog.Components[1];
+  auto folder = std::make_unique<TComponentFolder>();
+  folder->RawName = "%APPFOLDER%";
+  auto nested = std::make_unique<TComponentFolder>();
+  nested->RawName = "Docs";
+  TFolderEntry manual;
+  manual.FileNumber = 2;
+  nested->Entries = EncodeEntries({manual});
+  folder->Lines.push_back({"Docs", std::move(nested)});
+  TFolderEntry program, link, url;
+  program.FileNumber = 1;
+  link.Kind = TEntryKind::Shortcut;
+  link.Target = 1;
+  link.LinkName = "Quill's shortcut name";
+  url.Kind = TEntryKind::Url;
+  url.URL = "https://example.org/";
+  url.Name = "Quill on the web";
+  folder->Entries = EncodeEntries({program, link, url});
+  b.RootFolder.Lines.push_back({"C:\\Program Files\\Quill", std::move(folder)});
+  TFolderEntry support;
+  support.FileNumber = 0;
+  b.RootFolder.Entries = EncodeEntries({support});
+
+  Page.BuildComponentTree(false);
+  EXPECT_FALSE(Page.DetailNodesBuilt);
+  Page.AddDetailNodes(extracted);
+  EXPECT_TRUE(Page.DetailNodesBuilt);
+  EXPECT_EQ(DetailNodes(Node("B")),
+            ".C:\\Program Files\\Quill:1/2 ..Docs:1/2 ...manual.pdf:3/3 ..quill.exe:3/3 "
+            "..quill.exe:4/4 ..Quill on the web:5/5 .license.txt:3/3 ");
+  // A folder node carries its folder; the others nothing.
+  EXPECT_EQ(Node("B").Children()[0]->Data(), b.RootFolder.Lines[0].Folder.get());
+  EXPECT_EQ(Node("B").Children()[1]->Data(), nullptr);
+
+  Page.ShowDetail(true);
+  EXPECT_TRUE(Tree.ShowRoot());
+  EXPECT_TRUE(Node("B").Children()[0]->Children()[0]->Expanded());
+  Page.ShowDetail(false);
+  EXPECT_FALSE(Tree.ShowRoot());
+  EXPECT_FALSE(Node("B").Expanded());
+  EXPECT_FALSE(Node("B").Children()[0]->Expanded());
+  // A rebuilt tree has no detail nodes until they are added again.
+  Page.BuildComponentTree(true);
+  EXPECT_FALSE(Page.DetailNodesBuilt);
+  EXPECT_EQ(DetailNodes(Node("B")), "");
 }
 
 }  // namespace
