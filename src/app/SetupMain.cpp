@@ -128,6 +128,7 @@ void TFormSetup::DesignControls() {
   BtnInstall.OnClick = ui::Bind(this, &TFormSetup::BtnInstallClick);
   BtnReadme.OnClick = ui::Bind(this, &TFormSetup::BtnReadmeClick);
   BtnComponents.OnClick = ui::Bind(this, &TFormSetup::BtnComponentsClick);
+  BtnAdvanced.OnClick = ui::Bind(this, &TFormSetup::BtnAdvancedClick);
   CheckComponentsDetail.OnClick = ui::Bind(this, &TFormSetup::CheckComponentsDetailClick);
   BtnLicenseYes.OnClick = ui::Bind(this, &TFormSetup::BtnLicenseYesClick);
   BtnPrint.OnClick = ui::Bind(this, &TFormSetup::BtnPrintClick);

@@ -24,6 +24,7 @@
 #include "package/win32/Extraction.h"
 #include "package/win32/Win32FileSystem.h"
 #include "pages/ControlIds.h"
+#include "pages/win32/AdvancedPage.h"
 #include "pages/win32/Background.h"
 #include "pages/win32/CompletionPage.h"
 #include "pages/win32/ComponentsPage.h"
@@ -147,6 +148,7 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
   void BtnLicenseYesClick(ui::TObject& sender);
   void BtnPrintClick(ui::TObject& sender);
   void BtnComponentsClick(ui::TObject& sender);
+  void BtnAdvancedClick(ui::TObject& sender);
   void CheckComponentsDetailClick(ui::TObject& sender);
   void BtnDoneClick(ui::TObject& sender);
   void BtnRebootNowClick(ui::TObject& sender);
@@ -194,6 +196,7 @@ class TFormSetup : public ui::TForm, private TSetupSteps {
       Package.UITexts(),
       Folders,
       Package.Extraction.ExtractedNames};
+  TAdvancedPage AdvancedPage{Host, ComponentsPage, Catalog, Folders, Package.UITexts()};
   TCompletionPage CompletionPage{
       Host,
       {LabelDone, LabelReboot, BtnDone, BtnRebootNow, BtnRebootLater},

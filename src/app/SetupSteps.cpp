@@ -15,6 +15,7 @@ void TFormSetup::BtnInstallClick(ui::TObject&) { EnterStep(TSetupStep::License);
 void TFormSetup::BtnLicenseYesClick(ui::TObject&) { LicensePage.LicenseAccepted(); }
 void TFormSetup::BtnPrintClick(ui::TObject&) { LicensePage.PrintText(); }
 void TFormSetup::BtnComponentsClick(ui::TObject&) { ComponentsPage.ShowComponentsPage(); }
+void TFormSetup::BtnAdvancedClick(ui::TObject&) { AdvancedPage.BtnAdvancedClick(); }
 void TFormSetup::CheckComponentsDetailClick(ui::TObject& sender) {
   ComponentsPage.CheckComponentsDetailClick(sender);
 }
