@@ -459,6 +459,51 @@ TEST_F(UpdateTest, RemovesWhatTheNewReleaseNoLongerHasAndCountsWhatStays) {
             (std::vector<std::string>{"My notes.txt", "New.txt", "Quill.exe", "Vantro.log"}));
 }
 
+TEST_F(UpdateTest, AFolderSpeltOtherwiseOnTheFolderPageKeepsTheFilesItHolds) {
+  const TRelease release1{"1.0", 46376, {{Optional("Quill", true), {"Quill.exe", "Old.dll"}}},
+                          {},    {},    false};
+  ASSERT_NO_FATAL_FAILURE(Install(release1));
+  const std::string shortApp = ShortPath(kApp);
+  ASSERT_NE(shortApp, kApp);
+  // Release 2, its program folder chosen again on the folder page in the short spelling and
+  // with the closing "\" the folder dialog gives.
+  const TRelease release2{"2.0", 46377, {{Optional("Quill", true), {"Quill.exe", "New.txt"}}},
+                          {},    {},    false};
+  const HWND window = Start(release2);
+  const auto pageIs = [&](vantro::TSetupPage page) {
+    return WaitUntil([&] {
+      return reinterpret_cast<uintptr_t>(GetPropA(window, ids::PageProperty)) ==
+             static_cast<uintptr_t>(page) + 1;
+    });
+  };
+  Click(window, ids::BtnAdvanced);
+  ASSERT_TRUE(pageIs(vantro::TSetupPage::Advanced));
+  TControl edit;
+  for (const TControl& control : Controls(window))
+    if (control.Class == "Edit" && control.Visible && control.Text == kApp) edit = control;
+  ASSERT_NE(edit.Handle, nullptr);
+  SendMessageA(edit.Handle, EM_SETSEL, 0, -1);
+  Type(window, edit.Id, "\b" + shortApp + "\\");
+  ASSERT_TRUE(WaitFor(window, [&] { return Control(window, edit.Id).Text == shortApp + "\\"; }));
+  Click(window, ids::BtnProceed);
+  ASSERT_TRUE(pageIs(vantro::TSetupPage::Components));
+  WindowText(window);
+  Click(window, ids::BtnProceed);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(GetDlgItem(window, ids::BtnDone)) != 0; },
+                        seconds(60)))
+      << SaveShot("update-spelt-otherwise");
+  WindowText(window);
+  Click(window, ids::BtnDone);
+  EXPECT_EQ(Setup.WaitForExit(), 0u);
+  // The file both releases have is release 2's, not taken for an obsolete one.
+  EXPECT_EQ(ReadWholeFile(AppFile("Quill.exe")), "Quill.exe of 2.0");
+  EXPECT_EQ(ReadWholeFile(AppFile("New.txt")), "New.txt of 2.0");
+  EXPECT_FALSE(FileExists(AppFile("Old.dll")));
+  const std::string log = ReadWholeFile(kLog);
+  EXPECT_NE(log.find("\r\n" + shortApp + "\\Quill.exe\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\\\\"), std::string::npos) << log;
+}
+
 // Another program owns ".qdoc" before release 1 takes it over; release 2 takes it again, drops
 // the print verb and the ".qold" type. Release 2's log still gives the other program's values
 // as those from before, and carries what it no longer registers unchanged.

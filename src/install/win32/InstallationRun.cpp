@@ -114,7 +114,17 @@ void TInstallationRun::Run() {
   Model.RunState.InstalledPaths.assign(Model.Catalog.FileCount(), std::string());
 
   // Where the log goes, before any row.
-  const std::string appFolder = Model.Folders.ExpandPlaceholder(kAppFolderPlaceholder);
+  std::string appFolder = Model.Folders.ExpandPlaceholder(kAppFolderPlaceholder);
+  // The earlier log's folder given in another spelling (a short name, other letters, as the
+  // folder page may take it) is that folder still: its log is rewritten, not left beside a new
+  // one and deleted at the restart.
+  if (!Model.LogPath.empty()) {
+    const TCanonicalPath earlierLog = CanonicalFilePath(Model.LogPath);
+    const std::string folder = CanonicalFolder(appFolder);
+    if (earlierLog.Refusal == TRefusal::None && !folder.empty() &&
+        AnsiSameText(ExtractFilePath(earlierLog.Path), folder + "\\"))
+      appFolder = StripBackslash(ExtractFilePath(Model.LogPath));
+  }
   const TLogPlace place =
       ChooseLogPath(appFolder, Model.Folders.System.WindowsFolder, Model.LogPath,
                     [this](const std::string& path) { return Files->FileExists(path); });
@@ -189,6 +199,23 @@ void TInstallationRun::BuildLists() {
     if (const auto plan = PlanShortcut(ShortcutRequest(shortcut, installedPaths)))
       Planned.push_back(plan->LinkPath);
   for (const TURLData& url : RunLists.URLList) Planned.push_back(url.LinkPath);
+  for (const std::string& path : Planned) {
+    const TCanonicalPath canonical = CanonicalFilePath(path);
+    PlannedCanonical.Add(canonical.Refusal == TRefusal::None ? canonical.Path : path);
+  }
+}
+
+void TInstallationRun::RemovePlanned(TSortedTexts& paths) const {
+  paths.RemoveAll(Planned);
+  // An earlier log may spell a planned path otherwise (a short name, a folder typed on the
+  // folder page in other letters): taken for obsolete, the file just installed would go.
+  std::vector<std::string> same;
+  for (const std::string& path : paths.Lines()) {
+    const TCanonicalPath canonical = CanonicalFilePath(path);
+    if (canonical.Refusal == TRefusal::None && PlannedCanonical.Contains(canonical.Path))
+      same.push_back(path);
+  }
+  paths.RemoveAll(same);
 }
 
 void TInstallationRun::OpenLog() {
@@ -281,7 +308,7 @@ void TInstallationRun::LogKeptEarlierPaths(bool stopping) {
   kept.RemoveAll(FilesLogged);
   if (!stopping) {
     TSortedTexts obsolete = kept;
-    obsolete.RemoveAll(Planned);
+    RemovePlanned(obsolete);
     kept.RemoveAll(obsolete);
   }
   for (const std::string& path : kept.Lines())
@@ -449,7 +476,7 @@ void TInstallationRun::ObsoleteFilesStep() {
   // A file this release has is no obsolete file, also when the files phase stopped before it:
   // the earlier copy is better than none. Every path the run installed is among the planned
   // ones.
-  obsolete.RemoveAll(Planned);
+  RemovePlanned(obsolete);
   if (obsolete.Empty()) return;
   const int row = Feedback.AddProgressRow(Feedback.Text(UITextObsoleteFilesPhase),
                                           static_cast<int64_t>(obsolete.Count()));

@@ -143,6 +143,8 @@ class TInstallationRun {
   TStoredFileFacts FactsOf(uint16_t fileNumber) const;
   uint16_t UninstallerNumber() const;
   int64_t SelectionSize() const;
+  // Drops the paths the run plans to write, also when spelt otherwise.
+  void RemovePlanned(TSortedTexts& paths) const;
 
   TRunModel Model;
   TRunFeedback Feedback;
@@ -153,6 +155,8 @@ class TInstallationRun {
   // also those a stopped files phase never reaches (so also every path it installed), in the
   // lists' order. Kept only when there are obsolete files.
   std::vector<std::string> Planned;
+  // Their one spelling as the system gives it, against which an earlier log's paths are compared.
+  TSortedTexts PlannedCanonical;
   // The paths the files section lists, kept only when there are obsolete files.
   std::vector<std::string> FilesLogged;
   std::vector<std::string> Registered;
