@@ -381,4 +381,27 @@ TEST_F(AdvancedPagesTest, AFolderThatIsNotAFullPathIsRefusedNamingItsRow) {
   Setup.WaitForExit();
 }
 
+TEST_F(AdvancedPagesTest, AFolderOnADriveThatIsNotThereStopsTheRunWithItsError) {
+  Start({true, false});
+  ASSERT_TRUE(ClickTo(ids::BtnAdvanced, TSetupPage::Advanced));
+  ASSERT_EQ(GetDriveTypeA("Q:\\"), UINT(DRIVE_NO_ROOT_DIR));
+  TypeInto(RunTime("Edit")[0], "Q:\\Nowhere\\Quill");
+  ASSERT_TRUE(ClickTo(ids::BtnProceed, TSetupPage::Components));
+  Click(Window, ids::BtnProceed);
+  const TMessageBox box = Setup.WaitForMessageBox();
+  EXPECT_NE(box.Text.find("Q:\\Nowhere"), std::string::npos) << box.Text;
+  SaveShot("AdvancedMissingDrive");
+  Press(box, box.Buttons.back());
+  ASSERT_TRUE(WaitForDone()) << SaveShot("adv-missing-drive-no-done");
+  // Nothing was written anywhere else instead: not in the package's default folder, not in the
+  // folder Setup.exe started in.
+  EXPECT_FALSE(FileExists(std::string(kDefaultApp) + "\\quill.exe"));
+  EXPECT_FALSE(FileExists(PrefixTempFile("Vantro.log")));
+  EXPECT_FALSE(FileExists("C:\\Vantro.log"));
+  EXPECT_NE(StringValue(HKEY_LOCAL_MACHINE, "Software\\Bexlow\\VantroIT", "Quill").rfind("(no ", 0),
+            std::string::npos);
+  Click(Window, ids::BtnDone);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Aborted));
+}
+
 }  // namespace
