@@ -5,13 +5,16 @@
 //   driver shoot FILE.png PROGRAM [ARGS...]   start PROGRAM, wait for its window, save the screen,
 //                                             close the window and wait for the program to end
 //   driver show PROGRAM [ARGS...]             start PROGRAM and list the controls of its window
-//   driver install SHOTS SETUP [PACKAGE] [--identity TEXTS]...
+//   driver install SHOTS SETUP [PACKAGE] [--folder PATH] [--identity TEXTS]...
 //                                             install with Setup.exe as a user who takes the
 //                                             defaults: Install, the licence accepted, on to the
 //                                             done page and Done; screenshots SHOTS*.png. Without
 //                                             PACKAGE, SETUP is a SETUP.EXE that starts the engine.
 //                                             Each --identity is one try on the identity page:
-//                                             the fields' texts, top to bottom, joined by "|"
+//                                             the fields' texts, top to bottom, joined by "|".
+//                                             With --folder, Advanced instead of Install: PATH
+//                                             typed into the first folder row, then on through
+//                                             each page
 //   driver identity FILE.png SETUP PACKAGE    start Setup, go through the licence to the identity
 //                                             page, save the screen, and leave with Cancel
 //   driver uninstall SHOTS UNVANTRO ARGS...   start the uninstaller, answer Yes, then OK on its
@@ -41,7 +44,8 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: driver screenshot FILE.png | shoot FILE.png PROGRAM [ARGS...] | "
-      "show PROGRAM [ARGS...] | install SHOTS SETUP [PACKAGE] [--identity TEXTS]... | "
+      "show PROGRAM [ARGS...] | install SHOTS SETUP [PACKAGE] [--folder PATH] "
+      "[--identity TEXTS]... | "
       "identity FILE.png SETUP PACKAGE | uninstall SHOTS UNVANTRO ARGS... | "
       "close CLASS [FILE.png] | measure SETUP PACKAGE\n",
       stderr);
@@ -122,8 +126,34 @@ TProcess EngineOf(const TProcess& stub) {
   return TProcess::Open(processId);
 }
 
+// The folder page behind Advanced, PATH typed into its first row as the keyboard would, and on.
+void TypeFirstFolder(HWND window, const std::string& shots, const std::string& folder) {
+  Click(window, vantro::ids::BtnAdvanced);
+  const auto advanced = static_cast<uintptr_t>(vantro::TSetupPage::Advanced) + 1;
+  if (!WaitUntil([&] {
+        return reinterpret_cast<uintptr_t>(GetPropA(window, vantro::ids::PageProperty)) == advanced;
+      }))
+    throw EDriverError("Advanced showed no folder page");
+  const TControl* first = nullptr;
+  const std::vector<TControl> controls = Controls(window);
+  for (const TControl& control : controls)
+    if (control.Class == "Edit" && control.Visible && control.Id >= vantro::ids::FirstRunTimeId &&
+        (!first || control.Bounds.top < first->Bounds.top))
+      first = &control;
+  if (!first) throw EDriverError("the folder page has no row");
+  std::printf("setup: folder %s changed to %s\n", first->Text.c_str(), folder.c_str());
+  // Backspace takes the whole text once it is selected.
+  SendMessageA(first->Handle, EM_SETSEL, 0, -1);
+  Type(window, first->Id, "\b" + folder);
+  const int id = first->Id;
+  if (!WaitFor(window, [&] { return Control(window, id).Text == folder; }))
+    throw EDriverError("the folder row did not take the text");
+  SaveScreenshot(shots + "setup-folders.png");
+  Click(window, vantro::ids::BtnProceed);
+}
+
 int Install(const std::string& shots, const std::string& setupPath, const std::string& package,
-            const std::vector<std::string>& identities) {
+            const std::string& folder, const std::vector<std::string>& identities) {
   TProcess started = TProcess::Start(
       setupPath, package.empty() ? std::vector<std::string>{} : std::vector<std::string>{package});
   TProcess engine = package.empty() ? EngineOf(started) : TProcess();
@@ -131,7 +161,10 @@ int Install(const std::string& shots, const std::string& setupPath, const std::s
   const HWND window = setup.WaitForWindow("TFormSetup");
   std::printf("setup: %s\n", WindowText(window).c_str());
   SaveScreenshot(shots + "setup-main.png");
-  Click(window, vantro::ids::BtnInstall);
+  if (folder.empty())
+    Click(window, vantro::ids::BtnInstall);
+  else
+    TypeFirstFolder(window, shots, folder);
   bool licenseAccepted = false;
   size_t tries = 0;
   int messages = 0;
@@ -286,11 +319,16 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "install") == 0) {
       int next = 4;
       const std::string package = next < argc && argv[next][0] != '-' ? argv[next++] : "";
+      std::string folder;
+      if (next + 1 < argc && std::strcmp(argv[next], "--folder") == 0) {
+        folder = argv[next + 1];
+        next += 2;
+      }
       std::vector<std::string> identities;
       for (; next + 1 < argc && std::strcmp(argv[next], "--identity") == 0; next += 2)
         identities.push_back(argv[next + 1]);
       if (next != argc) return Usage();
-      return Install(argv[2], argv[3], package, identities);
+      return Install(argv[2], argv[3], package, folder, identities);
     }
     if (argc == 5 && std::strcmp(argv[1], "identity") == 0)
       return ShootIdentity(argv[2], argv[3], argv[4]);
