@@ -7,12 +7,15 @@ namespace vantro {
 
 enum class TSetupExit : int {
   Installed = 0,
-  // The setup did not start, or refused to: SETUP.EXE could not start its engine (or is cut
-  // short), the package cannot be used, or the package's support DLL refused the installation.
+  // The setup did not start, or refused to: SETUP.EXE could not start its engine, the package
+  // cannot be used, or the package's support DLL refused the installation.
   NotStarted = 1,
   ErrorsOccurred = 2,  // installed, but errors occurred (the done page says so)
   Left = 3,            // the user left before installing
   Aborted = 4,         // the installation was aborted part-way (the aborted page)
+  // SETUP.EXE is damaged: cut short, or its content no longer matches its checksum. Nothing was
+  // written (the code the system's own installers give for a package that cannot be opened).
+  Damaged = 1620,
   // SETUP.EXE's switches are wrong, name what the package does not have, or ask for the usage;
   // nothing was installed (the code the system's own installers give for a bad command line).
   BadArguments = 1639,

@@ -8,7 +8,9 @@
 //   152     4  int32 EngineOffset: where the engine's program file lies in SETUP.EXE
 //   156     4  int32 EngineSize: its length in bytes
 //   160     4  int32 FileSize: the length of the whole SETUP.EXE as written (volume 1)
-//   164     4  zero
+//   164     4  uint32 Checksum: the CRC-32 of the first FileSize bytes, with this field, the
+//              optional header's CheckSum and its certificate table entry read as zeros
+//              (stub/SetupChecksum.h); the stub checks it before it writes anything
 //   168   ...  the stub's program header (PE signature, file header, optional header, sections
 //              table), moved here by vantroit from where the linker put it, so that the loader
 //              never reads the bytes from 144 to 167
@@ -29,6 +31,7 @@ inline constexpr uint32_t MagicOffset = 148;
 inline constexpr uint32_t EngineOffsetOffset = 152;
 inline constexpr uint32_t EngineSizeOffset = 156;
 inline constexpr uint32_t FileSizeOffset = 160;
+inline constexpr uint32_t ChecksumOffset = 164;
 inline constexpr uint32_t ProgramHeaderOffset = 168;
 // "VtrS" read as a little-endian int32.
 inline constexpr uint32_t StubMagic = 'V' | 't' << 8 | 'r' << 16 | uint32_t('S') << 24;

@@ -1,14 +1,15 @@
 // SETUP.EXE as the end user meets it: started with no argument from the folder it was downloaded
 // to, it runs the engine it carries on itself and leaves nothing behind in the temporary folder;
 // DLLs planted beside it, beside the engine started on its own, or into the engine's folder as it
-// is made are never loaded, and the support DLL is unpacked into that folder; a file cut short, or
-// an engine the system refuses, gives one clear message; a SETUP.EXE with volumes beside it serves
-// its stored files.
+// is made are never loaded, and the support DLL is unpacked into that folder; a file cut short or
+// changed, or an engine the system refuses, gives one clear message; a SETUP.EXE with volumes
+// beside it serves its stored files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "E2E.h"
@@ -19,6 +20,7 @@
 #include "package/ByteSource.h"
 #include "pages/ControlIds.h"
 #include "shared/SetupExit.h"
+#include "stub/SetupChecksum.h"
 #include "stub/StubLayout.h"
 #include "support/CatalogEntries.h"
 #include "support/FilePrinter.h"
@@ -394,33 +396,58 @@ TEST_F(SetupExeTest, ADllCopiedIntoItsFolderAsTheFolderAppearsIsNeverLoaded) {
   EXPECT_EQ(stub.WaitForExit(), engineCode);
 }
 
-TEST_F(SetupExeTest, AFileCutShortGivesOneClearMessageAndLeavesNothingInTemp) {
+// Cut at the end of each part, or one byte changed in each: the stub refuses the file with one
+// message and a code of its own before it writes anything or starts the engine.
+TEST_F(SetupExeTest, ADamagedFileGivesOneClearMessageAndWritesNothing) {
   Build();
   const std::string whole = ReadWholeFile(SetupExe);
+  const std::optional<vantroit::TSetupExeRecord> record = vantroit::ReadSetupExeRecord(whole);
+  ASSERT_TRUE(record);
+  const size_t engine = static_cast<size_t>(record->EngineOffset);
+  const size_t dataStart = static_cast<size_t>(record->DataStart);
+  const size_t lastFile = static_cast<size_t>(Layout.StoredFiles.back().Offset);
+  ASSERT_EQ(whole.size(), static_cast<size_t>(record->FileSize));
+  const size_t optionalSize = uint8_t(whole[vantro::stub::ProgramHeaderOffset + 20]) |
+                              uint8_t(whole[vantro::stub::ProgramHeaderOffset + 21]) << 8;
+  const size_t sectionTable = vantro::stub::OptionalHeaderOffset + optionalSize;
   const struct {
     const char* what;
-    size_t length;
+    size_t length;   // the file cut to this length, or
+    size_t flipped;  // (when the length is whole) this byte's bits inverted
   } cases[] = {
-      {"in the engine", static_cast<size_t>(Writer.Program.size()) - 1000},
-      {"one byte short", whole.size() - 1},
+      {"cut after the stub", engine, 0},
+      {"cut after the engine", dataStart, 0},
+      {"cut after the package's header", dataStart + 4, 0},
+      {"cut inside the last stored file", lastFile + 6, 0},
+      {"one byte short", whole.size() - 1, 0},
+      {"the record's checksum", whole.size(), vantro::stub::ChecksumOffset},
+      // The stub's own code and the header fields the loader uses run before any check can;
+      // what the stub carries beyond them is checked like the rest.
+      {"a byte of the stub's DOS program", whole.size(), 100},
+      {"a section name in the stub's header", whole.size(), sectionTable + 1},
+      {"a byte of the engine", whole.size(), engine + record->EngineSize / 2},
+      {"a byte of the package's header", whole.size(), dataStart + 1},
+      {"a byte of the last stored file", whole.size(), whole.size() - 3},
   };
   const std::vector<std::string> before = TempEntries();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteAll(SetupExe, whole.substr(0, c.length));
+    std::string bytes = whole.substr(0, c.length);
+    if (c.length == whole.size()) bytes[c.flipped] = static_cast<char>(~bytes[c.flipped]);
+    WriteAll(SetupExe, bytes);
     TProcess stub = StartSetupExe(SetupExe);
     const TMessageBox box = stub.WaitForMessageBox();
     EXPECT_EQ(box.Caption, "Setup");
-    EXPECT_EQ(box.Text, "The setup program " + SetupExe + " is incomplete: it holds " +
-                            std::to_string(c.length) + " of its " + std::to_string(whole.size()) +
-                            " bytes. It was probably cut short while it was downloaded or "
-                            "copied.\r\n\r\nPlease get the whole file again.");
+    EXPECT_EQ(box.Text, "The setup program " + SetupExe +
+                            " is damaged: it was probably cut short or changed while it was "
+                            "downloaded or copied.\r\n\r\nPlease get a new copy of it.");
     EXPECT_TRUE(box.ErrorIcon);
     EXPECT_EQ(box.Buttons, std::vector<int>{IDOK});
     EXPECT_EQ(stub.TopLevelWindows(), std::vector<HWND>{box.Handle});
     EXPECT_TRUE(ChildrenOf(stub.Id()).empty());
+    EXPECT_EQ(TempEntries(), before);
     Press(box, IDOK);
-    EXPECT_EQ(stub.WaitForExit(), 1u);
+    EXPECT_EQ(stub.WaitForExit(), static_cast<DWORD>(vantro::TSetupExit::Damaged));
     EXPECT_EQ(TempEntries(), before);
   }
 }
@@ -436,6 +463,8 @@ TEST_F(SetupExeTest, AnEngineTheSystemRefusesGivesOneClearMessageAndLeavesNothin
   const size_t engine = get32(vantro::stub::EngineOffsetOffset);
   ASSERT_EQ(bytes.substr(engine, 2), "MZ");
   bytes.replace(engine, 2, "XX");
+  // Sealed again, so that the file passes the stub's own check and reaches the system.
+  vantroit::SealSetupExe(bytes);
   WriteAll(SetupExe, bytes);
   const std::vector<std::string> before = TempEntries();
 

@@ -165,6 +165,8 @@ TEST_F(UnattendedTest, ADamagedFileIsAnsweredNoAndTheLogLetsTheUninstallerRemove
   std::string bytes = ReadWholeFile(SetupExe);
   const size_t stream = static_cast<size_t>(Layout.StoredFiles.at(0).Offset) + 4;
   bytes[stream] = char(~bytes[stream]);
+  // Sealed again: the damage the engine meets, past the stub's own check.
+  vantroit::SealSetupExe(bytes);
   std::ofstream(SetupExe, std::ios::binary | std::ios::trunc) << bytes;
   const std::string log = std::string(kDownloads) + "damaged.txt";
   const TWatchedRun run = RunWatched(SetupExe, "/S /LOG=" + log + " /D=" + kTarget);

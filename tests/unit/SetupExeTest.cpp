@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "TempFolder.h"
 #include "package/ByteSource.h"
+#include "package/CrcUnit.h"
+#include "shared/Crc32.h"
 #include "shared/Exceptions.h"
+#include "stub/SetupChecksum.h"
 #include "stub/StubLayout.h"
 #include "vantroit/writer/PackageReport.h"
 #include "vantroit/writer/Project.h"
@@ -162,7 +166,8 @@ TEST(SetupExe, InspectOfSetupExeIsInspectOfTheBarePackageAfterTheProgram) {
     EXPECT_TRUE(bareJson["Program"].is_null());
     EXPECT_EQ(setupJson["Program"], (TJson{{"EngineOffset", programs.Stub.size()},
                                            {"EngineSize", programs.Engine.size()},
-                                           {"FileSize", exe.size()}}));
+                                           {"FileSize", exe.size()},
+                                           {"Checksum", Get32(exe, layout::ChecksumOffset)}}));
     EXPECT_EQ(setupJson["DataStart"], programs.Stub.size() + programs.Engine.size());
     EXPECT_EQ(Get32(exe, layout::FileSizeOffset), exe.size());
     setupJson["Program"] = nullptr;
@@ -196,6 +201,65 @@ TEST(SetupExe, InspectOfASetupExeCutShortSaysSo) {
                   std::to_string(whole.size() - 1) + " of its " + std::to_string(whole.size()) +
                   " bytes");
   }
+}
+
+// The stub's own CRC, eight bytes at a time, gives zlib's value for every length and alignment
+// around its blocks, chained or in one piece.
+TEST(SetupExe, TheStubsCrcIsZlibsAtEveryLengthAndAlignment) {
+  std::mt19937 random(7);
+  std::string data(4096, '\0');
+  for (char& c : data) c = static_cast<char>(random());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  for (size_t start : {0u, 1u, 3u, 7u})
+    for (size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 1000u, 4000u}) {
+      SCOPED_TRACE(std::to_string(start) + "+" + std::to_string(length));
+      const uint32_t expected = vantro::UpdateCrc32(std::string_view(data).substr(start, length));
+      EXPECT_EQ(vantro::Crc32(0, bytes + start, length), expected);
+      const size_t half = length / 2;
+      EXPECT_EQ(
+          vantro::Crc32(vantro::Crc32(0, bytes + start, half), bytes + start + half, length - half),
+          expected);
+    }
+}
+
+// The checksum in the record covers the first FileSize bytes but the fields that change after
+// the build: zlib's CRC of the file with those read as zeros. What signing changes (the program
+// checksum, the certificate entry, bytes appended) leaves it as it was; any other byte does not.
+TEST(SetupExe, ItsChecksumCoversTheFileButWhatSigningChanges) {
+  TPackageWriter writer;
+  writer.UITexts = "a\r\n";
+  writer.Script.ProductName = "Quill";
+  writer.Script.ReleaseDate = "46376";
+  writer.AddStoredFile(std::string(300000, 'q'));
+  MakeSetupExe(writer, Programs());
+  const std::string exe = writer.WriteToMemory().front();
+  const uint32_t stored = Get32(exe, layout::ChecksumOffset);
+
+  std::string zeroed = exe;
+  const uint32_t certificate =
+      layout::CertificateEntryOffset(uint16_t(uint8_t(exe[layout::OptionalHeaderOffset]) |
+                                              uint8_t(exe[layout::OptionalHeaderOffset + 1]) << 8));
+  zeroed.replace(layout::ChecksumOffset, 4, 4, '\0');
+  zeroed.replace(layout::PeCheckSumOffset, 4, 4, '\0');
+  zeroed.replace(certificate, layout::CertificateEntrySize, layout::CertificateEntrySize, '\0');
+  EXPECT_EQ(stored, vantro::UpdateCrc32(zeroed));
+
+  std::string signedLike = exe;
+  signedLike.replace(layout::PeCheckSumOffset, 4, "\x12\x34\x56\x78");
+  signedLike.replace(certificate, 8, std::string("\x00\x10\x00\x00\x40\x05\x00\x00", 8));
+  signedLike += std::string(4, '\0') + "a certificate";
+  EXPECT_EQ(SetupExeChecksum(signedLike, static_cast<uint32_t>(exe.size())), stored);
+  for (size_t at : {size_t(0), size_t(layout::FileSizeOffset), size_t(certificate + 8),
+                    exe.size() / 2, exe.size() - 1}) {
+    std::string changed = exe;
+    changed[at] = static_cast<char>(changed[at] ^ 1);
+    EXPECT_NE(SetupExeChecksum(changed, static_cast<uint32_t>(exe.size())), stored) << at;
+  }
+
+  // Written to a file, the same bytes.
+  TTempFolder folder;
+  writer.Write(folder.File("SETUP.EXE"));
+  EXPECT_EQ(ReadFile(folder.File("SETUP.EXE")), exe);
 }
 
 }  // namespace

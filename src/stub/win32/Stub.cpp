@@ -14,6 +14,7 @@
 #include "shared/SetupExit.h"
 #include "shared/SwitchChannel.h"
 #include "stub/PrivateFolder.h"
+#include "stub/SetupChecksum.h"
 #include "stub/StubLayout.h"
 
 // The compiler may emit calls to these for structure copies and clears.
@@ -40,6 +41,8 @@ constexpr DWORD CopyChunk = 64 * 1024;
 // room or folder for the engine, the engine refused): the setup's code for a start that failed.
 // Otherwise the stub ends with the engine's code, whatever it is.
 constexpr UINT StubFailed = static_cast<UINT>(vantro::TSetupExit::NotStarted);
+// The file cut short or changed since vantroit wrote it: refused before anything is written.
+constexpr UINT StubDamaged = static_cast<UINT>(vantro::TSetupExit::Damaged);
 
 // A bounded text: what does not fit is cut off, never written past the end.
 class TText {
@@ -226,52 +229,68 @@ struct TLayout {
   uint32_t EngineSize = 0;
 };
 
-// Reads and checks the layout record of the stub's own file; shows the message itself and gives
-// false when the file is damaged or cut short.
-bool ReadLayout(HANDLE self, const char* selfPath, TLayout& layout) {
-  unsigned char head[ProgramHeaderOffset];
-  DWORD got = 0;
-  LARGE_INTEGER size{};
-  if (!ReadFile(self, head, sizeof head, &got, nullptr) || !GetFileSizeEx(self, &size)) {
+// The one message for a file that is not as vantroit wrote it, whatever the damage.
+void ShowDamaged(const char* path) {
+  TText text;
+  text.Add("The setup program ")
+      .Add(path)
+      .Add(
+          " is damaged: it was probably cut short or changed while it was downloaded or "
+          "copied.\r\n\r\nPlease get a new copy of it.");
+  ShowError(text);
+}
+
+unsigned char CopyBuffer[CopyChunk];
+
+enum class TCheck { Whole, Damaged, Unreadable };
+
+// Reads the layout record of the stub's own file and checks the file against the record's
+// checksum (stub/SetupChecksum.h): the record consistent, the file at least as long as written,
+// and its first FileSize bytes as vantroit wrote them (what follows may be a signature). Shows the
+// message itself unless the file is whole.
+TCheck CheckOwnFile(HANDLE self, const char* selfPath, TLayout& layout) {
+  const auto unreadable = [&](DWORD error) {
     TText text;
     text.Add("The setup program cannot read its own file ").Add(selfPath).Add(":\r\n\r\n");
-    ShowError(text.AddSystemError(GetLastError()));
-    return false;
-  }
-  const bool recognised = got == sizeof head && head[0] == 'M' && head[1] == 'Z' &&
+    ShowError(text.AddSystemError(error));
+    return TCheck::Unreadable;
+  };
+  const auto damaged = [&] {
+    ShowDamaged(selfPath);
+    return TCheck::Damaged;
+  };
+  unsigned char* const head = CopyBuffer;
+  DWORD got = 0;
+  LARGE_INTEGER size{};
+  if (!ReadFile(self, head, ChecksumHeadSize, &got, nullptr) || !GetFileSizeEx(self, &size))
+    return unreadable(GetLastError());
+  const bool recognised = got == ChecksumHeadSize && head[0] == 'M' && head[1] == 'Z' &&
                           ReadUInt32(head + MagicOffset) == StubMagic;
   const uint32_t dataStart = recognised ? ReadUInt32(head + DataStartOffset) : 0;
   layout.EngineOffset = recognised ? ReadUInt32(head + EngineOffsetOffset) : 0;
   layout.EngineSize = recognised ? ReadUInt32(head + EngineSizeOffset) : 0;
   const uint32_t fileSize = recognised ? ReadUInt32(head + FileSizeOffset) : 0;
+  const uint32_t expected = recognised ? ReadUInt32(head + ChecksumOffset) : 0;
   const bool consistent =
       recognised && layout.EngineOffset >= ProgramHeaderOffset && layout.EngineSize > 0 &&
       layout.EngineSize < 0x7FFFFFFF && layout.EngineOffset <= 0x7FFFFFFF - layout.EngineSize &&
       dataStart >= layout.EngineOffset + layout.EngineSize && dataStart < 0x7FFFFFFF - 4 &&
       fileSize < 0x80000000u && fileSize >= dataStart + 4;
-  if (!consistent) {
-    TText text;
-    text.Add("The setup program ")
-        .Add(selfPath)
-        .Add(" is damaged and cannot be started.\r\n\r\nPlease get a new copy of it.");
-    ShowError(text);
-    return false;
+  if (!consistent || size.QuadPart < fileSize) return damaged();
+
+  TSetupChecksum checksum(
+      static_cast<uint16_t>(head[OptionalHeaderOffset] | head[OptionalHeaderOffset + 1] << 8));
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(self, start, nullptr, FILE_BEGIN)) return unreadable(GetLastError());
+  for (uint32_t offset = 0; offset < fileSize;) {
+    const DWORD want = fileSize - offset < CopyChunk ? fileSize - offset : CopyChunk;
+    if (!ReadFile(self, CopyBuffer, want, &got, nullptr)) return unreadable(GetLastError());
+    // Shorter than its length said a moment ago: cut while it was read.
+    if (got != want) return damaged();
+    checksum.Add(offset, CopyBuffer, want);
+    offset += want;
   }
-  if (size.QuadPart < fileSize) {
-    TText text;
-    text.Add("The setup program ")
-        .Add(selfPath)
-        .Add(" is incomplete: it holds ")
-        .Add(static_cast<DWORD>(size.QuadPart))
-        .Add(" of its ")
-        .Add(fileSize)
-        .Add(
-            " bytes. It was probably cut short while it was downloaded or copied.\r\n\r\n"
-            "Please get the whole file again.");
-    ShowError(text);
-    return false;
-  }
-  return true;
+  return checksum.Value == expected ? TCheck::Whole : damaged();
 }
 
 // The private folder under the temporary folder that the stub creates, holds while it is used
@@ -371,8 +390,6 @@ class TEngineFolder {
   TFileHandle HeldFolder{INVALID_HANDLE_VALUE};
   TFileHandle HeldEngine{INVALID_HANDLE_VALUE};
 };
-
-unsigned char CopyBuffer[CopyChunk];
 
 // Copies the engine out of the stub's own file. On failure it removes what it wrote, then shows
 // the message.
@@ -572,7 +589,14 @@ UINT RunStub() {
       return StubFailed;
     }
     TLayout layout;
-    if (!ReadLayout(own.Get(), self, layout)) return StubFailed;
+    switch (CheckOwnFile(own.Get(), self, layout)) {
+      case TCheck::Whole:
+        break;
+      case TCheck::Damaged:
+        return StubDamaged;
+      case TCheck::Unreadable:
+        return StubFailed;
+    }
     if (!folder.Create()) return StubFailed;
     if (!WriteEngine(own.Get(), self, layout, folder)) return StubFailed;
     if (!HoldEngine(own.Get(), self, layout, folder)) return StubFailed;

@@ -45,7 +45,8 @@ TJson ProgramJson(const std::string& path, vantro::TPackageFileSystem& files) {
                                 " of its " + std::to_string(record->FileSize) + " bytes");
   return TJson{{"EngineOffset", record->EngineOffset},
                {"EngineSize", record->EngineSize},
-               {"FileSize", record->FileSize}};
+               {"FileSize", record->FileSize},
+               {"Checksum", record->Checksum}};
 }
 
 }  // namespace

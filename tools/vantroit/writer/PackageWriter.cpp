@@ -430,6 +430,7 @@ TPackageLayout TPackageWriter::Write(const std::string& path) {
   TFileSink sink(VolumeSize, path);
   try {
     TPackageLayout layout = WriteTo(sink, path + ".stored-");
+    if (SealFile && !sink.Written.empty()) SealFile(TFileSink::PartName(sink.Written.front()));
     ThrowIfInterrupted();
     sink.Commit();
     // Further volumes left by an earlier, larger build of the same package would ship with it.
@@ -458,6 +459,7 @@ std::vector<std::string> TPackageWriter::WriteToMemory(TPackageLayout* layout) {
   if (error) folder = ".";
   const std::string stem = "vantroit-" + std::to_string(std::random_device{}()) + "-";
   TPackageLayout result = WriteTo(sink, (folder / stem).string());
+  if (SealMemory && !sink.Volumes.empty()) SealMemory(sink.Volumes.front());
   if (layout) *layout = std::move(result);
   return std::move(sink.Volumes);
 }

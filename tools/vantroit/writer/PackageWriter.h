@@ -87,6 +87,10 @@ class TPackageWriter {
   // before anything is written.
   std::string Program;
   std::function<void(std::string& program, int64_t firstVolumeSize)> FinishProgram;
+  // SealFile and SealMemory, when set, complete volume 1 once every volume is whole (SETUP.EXE's
+  // checksum), on the file before it takes its name, or on the bytes in memory.
+  std::function<void(const std::string& path)> SealFile;
+  std::function<void(std::string& volume1)> SealMemory;
   // Threads that compress the stored files (0 = one per core); the bytes do not depend on it.
   unsigned Threads = 0;
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "shared/ByteReader.h"
 #include "shared/Exceptions.h"
+#include "stub/SetupChecksum.h"
 #include "stub/StubLayout.h"
 #include "vantroit/writer/ProgramFile.h"
 
@@ -121,6 +125,60 @@ void MakeSetupExe(TPackageWriter& writer, const TSetupPrograms& programs) {
     if (firstVolumeSize > INT32_MAX) throw Exception("SETUP.EXE would be larger than 2 GB");
     Put32(program, layout::FileSizeOffset, static_cast<uint32_t>(firstVolumeSize));
   };
+  writer.SealFile = SealSetupExeFile;
+  writer.SealMemory = SealSetupExe;
+}
+
+uint32_t SetupExeChecksum(std::string_view bytes, uint32_t fileSize) {
+  if (bytes.size() < fileSize || fileSize < layout::ChecksumHeadSize)
+    throw Exception("SETUP.EXE holds " + std::to_string(bytes.size()) + " bytes, fewer than the " +
+                    std::to_string(fileSize) + " its checksum covers");
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  layout::TSetupChecksum checksum(static_cast<uint16_t>(
+      data[layout::OptionalHeaderOffset] | data[layout::OptionalHeaderOffset + 1] << 8));
+  checksum.Add(0, data, fileSize);
+  return checksum.Value;
+}
+
+void SealSetupExe(std::string& volume1) {
+  if (volume1.size() < layout::ProgramHeaderOffset)
+    throw Exception("SETUP.EXE is shorter than its record");
+  Put32(volume1, layout::ChecksumOffset,
+        SetupExeChecksum(volume1, Get32(volume1, layout::FileSizeOffset)));
+}
+
+void SealSetupExeFile(const std::string& path) {
+  const auto fail = [&](const char* what) {
+    throw Exception(path + ": cannot " + what + " (" + std::strerror(errno) + ")");
+  };
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r+b"),
+                                                       std::fclose);
+  if (!file) fail("open");
+  std::vector<unsigned char> buffer(1 << 20);
+  size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+  if (got < layout::ProgramHeaderOffset) fail("read its record");
+  const std::string_view head(reinterpret_cast<const char*>(buffer.data()), got);
+  const uint32_t fileSize = Get32(head, layout::FileSizeOffset);
+  if (fileSize < layout::ChecksumHeadSize) throw Exception(path + ": its record has no length");
+  layout::TSetupChecksum checksum(static_cast<uint16_t>(
+      buffer[layout::OptionalHeaderOffset] | buffer[layout::OptionalHeaderOffset + 1] << 8));
+  uint64_t offset = 0;
+  while (offset < fileSize && got > 0) {
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(got, fileSize - offset));
+    checksum.Add(offset, buffer.data(), take);
+    offset += take;
+    got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+  }
+  if (std::ferror(file.get())) fail("read");
+  if (offset != fileSize)
+    throw Exception(path + ": holds " + std::to_string(offset) +
+                    " bytes, fewer than its record's " + std::to_string(fileSize));
+  unsigned char value[4];
+  for (int i = 0; i < 4; ++i) value[i] = static_cast<unsigned char>(checksum.Value >> (8 * i));
+  if (std::fseek(file.get(), layout::ChecksumOffset, SEEK_SET) != 0 ||
+      std::fwrite(value, 1, 4, file.get()) != 4 || std::fflush(file.get()) != 0)
+    fail("write its checksum");
+  if (std::fclose(file.release()) != 0) fail("write its checksum");
 }
 
 std::optional<TSetupExeRecord> ReadSetupExeRecord(std::string_view head) {
@@ -132,6 +190,7 @@ std::optional<TSetupExeRecord> ReadSetupExeRecord(std::string_view head) {
   record.EngineOffset = static_cast<int32_t>(Get32(head, layout::EngineOffsetOffset));
   record.EngineSize = static_cast<int32_t>(Get32(head, layout::EngineSizeOffset));
   record.FileSize = static_cast<int32_t>(Get32(head, layout::FileSizeOffset));
+  record.Checksum = Get32(head, layout::ChecksumOffset);
   return record;
 }
 

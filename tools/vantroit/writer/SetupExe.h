@@ -26,9 +26,18 @@ TSetupPrograms LoadSetupPrograms(const std::string& stubPath, const std::string&
 // engine is no program file, or the stub's header cannot be moved.
 std::string ComposeSetupProgram(const TSetupPrograms& programs);
 
-// Sets up the writer to write SETUP.EXE: the composed program, then the package. The writer's
-// Write and WriteToMemory then give the whole file (and its further volumes).
+// Sets up the writer to write SETUP.EXE: the composed program, then the package, sealed with its
+// checksum. The writer's Write and WriteToMemory then give the whole file (and its further
+// volumes).
 void MakeSetupExe(TPackageWriter& writer, const TSetupPrograms& programs);
+
+// SETUP.EXE's checksum (stub/SetupChecksum.h) over the first fileSize bytes of its volume 1.
+// Raises vantro::Exception when the bytes are too few.
+uint32_t SetupExeChecksum(std::string_view bytes, uint32_t fileSize);
+// Stores the checksum of the bytes up to the record's FileSize in the record.
+void SealSetupExe(std::string& volume1);
+// The same on a file; raises vantro::Exception naming it on any failure.
+void SealSetupExeFile(const std::string& path);
 
 // What the stub's record says, read from the first bytes of a file (at least 168); nothing for a
 // bare package.
@@ -37,6 +46,7 @@ struct TSetupExeRecord {
   int32_t EngineOffset = 0;
   int32_t EngineSize = 0;
   int32_t FileSize = 0;
+  uint32_t Checksum = 0;
 };
 std::optional<TSetupExeRecord> ReadSetupExeRecord(std::string_view head);
 
