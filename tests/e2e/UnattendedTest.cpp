@@ -1,12 +1,13 @@
 // SETUP.EXE started by an administrator's script with switches: /S installs where /D says with
 // exactly the named components and never shows a window; /PASSIVE shows the progress and asks
 // nothing; a switch the package cannot take installs nothing and ends with its exit code; /LOG
-// tells what happened.
+// tells what happened; signed after the build, it still installs and its signature verifies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include "E2E.h"
 #include "SetupRun.h"
@@ -95,6 +96,47 @@ TWatchedRun RunWatched(const std::string& setupExe, const std::string& switches)
 bool FolderExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The host's path of a file in the prefix (the signing tools run on the host).
+std::string HostPath(const std::string& path) {
+  using TUnixName = char*(__cdecl*)(const WCHAR*);
+  const auto unixName = reinterpret_cast<TUnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) throw EDriverError("no wine_get_unix_file_name");
+  const std::wstring wide(path.begin(), path.end());
+  char* host = unixName(wide.c_str());
+  if (!host) throw EDriverError("no host path for " + path);
+  const std::string result = host;
+  HeapFree(GetProcessHeap(), 0, host);
+  return result;
+}
+
+// Runs a command of the host through its shell, its output into a file of the prefix, and gives
+// its exit code. Wine starts a host program without a process to wait on, so the shell writes the
+// code into a file of its own once the command has ended, and the test waits for that file.
+int RunHost(const std::string& command, const std::string& output) {
+  const std::string done = output + ".done";
+  DeleteFileA(done.c_str());
+  const std::string hostOutput = HostPath(output);
+  const std::string hostDone = HostPath(done);
+  std::string commandLine = "/bin/sh -c \"" + command + " >" + hostOutput + " 2>&1; echo $? >" +
+                            hostDone + ".part && mv " + hostDone + ".part " + hostDone + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA("Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info))
+    throw EDriverError("cannot start the host's shell (error " + std::to_string(GetLastError()) +
+                       ")");
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!FileExists(done)) {
+    if (std::chrono::steady_clock::now() > end) throw EDriverError(command + " did not end");
+    Sleep(50);
+  }
+  return std::stoi(ReadWholeFile(done));
 }
 
 std::string Target(const std::string& name) { return std::string(kTarget) + "\\" + name; }
@@ -304,3 +346,66 @@ TEST_F(UnattendedTest, VolumesBesideSetupExeAreReadAndAMissingOneEndsTheRunAsAbo
 }
 
 }  // namespace
+
+// Signed after the build (a certificate made for the test; then nested with a second one, as a
+// re-signing adds one): the stub's check passes, since signing changes only what it leaves out,
+// the engine finds its package and installs, and the signatures verify. Cut short after signing,
+// the file is refused by the stub.
+TEST_F(UnattendedTest, SignedWithTestCertificatesItInstallsAndVerifies) {
+  const std::string downloads = HostPath(kDownloads);
+  const std::string output = std::string(kDownloads) + "tool.txt";
+  for (const char* name : {"first", "second"})
+    ASSERT_EQ(RunHost("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Vantro-Test-" +
+                          std::string(name) + " -keyout " + downloads + name + ".key -out " +
+                          downloads + name + ".crt",
+                      output),
+              0)
+        << ReadWholeFile(output);
+  const std::string unsignedExe = std::string(kDownloads) + "UNSIGNED.EXE";
+  ASSERT_TRUE(MoveFileA(SetupExe.c_str(), unsignedExe.c_str()));
+  const std::string host = downloads + "UNSIGNED.EXE";
+  ASSERT_EQ(RunHost("osslsigncode sign -certs " + downloads + "first.crt -key " + downloads +
+                        "first.key -n Quill -in " + host + " -out " + downloads + "ONCE.EXE",
+                    output),
+            0)
+      << ReadWholeFile(output);
+  ASSERT_EQ(RunHost("osslsigncode sign -nest -certs " + downloads + "second.crt -key " + downloads +
+                        "second.key -in " + downloads + "ONCE.EXE -out " + downloads + "TWICE.EXE",
+                    output),
+            0)
+      << ReadWholeFile(output);
+  const std::string whole = ReadWholeFile(unsignedExe);
+
+  for (const auto& [name, signatures] : {std::pair{"ONCE.EXE", 1}, std::pair{"TWICE.EXE", 2}}) {
+    SCOPED_TRACE(name);
+    const std::string exe = std::string(kDownloads) + name;
+    const std::string signedBytes = ReadWholeFile(exe);
+    ASSERT_GT(signedBytes.size(), whole.size());
+    ASSERT_EQ(RunHost("cat " + downloads + "first.crt " + downloads + "second.crt >" + downloads +
+                          "both.crt && osslsigncode verify -CAfile " + downloads + "both.crt -in " +
+                          downloads + name,
+                      output),
+              0)
+        << ReadWholeFile(output);
+    EXPECT_NE(
+        ReadWholeFile(output).find("Number of verified signatures: " + std::to_string(signatures)),
+        std::string::npos)
+        << ReadWholeFile(output);
+    const TWatchedRun run = RunWatched(exe, "/S /D=" + std::string(kTarget));
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(run.WindowsSeen, 0);
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"quill.txt", "help.txt"}));
+    for (const std::string& file : Installed()) DeleteFileA(Target(file).c_str());
+  }
+
+  // The signed file cut into what it held before signing: the stub's one message.
+  const std::string cut = std::string(kDownloads) + "CUT.EXE";
+  std::ofstream(cut, std::ios::binary | std::ios::trunc)
+      << ReadWholeFile(std::string(kDownloads) + "ONCE.EXE").substr(0, whole.size() - 1);
+  TProcess refused = TProcess::Start(cut, {"/S", "/D=" + std::string(kTarget)});
+  const TMessageBox box = refused.WaitForMessageBox();
+  EXPECT_NE(box.Text.find(" is damaged: "), std::string::npos) << box.Text;
+  Press(box, IDOK);
+  EXPECT_EQ(refused.WaitForExit(), DWORD(vantro::TSetupExit::Damaged));
+  EXPECT_TRUE(Installed().empty());
+}
