@@ -32,6 +32,7 @@ int PageOf(HWND window) {
 struct TOffer {
   bool Folders = true;
   bool FileTypes = true;
+  std::string ManualName = "manual.txt";  // the file in the program folder's Docs
 };
 
 class AdvancedPagesTest : public testing::Test {
@@ -45,7 +46,7 @@ class AdvancedPagesTest : public testing::Test {
     auto& def = catalog.Def;
     def.Components = {{true, true, "Program", "The program itself.", {}},
                       {true, false, "Core", "Always there.", {}}};
-    def.FileNames = {"quill.exe", "manual.txt", "core.dll"};
+    def.FileNames = {"quill.exe", offer.ManualName, "core.dll"};
     def.CompletionFlags = vantro::cfKeepPage;  // the done page stays until Done
     const std::string app = offer.Folders ? "%APPFOLDER%" : "%PROGRAMFILES%\\Quill NF";
     const std::string menu = offer.Folders ? "%APPMENU%" : "%PROGRAMFILES%\\Quill NF\\Menu";
@@ -402,6 +403,29 @@ TEST_F(AdvancedPagesTest, AFolderOnADriveThatIsNotThereStopsTheRunWithItsError) 
             std::string::npos);
   Click(Window, ids::BtnDone);
   EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::Aborted));
+}
+
+TEST_F(AdvancedPagesTest, AFileWhosePathRunsPastMaxPathIsPutToTheUserByName) {
+  // A folder of the edit's 127 characters and a manual of 140: its path holds 273 characters,
+  // which no restart could create either.
+  const std::string manual = std::string(136, 'm') + ".txt";
+  Start({true, false, manual});
+  ASSERT_TRUE(ClickTo(ids::BtnAdvanced, TSetupPage::Advanced));
+  const std::string folder = "C:\\" + std::string(60, 'a') + "\\" + std::string(63, 'b');
+  ASSERT_EQ(folder.size(), 127u);
+  TypeInto(RunTime("Edit")[0], folder);
+  ASSERT_TRUE(ClickTo(ids::BtnProceed, TSetupPage::Components));
+  Click(Window, ids::BtnProceed);
+  const TMessageBox box = Setup.WaitForMessageBox();
+  EXPECT_NE(box.Text.find(manual), std::string::npos) << box.Text;
+  Press(box, IDYES);
+  ASSERT_TRUE(WaitForDone()) << SaveShot("adv-max-path-no-done");
+  // No restart waits for it: the done page, not the restart page.
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(Window, ids::BtnRebootNow)));
+  EXPECT_TRUE(FileExists(folder + "\\quill.exe"));
+  EXPECT_EQ(FilesIn(folder + "\\Docs\\"), std::vector<std::string>{});
+  Click(Window, ids::BtnDone);
+  EXPECT_EQ(Setup.WaitForExit(), DWORD(vantro::TSetupExit::ErrorsOccurred));
 }
 
 }  // namespace

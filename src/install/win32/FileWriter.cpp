@@ -240,6 +240,18 @@ std::string TFileWriter::ExtractStoredFile(const std::string& target,
   return Stream(target, facts, progress, fileDate).Written;
 }
 
+namespace {
+
+// Whether a target that could not be written is held by a program that has it open, which the
+// restart ends; any other refusal (a path the system cannot take, a missing drive, a full disk)
+// would refuse the rename at the restart as well, and goes to the user now.
+bool HeldOpen(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED || error == ERROR_USER_MAPPED_FILE;
+}
+
+}  // namespace
+
 TFileWriter::TPlaced TFileWriter::Stream(const std::string& target, TFileFacts facts,
                                          const TProgressEvent& progress,
                                          std::optional<uint32_t> date) {
@@ -254,6 +266,7 @@ TFileWriter::TPlaced TFileWriter::Stream(const std::string& target, TFileFacts f
       case TFileStep::Write: {
         TFileHandle file = CreateForWriting(target);
         if (!file) {
+          if (!HeldOpen(GetLastError())) throw Exception(StoredFileWriteError(Texts, target));
           facts.InUse = true;
           break;
         }
@@ -313,6 +326,7 @@ TFileWriter::TPlaced TFileWriter::Copy(const std::string& source, const std::str
         throw Exception(StoredFileWriteError(Texts, target));
       case TFileStep::Copy:
         if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) {
+          if (!HeldOpen(GetLastError())) RaiseLastInOutError(target);
           facts.InUse = true;
           break;
         }
