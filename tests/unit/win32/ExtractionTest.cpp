@@ -504,9 +504,16 @@ TEST_F(ExtractionTest, StoredFileErrorsCarryTheirUITexts) {
               "\r\rSetup cannot go on.");
   }
   EXPECT_FALSE(Exists(Folder + "out.bin")) << "a part of the file was left";
-  // A target whose folder does not exist cannot be replaced either: the input/output error.
+  // A target whose folder does not exist would not be there at the restart either: UI text 73
+  // with the target path now, and nothing waits for the restart.
   Package.SeekPackage(Layout.StoredFiles[0].Offset);
-  EXPECT_THROW(FileWriter().ExtractStoredFile(Folder + "no folder\\out.bin"), EInOutError);
+  try {
+    FileWriter().ExtractStoredFile(Folder + "no folder\\out.bin");
+    FAIL() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(),
+              Folder + "no folder\\out.bin could not be written.\r\rSetup cannot go on.");
+  }
 }
 
 }  // namespace
